@@ -1,0 +1,45 @@
+# Every outside library comes from Debian's packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+# Bullet's CMake config is broken on Debian; the FindBullet module works.
+find_package(Bullet REQUIRED)
+if(NOT TARGET Bullet::Bullet)
+  add_library(Bullet::Bullet INTERFACE IMPORTED)
+  target_include_directories(Bullet::Bullet INTERFACE ${BULLET_INCLUDE_DIRS})
+  target_link_libraries(Bullet::Bullet INTERFACE ${BULLET_LIBRARIES})
+endif()
+
+# Recast/Detour ship neither a CMake config nor a pkg-config file.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(c Recast Detour DetourCrowd DetourTileCache)
+  find_library(${c}_LIB ${c} REQUIRED)
+  if(NOT TARGET RecastNavigation::${c})
+    add_library(RecastNavigation::${c} UNKNOWN IMPORTED)
+    set_target_properties(RecastNavigation::${c} PROPERTIES IMPORTED_LOCATION ${${c}_LIB}
+                          INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+  endif()
+endforeach()
+
+find_package(nlohmann_json 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(glm REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(tinyobjloader REQUIRED)
+find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h)
+
+if(SS_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(SS_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

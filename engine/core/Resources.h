@@ -1,0 +1,121 @@
+// Assets: files under the resource roots (assets/Resources, then generated assets), found by
+// their path without extension ("Configs/WeaponConfig"). JSON files are data assets ("$type"),
+// prefabs ("$prefab") or material-like assets of engine modules; other extensions are read by
+// loaders that engine modules register. Loaded assets are cached for the whole run; a failed
+// load is not cached, so a later request tries again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+
+// A data asset: an Object that lives outside scenes, loaded from a JSON file.
+class ScriptableObject : public Object {
+public:
+    SS_CLASS(ScriptableObject, Object)
+    SS_FIELDS()
+    // Called once its fields were read from the file.
+    virtual void OnLoaded() {}
+};
+
+// The asset of a prefab file: a template hierarchy that Instantiate copies.
+class Prefab : public Object {
+public:
+    SS_CLASS(Prefab, Object)
+    SS_FIELDS()
+    ~Prefab() override;
+    GameObject* Root() const { return _root; }
+
+private:
+    friend class Resources;
+    friend class Prefabs;
+    GameObject* _root = nullptr;
+};
+
+class Resources {
+public:
+    // Loader for one file extension: bytes of the file -> a new asset object, or throws AssetError.
+    using Loader = std::function<Object*(const std::string& assetPath, const std::string& file,
+                                         const std::vector<uint8_t>& bytes)>;
+
+    static void SetRoots(std::vector<std::string> roots);  // searched in order
+    static const std::vector<std::string>& Roots();
+    static void RegisterLoader(const std::string& extension, Loader loader);  // ".png"
+
+    // The asset at `path` (without extension) or null. Missing files give null quietly; broken
+    // ones log an error naming the file, the JSON pointer and the problem.
+    static Object* Load(std::string_view path);
+    template <class T>
+    static T* Load(std::string_view path) {
+        Object* o = Load(path);
+        if (!o) return nullptr;
+        if (auto* t = dynamic_cast<T*>(o)) return t;
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if (auto* p = dynamic_cast<Prefab*>(o)) return p->Root() ? p->Root()->GetComponent<T>() : nullptr;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            if (auto* p = dynamic_cast<Prefab*>(o)) return p->Root();
+        }
+        return nullptr;
+    }
+    // Like Load, but a missing or broken asset throws AssetError.
+    static Object* LoadChecked(std::string_view path);
+    // All assets of type T in a folder (sorted by file name).
+    template <class T>
+    static std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> out;
+        for (const std::string& p : List(folder))
+            if (T* t = Load<T>(p)) out.push_back(t);
+        return out;
+    }
+    // Asset paths (without extension) of the files in a folder, sorted.
+    static std::vector<std::string> List(std::string_view folder);
+
+    // The path an asset was loaded from, or empty.
+    static std::string PathOf(const Object* asset);
+    // Finds a file of any known extension for `path`; returns the full file name or empty.
+    static std::string FindFile(std::string_view path);
+    // Reads a whole file through SDL's RWops (works inside app packages too).
+    static bool ReadFile(const std::string& file, std::vector<uint8_t>& out);
+    static bool ReadTextFile(const std::string& file, std::string& out);
+    // Adds an asset created at run time to the cache under a path (tests, generated assets).
+    static void Add(std::string path, Object* asset);
+    // Destroys every cached asset (shutdown, tests).
+    static void UnloadAll();
+
+private:
+    static Object* LoadJsonAsset(const std::string& path, const std::string& file, const std::string& text);
+};
+
+// Building and copying object hierarchies.
+class Prefabs {
+public:
+    // Builds one object (with children and components) from its JSON description. Objects are
+    // left "constructing" (no hooks) until Activate. Throws AssetError.
+    static GameObject* Build(const Json& j, LoadContext& ctx, Transform* parent);
+    // Second pass: reads the components' fields once every object of the file exists.
+    static void ReadComponentFields(LoadContext& ctx);
+    // Copies a hierarchy without placing or activating it.
+    static GameObject* Clone(const GameObject* original);
+    // Places a constructed hierarchy under `parent` or in the active scene and runs its hooks.
+    static void Place(GameObject* root, Transform* parent, bool worldPositionStays);
+    static void MarkTemplate(GameObject* root);
+
+    // Pieces of Clone (internal).
+    static GameObject* NewObjectForClone();
+    static void CopyObjectHeader(GameObject* dst, const GameObject* src);
+    static void AttachChildRaw(Transform* parent, Transform* child);
+    static void AttachRaw(GameObject* go, Component* c, const Component* source);
+    static void SetConstructing(GameObject* go, bool on);
+    static void SetTemplate(GameObject* go);
+};
+
+}  // namespace engine

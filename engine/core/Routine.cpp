@@ -1,0 +1,256 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+using internal::RoutineScheduler;
+using internal::RoutineState;
+
+bool RoutineHandle::IsRunning() const { return id != 0 && RoutineScheduler::Instance().IsRunning(id); }
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (_h) _h.destroy();
+        _h = o._h;
+        o._h = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (_h) _h.destroy();  // never started
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        SS_LOG_ERROR("routine of '{}' failed: {}", state && state->owner ? state->owner->Name() : "?", e.what());
+    } catch (...) {
+        SS_LOG_ERROR("routine failed with an unknown error");
+    }
+}
+
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
+    MonoBehaviour* owner = state ? state->owner : nullptr;
+    RoutineHandle h = owner ? owner->StartCoroutine(std::move(child)) : RoutineHandle{};
+    return ChildAwaiter{h};
+}
+
+void Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> h) {
+    RoutineState* s = h.promise().state;
+    s->wait = WaitKind::Routine;
+    s->waitingOn = child.id;
+}
+
+namespace {
+// Between frames the frame counter already names the coming frame; inside one, the current.
+int64_t NextFrameIndex() { return Engine::Instance().InFrame() ? Time::FrameCount() + 1 : Time::FrameCount(); }
+// Timed waits tolerate float rounding of the requested seconds.
+constexpr double kTimeEpsilon = 1e-5;
+
+RoutineState* CurrentOrDie() {
+    RoutineState* s = RoutineScheduler::Instance().Current();
+    if (!s) throw std::logic_error("a routine wait was awaited outside a started routine");
+    return s;
+}
+}  // namespace
+
+void NextFrame::await_suspend(std::coroutine_handle<>) const {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::Frame;
+    s->resumeFrame = NextFrameIndex();
+}
+void WaitForFixedUpdate::await_suspend(std::coroutine_handle<>) const {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::FixedStep;
+    s->fixedStepTarget = RoutineScheduler::Instance().fixedStepCount + 1;
+}
+void WaitForSeconds::await_suspend(std::coroutine_handle<>) const {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::ScaledTime;
+    s->resumeFrame = NextFrameIndex();
+    s->resumeTime = Time::TimeSinceStart() + seconds;
+}
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::RealTime;
+    s->resumeFrame = NextFrameIndex();
+    s->resumeTime = Time::UnscaledTime() + seconds;
+}
+void WaitUntil::await_suspend(std::coroutine_handle<>) {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::Condition;
+    s->resumeFrame = NextFrameIndex();
+    s->condition = std::move(condition);
+    s->conditionValue = true;
+}
+void WaitWhile::await_suspend(std::coroutine_handle<>) {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::Condition;
+    s->resumeFrame = NextFrameIndex();
+    s->condition = std::move(condition);
+    s->conditionValue = false;
+}
+void RoutineAwaiter::await_suspend(std::coroutine_handle<>) const {
+    RoutineState* s = CurrentOrDie();
+    s->wait = WaitKind::Routine;
+    s->waitingOn = handle.id;
+}
+
+namespace internal {
+
+RoutineScheduler& RoutineScheduler::Instance() {
+    static RoutineScheduler s;
+    return s;
+}
+
+RoutineHandle RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    auto* s = new RoutineState();
+    s->id = _nextId++;
+    if (_nextId == 0) _nextId = 1;
+    s->handle = h;
+    s->owner = owner;
+    s->ownerSlot = owner->Id().slot;
+    s->ownerGeneration = owner->Id().generation;
+    h.promise().state = s;
+    _states.push_back(s);
+    _byId[s->id] = s;
+    ++_live;
+    owner->_routineCount++;
+    uint32_t id = s->id;
+    Resume(s);  // runs synchronously up to the first wait
+    return RoutineHandle{id};
+}
+
+RoutineState* RoutineScheduler::Find(uint32_t id) const {
+    auto it = _byId.find(id);
+    return it == _byId.end() ? nullptr : it->second;
+}
+
+bool RoutineScheduler::IsRunning(uint32_t id) const {
+    RoutineState* s = Find(id);
+    return s && !s->done;
+}
+
+void RoutineScheduler::Finish(RoutineState* s) {
+    if (s->done) return;
+    s->done = true;
+    --_live;
+    if (Object::IsAlive(ObjectId{s->ownerSlot, s->ownerGeneration})) s->owner->_routineCount--;
+    if (!s->running) {
+        s->handle.destroy();
+        s->handle = {};
+    }
+}
+
+void RoutineScheduler::Stop(uint32_t id) {
+    if (RoutineState* s = Find(id)) Finish(s);
+}
+
+void RoutineScheduler::StopAllOf(MonoBehaviour* owner) {
+    if (owner->_routineCount == 0) return;
+    for (RoutineState* s : _states)
+        if (s && !s->done && s->owner == owner && s->ownerSlot == owner->Id().slot) Finish(s);
+}
+
+void RoutineScheduler::Resume(RoutineState* s) {
+    RoutineState* prev = _current;
+    _current = s;
+    s->wait = WaitKind::None;
+    s->condition = nullptr;
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    _current = prev;
+    if (s->handle && s->handle.done()) {
+        Finish(s);
+    } else if (s->done && s->handle) {
+        // Stopped from inside its own step.
+        s->handle.destroy();
+        s->handle = {};
+    }
+}
+
+void RoutineScheduler::RunFramePhase() {
+    ++_phaseDepth;
+    const int64_t frame = Time::FrameCount();
+    for (size_t i = 0; i < _states.size(); ++i) {
+        RoutineState* s = _states[i];
+        if (!s || s->done || s->running) continue;
+        if (!Object::IsAlive(ObjectId{s->ownerSlot, s->ownerGeneration})) {
+            Finish(s);
+            continue;
+        }
+        bool ready = false;
+        switch (s->wait) {
+            case WaitKind::Frame: ready = frame >= s->resumeFrame; break;
+            case WaitKind::ScaledTime: ready = frame >= s->resumeFrame && Time::TimeSinceStart() + kTimeEpsilon >= s->resumeTime; break;
+            case WaitKind::RealTime: ready = frame >= s->resumeFrame && Time::UnscaledTime() + kTimeEpsilon >= s->resumeTime; break;
+            case WaitKind::Condition:
+                if (frame >= s->resumeFrame) {
+                    std::function<bool()> cond = s->condition;  // the call may stop this routine
+                    ready = cond && cond() == s->conditionValue;
+                    if (s->done) continue;
+                }
+                break;
+            case WaitKind::Routine: ready = !IsRunning(s->waitingOn); break;
+            default: break;
+        }
+        if (ready) Resume(s);
+    }
+    --_phaseDepth;
+    Compact();
+}
+
+void RoutineScheduler::RunFixedPhase() {
+    ++fixedStepCount;
+    ++_phaseDepth;
+    for (size_t i = 0; i < _states.size(); ++i) {
+        RoutineState* s = _states[i];
+        if (!s || s->done || s->running || s->wait != WaitKind::FixedStep) continue;
+        if (!Object::IsAlive(ObjectId{s->ownerSlot, s->ownerGeneration})) {
+            Finish(s);
+            continue;
+        }
+        if (fixedStepCount >= s->fixedStepTarget) Resume(s);
+    }
+    --_phaseDepth;
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (_phaseDepth > 0 || _current) return;
+    size_t w = 0;
+    for (size_t r = 0; r < _states.size(); ++r) {
+        RoutineState* s = _states[r];
+        if (s && s->done && !s->running) {
+            _byId.erase(s->id);
+            delete s;
+            continue;
+        }
+        _states[w++] = s;
+    }
+    _states.resize(w);
+}
+
+void RoutineScheduler::Clear() {
+    for (RoutineState* s : _states) {
+        if (!s) continue;
+        if (s->handle) s->handle.destroy();
+        delete s;
+    }
+    _states.clear();
+    _byId.clear();
+    _live = 0;
+    _current = nullptr;
+}
+
+}  // namespace internal
+}  // namespace engine

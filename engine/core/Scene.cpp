@@ -1,0 +1,290 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+Event<Scene*> SceneManager::SceneLoaded;
+Event<Scene*> SceneManager::SceneUnloading;
+Event<> ApplicationEvents::Quitting;
+Event<bool> ApplicationEvents::PauseChanged;
+
+namespace {
+struct SceneState {
+    std::unique_ptr<Scene> active;
+    std::unique_ptr<Scene> persistent;
+    std::string scenesRoot = "Scenes";
+    bool hasPending = false;
+    std::string pendingName;
+    Json pendingJson;
+    std::vector<std::shared_ptr<AsyncOperation>> async;
+    int nextHandle = 1;
+    bool quitting = false;
+};
+SceneState& S() {
+    static SceneState s;
+    return s;
+}
+
+bool ReadSceneJson(const std::string& name, Json& out, std::string& error) {
+    std::string file = S().scenesRoot + "/" + name + ".json";
+    std::string text;
+    if (!Resources::ReadTextFile(file, text)) {
+        error = "scene '" + name + "' not found (" + file + ")";
+        return false;
+    }
+    try {
+        out = Json::parse(text);
+    } catch (const std::exception& e) {
+        error = file + ": invalid JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void Scene::AddRoot(GameObject* go) {
+    go->_scene = this;
+    _roots.push_back(go);
+}
+void Scene::RemoveRoot(GameObject* go) {
+    _roots.erase(std::remove(_roots.begin(), _roots.end(), go), _roots.end());
+    if (go->_scene == this) go->_scene = nullptr;
+}
+
+void SceneManager::SetScenesRoot(std::string dir) { S().scenesRoot = std::move(dir); }
+const std::string& SceneManager::ScenesRoot() { return S().scenesRoot; }
+
+Scene* SceneManager::CreateScene(const std::string& name) {
+    auto& s = S();
+    if (s.active) {
+        SceneUnloading.Invoke(s.active.get());
+        std::vector<Ref<GameObject>> roots(s.active->_roots.begin(), s.active->_roots.end());
+        for (auto& r : roots) Object::DestroyImmediate(r.Get());
+    }
+    s.active = std::make_unique<Scene>();
+    s.active->_name = name;
+    s.active->_loaded = true;
+    s.active->_handle = s.nextHandle++;
+    return s.active.get();
+}
+
+Scene* SceneManager::GetActiveScene() {
+    if (!S().active) CreateScene("Untitled");
+    return S().active.get();
+}
+
+Scene* SceneManager::DontDestroyOnLoadScene() {
+    auto& s = S();
+    if (!s.persistent) {
+        s.persistent = std::make_unique<Scene>();
+        s.persistent->_name = "DontDestroyOnLoad";
+        s.persistent->_loaded = true;
+        s.persistent->_handle = s.nextHandle++;
+    }
+    return s.persistent.get();
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    std::vector<Scene*> out;
+    if (S().active) out.push_back(S().active.get());
+    if (S().persistent) out.push_back(S().persistent.get());
+    return out;
+}
+
+void SceneManager::DontDestroyOnLoad(Object* obj) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->GetGameObject();
+    if (!go || go->IsTemplate()) return;
+    if (go->Parent()) {
+        SS_LOG_WARN("DontDestroyOnLoad only works for root objects; '{}' has a parent", go->Name());
+        return;
+    }
+    Scene* target = DontDestroyOnLoadScene();
+    if (go->_scene == target) return;
+    if (go->_scene) go->_scene->RemoveRoot(go);
+    target->AddRoot(go);
+}
+
+bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file, std::string* error) {
+    std::vector<GameObject*> built;
+    try {
+        if (!j.is_object()) throw AssetError(file, "", "a scene file must hold a JSON object");
+        scene->_settings = j;
+        LoadContext ctx;
+        ctx.file = file;
+        auto it = j.find("objects");
+        if (it != j.end()) {
+            if (!it->is_array()) throw AssetError(file, "/objects", "expected an array of objects");
+            for (size_t i = 0; i < it->size(); ++i) {
+                LoadContext::Scope sc(ctx, "objects");
+                LoadContext::Scope si(ctx, std::to_string(i));
+                built.push_back(Prefabs::Build((*it)[i], ctx, nullptr));
+            }
+        }
+        Prefabs::ReadComponentFields(ctx);
+    } catch (const std::exception& e) {
+        for (GameObject* g : built) Object::DestroyImmediate(g);
+        if (error) *error = e.what();
+        return false;
+    }
+    for (GameObject* g : built) Prefabs::Place(g, nullptr, false);
+    return true;
+}
+
+void SceneManager::DoLoad(const std::string& name, const Json& json) {
+    Scene* scene = CreateScene(name);
+    std::string error;
+    if (!BuildSceneFromJson(scene, json, S().scenesRoot + "/" + name + ".json", &error))
+        SS_LOG_ERROR("scene '{}' failed to load: {}", name, error);
+    SS_LOG_INFO("scene '{}' loaded ({} root objects)", name, scene->RootObjects().size());
+    SceneLoaded.Invoke(scene);
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    Json j;
+    std::string error;
+    if (!ReadSceneJson(name, j, error)) {
+        SS_LOG_ERROR("LoadScene: {}", error);
+        return false;
+    }
+    if (Engine::Instance().InFrame()) {
+        S().hasPending = true;
+        S().pendingName = name;
+        S().pendingJson = std::move(j);
+        return true;
+    }
+    DoLoad(name, j);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->_sceneName = name;
+    S().async.push_back(op);
+    return op;
+}
+
+void SceneManager::EndOfFrame() {
+    auto& s = S();
+    if (s.hasPending) {
+        s.hasPending = false;
+        Json j = std::move(s.pendingJson);
+        DoLoad(s.pendingName, j);
+    }
+    // One stage per frame: read the file, parse it, wait for activation, build the scene.
+    std::vector<std::shared_ptr<AsyncOperation>> ops = s.async;
+    for (auto& op : ops) {
+        switch (op->_stage) {
+            case 0: {
+                std::string file = s.scenesRoot + "/" + op->_sceneName + ".json";
+                if (!Resources::ReadTextFile(file, op->_text)) {
+                    op->_error = "scene '" + op->_sceneName + "' not found (" + file + ")";
+                    op->_stage = 9;
+                    break;
+                }
+                op->_progress = 0.3f;
+                op->_stage = 1;
+                break;
+            }
+            case 1:
+                try {
+                    op->_json = Json::parse(op->_text);
+                    op->_text.clear();
+                    op->_progress = 0.9f;
+                    op->_stage = 2;
+                } catch (const std::exception& e) {
+                    op->_error = "scene '" + op->_sceneName + "': invalid JSON: " + e.what();
+                    op->_stage = 9;
+                }
+                break;
+            case 2:
+                if (op->_allowActivation) {
+                    DoLoad(op->_sceneName, op->_json);
+                    op->_json = Json();
+                    op->_progress = 1.0f;
+                    op->_done = true;
+                    op->_stage = 10;
+                    op->Completed.Invoke(op.get());
+                }
+                break;
+            default: break;
+        }
+        if (op->_stage == 9) {
+            SS_LOG_ERROR("LoadSceneAsync: {}", op->_error);
+            op->_done = true;
+            op->_stage = 10;
+            op->Completed.Invoke(op.get());
+        }
+    }
+    s.async.erase(std::remove_if(s.async.begin(), s.async.end(), [](auto& op) { return op->_stage >= 10; }),
+                  s.async.end());
+}
+
+void SceneManager::UnloadAll() {
+    auto& s = S();
+    for (Scene* sc : LoadedScenes()) {
+        SceneUnloading.Invoke(sc);
+        std::vector<Ref<GameObject>> roots(sc->_roots.begin(), sc->_roots.end());
+        for (auto& r : roots) Object::DestroyImmediate(r.Get());
+    }
+    s.active.reset();
+    s.persistent.reset();
+    s.async.clear();
+    s.hasPending = false;
+}
+
+namespace {
+void QuitHooks(GameObject* go) {
+    MonoBehaviour::ForEachWithHook(go, kHookApplicationQuit, [](MonoBehaviour* mb) { mb->OnApplicationQuit(); });
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
+    for (auto& k : kids)
+        if (GameObject* g = k.Get()) QuitHooks(g);
+}
+void PauseHooks(GameObject* go, bool paused) {
+    MonoBehaviour::ForEachWithHook(go, kHookApplicationPause, [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
+    for (auto& k : kids)
+        if (GameObject* g = k.Get()) PauseHooks(g, paused);
+}
+}  // namespace
+
+void ApplicationEvents::NotifyQuit() {
+    if (S().quitting) return;
+    S().quitting = true;
+    for (Scene* sc : SceneManager::LoadedScenes()) {
+        std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
+        for (auto& r : roots)
+            if (GameObject* g = r.Get()) QuitHooks(g);
+    }
+    Quitting.Invoke();
+}
+
+void ApplicationEvents::NotifyPause(bool paused) {
+    for (Scene* sc : SceneManager::LoadedScenes()) {
+        std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
+        for (auto& r : roots)
+            if (GameObject* g = r.Get()) PauseHooks(g, paused);
+    }
+    PauseChanged.Invoke(paused);
+}
+
+namespace internal {
+std::vector<GameObject*> LoadedRoots() {
+    std::vector<GameObject*> out;
+    for (Scene* s : SceneManager::LoadedScenes()) out.insert(out.end(), s->RootObjects().begin(), s->RootObjects().end());
+    return out;
+}
+}  // namespace internal
+
+bool ApplicationEvents::IsQuitting() { return S().quitting; }
+void ApplicationEvents::Reset() { S().quitting = false; }
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// Transform: position, rotation and scale of a game object, local to its parent, and the
+// hierarchy of parents and children. World values are cached and recomputed on demand.
+// ChangeVersion() grows whenever the world pose changes (also through a parent): the cheap
+// signal that physics and rendering use to notice moves made by game code.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Transform : public Component {
+public:
+    SS_CLASS(Transform, Component)
+    SS_FIELDS()
+
+    // Local pose
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 s);
+    Vector3 LocalEulerAngles() const { return Quat::ToEuler(_localRotation); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quat::Euler(e)); }
+    void SetLocalPositionAndRotation(Vector3 p, Quaternion q);
+
+    // World pose
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+    Vector3 EulerAngles() const { return Quat::ToEuler(Rotation()); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quat::Euler(e)); }
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vec3::Forward; }
+    Vector3 Right() const { return Rotation() * Vec3::Right; }
+    Vector3 Up() const { return Rotation() * Vec3::Up; }
+    void SetForward(Vector3 f) { SetRotation(Quat::LookRotation(f)); }
+
+    const Matrix4x4& LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Vector3 TransformPoint(Vector3 p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1)); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return Vector3(WorldToLocalMatrix() * Vector4(p, 1)); }
+    Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return glm::inverse(Rotation()) * d; }
+    Vector3 TransformVector(Vector3 v) const { return Vector3(LocalToWorldMatrix() * Vector4(v, 0)); }
+
+    void Translate(Vector3 delta, bool worldSpace = false);
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void LookAt(Vector3 worldPoint, Vector3 up = Vec3::Up);
+    void LookAt(const Transform* target, Vector3 up = Vec3::Up) { if (target) LookAt(target->Position(), up); }
+
+    // Hierarchy
+    Transform* Parent() const { return _parent; }
+    // worldPositionStays keeps the world pose; otherwise the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root();
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int i) const { return _children.at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& Children() const { return _children; }
+    // Finds a descendant by a path of names separated by '/' ("Arm/Hand").
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* parent) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void DetachChildren();
+
+    uint64_t ChangeVersion() const { return _version; }
+
+private:
+    friend class GameObject;
+    friend class Prefabs;
+    void MarkChanged();
+    void UpdateWorld() const;
+
+    Vector3 _localPosition{0};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localScale{1};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    uint64_t _version = 1;
+
+    mutable bool _dirty = true;
+    mutable Matrix4x4 _world{1};
+    mutable Vector3 _worldPosition{0};
+    mutable Quaternion _worldRotation{1, 0, 0, 0};
+    mutable Vector3 _lossyScale{1};
+};
+
+}  // namespace engine
