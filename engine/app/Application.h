@@ -1,0 +1,45 @@
+// Application services: frame rate cap, quit, opening web addresses, the version text, and
+// whether this run is headless.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Application {
+public:
+    // Frames per second the frame loop is capped at; -1 means uncapped (headless runs never wait).
+    static int TargetFrameRate() { return s_targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
+
+    // Asks the frame loop to stop after the current frame.
+    static void Quit() { s_quitRequested = true; }
+    static bool IsQuitRequested() { return s_quitRequested; }
+
+    // Opens an http or https address in the system's browser; anything else is refused and logged.
+    // Returns whether the address was handed to the system.
+    static bool OpenURL(const std::string& url);
+    // True when `url` is an http:// or https:// address with a host and no control characters.
+    static bool IsWebAddress(const std::string& url);
+    // Replaces the system hand-off (tests).
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+
+    static const std::string& Version();
+    static void SetVersion(std::string v) { s_version = std::move(v); }
+    static bool IsHeadless() { return s_headless; }
+    static void SetHeadless(bool h) { s_headless = h; }
+    // Folder for saved data (the preference store lives here).
+    static const std::string& PersistentDataPath() { return s_dataPath; }
+    static void SetPersistentDataPath(std::string p) { s_dataPath = std::move(p); }
+    static void ResetForTests();
+
+private:
+    static inline int s_targetFrameRate = -1;
+    static inline bool s_quitRequested = false;
+    static inline bool s_headless = true;
+    static inline std::string s_version = SS_VERSION;
+    static inline std::string s_dataPath;
+};
+
+}  // namespace engine
