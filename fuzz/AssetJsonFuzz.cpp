@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the JSON asset readers (data assets and prefabs): every input must
+// end in an object or an AssetError, never a crash or a sanitizer report.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/CoreModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool init = [] {
+        RegisterCoreTypes();
+        Engine::Instance().Initialize({});
+        SceneManager::CreateScene("Fuzz");
+        return true;
+    }();
+    (void)init;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return 0;
+    LoadContext ctx;
+    ctx.file = "fuzz.json";
+    try {
+        if (j.contains("$prefab")) {
+            GameObject* root = Prefabs::Build(j["$prefab"], ctx, nullptr);
+            Prefabs::ReadComponentFields(ctx);
+            Prefabs::Place(root, nullptr, false);
+            Object::DestroyImmediate(root);
+        } else {
+            Reflectable* r = CreateFromJson(j, ctx, &ClassOf<Object>());
+            try {
+                ReadFields(*r, j, ctx);
+            } catch (...) {
+                delete r;
+                throw;
+            }
+            delete r;
+        }
+    } catch (const AssetError&) {
+    }
+    Engine::Instance().FlushDestroyQueue();
+    return 0;
+}
