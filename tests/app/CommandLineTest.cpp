@@ -14,7 +14,7 @@ struct RunResult {
     std::string out;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunApp(const std::string& args) {
     std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -39,7 +39,7 @@ std::string HashOf(const std::string& out) {
 }
 
 TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
-    RunResult help = Run("--help");
+    RunResult help = RunApp("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
@@ -57,7 +57,7 @@ TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
         {"--screenshot shot.png", "--frames"},
     };
     for (const Case& c : bad) {
-        RunResult r = Run(c.args);
+        RunResult r = RunApp(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
@@ -65,9 +65,9 @@ TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
 
 TEST(CommandLine, HeadlessRunsWithTheSameSeedGiveTheSameStateHash) {
     std::string d1 = TempDataDir("hash1"), d2 = TempDataDir("hash2"), d3 = TempDataDir("hash3");
-    RunResult a = Run("--headless --frames 120 --seed 5 --state-hash --log-level warn --data-dir " + d1);
-    RunResult b = Run("--headless --frames 120 --seed 5 --state-hash --log-level warn --data-dir " + d2);
-    RunResult c = Run("--headless --frames 121 --seed 5 --state-hash --log-level warn --data-dir " + d3);
+    RunResult a = RunApp("--headless --frames 120 --seed 5 --state-hash --log-level warn --data-dir " + d1);
+    RunResult b = RunApp("--headless --frames 120 --seed 5 --state-hash --log-level warn --data-dir " + d2);
+    RunResult c = RunApp("--headless --frames 121 --seed 5 --state-hash --log-level warn --data-dir " + d3);
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(b.status, 0) << b.out;
     ASSERT_FALSE(HashOf(a.out).empty()) << a.out;
