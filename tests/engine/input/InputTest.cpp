@@ -24,8 +24,12 @@ SDL_Event MouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
     e.button.y = y;
     return e;
 }
-SDL_Event MouseDown(int x, int y, Uint32 which = 0) { return MouseButton(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_LEFT, which); }
-SDL_Event MouseUp(int x, int y, Uint32 which = 0) { return MouseButton(SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_LEFT, which); }
+SDL_Event MouseDown(int x, int y, Uint32 which = 0) {
+    return MouseButton(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_LEFT, which);
+}
+SDL_Event MouseUp(int x, int y, Uint32 which = 0) {
+    return MouseButton(SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_LEFT, which);
+}
 SDL_Event MouseMove(int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -71,9 +75,9 @@ struct PointerFrame {
     Vector2 delta{0};
     friend bool operator==(const PointerFrame&, const PointerFrame&) = default;
     friend std::ostream& operator<<(std::ostream& os, const PointerFrame& f) {
-        return os << "{down " << f.down << " held " << f.held << " up " << f.up << " pos (" << f.position.x << ","
-                  << f.position.y << ") touches " << f.touches << " phase " << static_cast<int>(f.phase) << " delta ("
-                  << f.delta.x << "," << f.delta.y << ")}";
+        return os << "{down " << f.down << " held " << f.held << " up " << f.up << " pos (" << f.position.x
+                  << "," << f.position.y << ") touches " << f.touches << " phase "
+                  << static_cast<int>(f.phase) << " delta (" << f.delta.x << "," << f.delta.y << ")}";
     }
 };
 
@@ -93,7 +97,7 @@ PointerFrame Read() {
 }
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Input::Reset();
         Input::SetScreenSize(kW, kH);
@@ -287,6 +291,18 @@ TEST_F(InputTest, KeysHaveTheSameThreeStates) {
     EXPECT_FALSE(Input::AnyKeyDown());
 }
 
+TEST_F(InputTest, TypedTextLastsOneFrameAndIsNeverSplitMidCharacter) {
+    // 46 bytes of Cyrillic: more than one text event holds, so the injector splits it.
+    const std::string text = "Съешь ещё этих мягких булок";
+    InputInjector::Text(text);
+    EXPECT_GE(InputInjector::Pending(), 2u);
+    Input::BeginFrame();
+    InputInjector::ApplyPending();
+    EXPECT_EQ(Input::InputString(), text);
+    Frame({});
+    EXPECT_EQ(Input::InputString(), "");
+}
+
 TEST_F(InputTest, NamedButtons) {
     Frame({Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)});
     EXPECT_TRUE(Input::GetButtonDown("Cancel"));
@@ -306,7 +322,8 @@ TEST_F(InputTest, NamedButtons) {
     EXPECT_EQ(KeyCodeFromName("LeftArrow"), KeyCode::LeftArrow);
     EXPECT_EQ(KeyCodeFromName("Mouse0"), KeyCode::Mouse0);
     EXPECT_EQ(KeyCodeFromName("NoSuchKey"), std::nullopt);
-    EXPECT_EQ(EnumName(KeyCode::Count), std::to_string(static_cast<int>(KeyCode::Count)));  // names end at Mouse2
+    EXPECT_EQ(EnumName(KeyCode::Count),
+              std::to_string(static_cast<int>(KeyCode::Count)));  // names end at Mouse2
     EXPECT_EQ(EnumName(KeyCode::Mouse2), "Mouse2");
 }
 
@@ -349,8 +366,8 @@ std::vector<PointerFrame> Play(const std::vector<Step>& steps, bool injected) {
             for (const SDL_Event& e : s.device) Input::HandleEvent(e);
         PointerFrame f = Read();
         // Fold the keys of interest into the record as well.
-        f.touches += (Input::GetKeyDown(KeyCode::Space) ? 10 : 0) + (Input::GetKey(KeyCode::Space) ? 100 : 0) +
-                     (Input::GetKeyUp(KeyCode::Space) ? 1000 : 0);
+        f.touches += (Input::GetKeyDown(KeyCode::Space) ? 10 : 0) +
+                     (Input::GetKey(KeyCode::Space) ? 100 : 0) + (Input::GetKeyUp(KeyCode::Space) ? 1000 : 0);
         out.push_back(f);
     }
     return out;
@@ -359,8 +376,14 @@ std::vector<PointerFrame> Play(const std::vector<Step>& steps, bool injected) {
 TEST_F(InputTest, InjectionProducesExactlyWhatDeviceEventsProduce) {
     // Device coordinates are top-left; the injector takes bottom-left pixels (y' = 959 - y).
     std::vector<Step> mouse = {
-        {{MouseMove(50, 60)}, [] { InputInjector::PointerMove({50, 899}); }},
-        {{MouseDown(50, 60)}, [] { InputInjector::PointerDown({50, 899}); }},
+        {{MouseMove(50, 60)},
+         [] {
+             InputInjector::PointerMove({50, 899});
+         }},
+        {{MouseDown(50, 60)},
+         [] {
+             InputInjector::PointerDown({50, 899});
+         }},
         {{MouseMove(70, 40), MouseMove(90, 30)},
          [] {
              InputInjector::PointerMove({70, 919});
@@ -378,10 +401,18 @@ TEST_F(InputTest, InjectionProducesExactlyWhatDeviceEventsProduce) {
     };
     // Touch: 0..1 across the window, mapped onto pixels 0..539 and 0..959.
     std::vector<Step> touch = {
-        {{Finger(SDL_FINGERDOWN, 0.5f, 0.25f)}, [] { InputInjector::PointerDown({269.5f, 719.25f}, PointerSource::Touch); }},
+        {{Finger(SDL_FINGERDOWN, 0.5f, 0.25f)},
+         [] {
+             InputInjector::PointerDown({269.5f, 719.25f}, PointerSource::Touch);
+         }},
         {{Finger(SDL_FINGERMOTION, 0.6f, 0.25f)},
-         [] { InputInjector::PointerMove({0.6f * 539, 719.25f}, PointerSource::Touch); }},
-        {{Finger(SDL_FINGERDOWN, 0.1f, 0.1f, 1)}, [] { InputInjector::FingerDown(1, {53.9f, 863.9f}); }},
+         [] {
+             InputInjector::PointerMove({0.6f * 539, 719.25f}, PointerSource::Touch);
+         }},
+        {{Finger(SDL_FINGERDOWN, 0.1f, 0.1f, 1)},
+         [] {
+             InputInjector::FingerDown(1, {53.9f, 863.9f});
+         }},
         {{Finger(SDL_FINGERUP, 0.6f, 0.25f), Finger(SDL_FINGERUP, 0.1f, 0.1f, 1)},
          [] {
              InputInjector::PointerUp({0.6f * 539, 719.25f}, PointerSource::Touch);
