@@ -19,7 +19,8 @@ TEST_F(AudioClipTest, DecodesWavOfAnyRateAndLayoutToItsTrueLength) {
     } cases[] = {{0.3, 44100, 1}, {1.25, 22050, 2}, {0.05, 48000, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << " s " << c.rate << " Hz x" << c.channels);
-        std::unique_ptr<AudioClip> clip(AudioClip::FromBytes(MakeWav(c.seconds, c.rate, c.channels), "test.wav"));
+        std::unique_ptr<AudioClip> clip(
+            AudioClip::FromBytes(MakeWav(c.seconds, c.rate, c.channels), "test.wav"));
         ASSERT_TRUE(clip->IsValid());
         EXPECT_NEAR(clip->Length(), c.seconds, 0.002);
     }
@@ -33,9 +34,11 @@ TEST_F(AudioClipTest, BrokenDataGivesASilentClipNotACrash) {
     std::vector<uint8_t> noSamples = MakeWav(0.0);
     std::vector<uint8_t> badFormat = good;
     badFormat[20] = 0x55;  // an unknown encoding tag
-    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"empty", {}}, {"truncated header", truncatedHeader}, {"junk", junk},
-        {"no samples", noSamples}, {"unknown encoding", badFormat}};
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {{"empty", {}},
+                                                                  {"truncated header", truncatedHeader},
+                                                                  {"junk", junk},
+                                                                  {"no samples", noSamples},
+                                                                  {"unknown encoding", badFormat}};
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         std::unique_ptr<AudioClip> clip(AudioClip::FromBytes(bytes, what));

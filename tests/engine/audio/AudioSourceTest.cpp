@@ -13,7 +13,7 @@ using audiotest::MakeWav;
 namespace {
 
 class AudioSourceTest : public audiotest::AudioFixture {
-protected:
+  protected:
     void SetUp() override {
         AudioFixture::SetUp();
         clip = AudioClip::FromBytes(MakeWav(0.3), "beep.wav");  // 18 frames at 60 per second

@@ -47,7 +47,8 @@ inline std::vector<uint8_t> MakeWav(double seconds, int rate = 44100, int channe
     tag("data");
     put32(data);
     for (uint32_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<int16_t>(std::lround(8000 * std::sin(2 * 3.14159265358979 * hz * i / rate)));
+        const auto v =
+            static_cast<int16_t>(std::lround(8000 * std::sin(2 * 3.14159265358979 * hz * i / rate)));
         for (int c = 0; c < channels; ++c) put16(static_cast<uint16_t>(v));
     }
     return out;
@@ -61,7 +62,7 @@ inline void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>
 
 // An engine with a fresh scene, a temporary resource folder and audio on the dummy driver.
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
                ("ss_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +

@@ -1,0 +1,70 @@
+#include "game/audio/SoundFx.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/audio/SoundPlayer.h"
+
+namespace game {
+
+engine::AudioSource* SoundFx::Source() {
+    if (!AudioSource) AudioSource.Reset(GetComponent<engine::AudioSource>());
+    return AudioSource.Get();
+}
+
+void SoundFx::Awake() {
+    if (!Source())
+        SS_LOG_WARN("SoundFx on '{}' has no audio source; it plays nothing", GetGameObject()->Name());
+    ApplySoundSwitch();
+    SoundPlayer::UpdateSound.Add(this, &SoundFx::ApplySoundSwitch);
+}
+
+void SoundFx::OnDestroy() {
+    SoundPlayer::UpdateSound.Remove(this, &SoundFx::ApplySoundSwitch);
+}
+
+void SoundFx::ApplySoundSwitch() {
+    if (engine::AudioSource* s = Source()) s->SetMute(!SoundPlayer::SoundEnabled());
+}
+
+void SoundFx::Play(engine::AudioClip* clip, float volume) {
+    engine::AudioSource* s = Source();
+    float length = clip ? clip->Length() : 0.0f;
+    if (s) {
+        s->SetClip(clip);
+        s->SetVolume(volume);
+        s->Play();
+        s->SetLoop(false);
+    }
+    engine::Object::Destroy(GetGameObject(), length + kDestroyAfterClip);
+}
+
+void SoundFx::Play(engine::AudioClip* clip) {
+    engine::AudioSource* s = Source();
+    float length = clip ? clip->Length() : 0.0f;
+    if (s) {
+        s->SetClip(clip);
+        s->Play();
+    }
+    engine::Object::Destroy(GetGameObject(), length + kDestroyAfterClip);
+}
+
+void SoundFx::PlayLoop(engine::AudioClip* clip, float volume) {
+    engine::AudioSource* s = Source();
+    if (!s) return;
+    s->SetClip(clip);
+    s->SetVolume(volume);
+    s->SetLoop(true);
+    s->Play();
+}
+
+// The object goes at the end of the frame; the sound stops at once.
+void SoundFx::StopLoop() {
+    KillSoundFx();
+}
+
+void SoundFx::KillSoundFx() {
+    if (engine::AudioSource* s = Source()) s->Stop();
+    engine::Object::Destroy(GetGameObject());
+}
+
+}  // namespace game

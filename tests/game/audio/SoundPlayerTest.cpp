@@ -1,0 +1,222 @@
+#include <SDL_mixer.h>
+
+#include "game/audio/BackgroundMusic.h"
+#include "game/audio/SoundConfig.h"
+#include "tests/game/audio/SoundTestSupport.h"
+
+using namespace game;
+using soundtest::SoundFixture;
+
+namespace {
+
+class SoundPlayerTest : public SoundFixture {};
+
+TEST_F(SoundPlayerTest, WithoutASystemEveryCallIsSilentAndCompletionStillComes) {
+    SoundPlayer::Initialize(nullptr);
+    SoundPlayer::PlaySoundFx("Click");
+    SoundPlayer::PlayLoopFX("Hum");
+    SoundPlayer::StopLoopFX("Hum");
+    SoundPlayer::PlayNotRepeatSoundFx("AB");
+    SoundPlayer::PlayNotPlaying("Click");
+    EXPECT_EQ(SoundPlayer::GetContainer("Click"), nullptr);
+    int done = 0;
+    SoundPlayer::PlayCoroSoundFX("Click", [&done] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(engine::AudioSystem::ActiveVoices(), 0);
+}
+
+TEST_F(SoundPlayerTest, BlankUnknownAndEmptyNamesPlayNothing) {
+    ASSERT_NE(MakeSystem(), nullptr);
+    EXPECT_EQ(SoundPlayer::System(), system);
+    for (const char* name : {"", "   ", "\t", "NoSuchSound", "Empty", "Holes"}) {
+        SCOPED_TRACE(name);
+        SoundPlayer::PlaySoundFx(name);
+        SoundPlayer::PlayLoopFX(name);
+        SoundPlayer::PlayNotRepeatSoundFx(name);
+        SoundPlayer::PlayNotPlaying(name);
+        EXPECT_TRUE(SoundObjects().empty());
+    }
+    SoundPlayer::PlaySoundFx("Click");
+    ASSERT_EQ(SoundObjects().size(), 1u);
+    engine::AudioSource* src = SoundObjects()[0]->AudioSource.Get();
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_FLOAT_EQ(src->Volume(), 0.5f);
+    EXPECT_EQ(src->Clip()->Name(), "A");
+}
+
+TEST_F(SoundPlayerTest, ContainersSharingAKeyEachKeepTheirOwnVolume) {
+    MakeSystem();
+    int seenA = 0, seenB = 0;
+    for (int i = 0; i < 40; ++i) SoundPlayer::PlaySoundFx("Pair");
+    for (SoundFx* fx : SoundObjects()) {
+        const std::string clip = fx->AudioSource->Clip()->Name();
+        if (clip == "A") {
+            ++seenA;
+            EXPECT_FLOAT_EQ(fx->AudioSource->Volume(), 0.25f);
+        } else {
+            ++seenB;
+            EXPECT_EQ(clip, "B");
+            EXPECT_FLOAT_EQ(fx->AudioSource->Volume(), 0.75f);
+        }
+    }
+    EXPECT_GT(seenA, 0);
+    EXPECT_GT(seenB, 0);
+    EXPECT_EQ(seenA + seenB, 40);
+}
+
+// Clip A lasts 0.3 s: its object goes 0.4 s of game time after the play, whatever the frame rate
+// of real time or the time scale.
+TEST_F(SoundPlayerTest, OneShotObjectRemovesItself0_1SecondsAfterItsClip) {
+    MakeSystem();
+    struct Case {
+        float timeScale;
+        int aliveFrames, goneFrames;  // frames of 1/60 s
+    } cases[] = {{1.0f, 22, 26}, {0.5f, 46, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeScale);
+        engine::Time::SetTimeScale(c.timeScale);
+        SoundPlayer::PlaySoundFx("Click");
+        engine::Ref<SoundFx> fx(SoundObjects().back());
+        Frames(c.aliveFrames);
+        EXPECT_TRUE(fx);
+        Frames(c.goneFrames - c.aliveFrames);
+        EXPECT_FALSE(fx);
+    }
+    engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(SoundPlayerTest, LoopsAreKeptByKeyUntilStopped) {
+    MakeSystem();
+    SoundPlayer::PlayLoopFX("Hum");
+    SoundPlayer::PlayLoopFX("Hum");
+    ASSERT_EQ(SoundObjects().size(), 1u);
+    EXPECT_EQ(system->LoopCount(), 1u);
+    engine::Ref<SoundFx> first(SoundObjects()[0]);
+    engine::AudioSource* src = first->AudioSource.Get();
+    EXPECT_TRUE(src->Loop());
+    Frames(120);  // 2 s, the clip is 0.5 s
+    EXPECT_TRUE(src->IsPlaying());
+
+    SoundPlayer::StopLoopFX("Hum");
+    EXPECT_FALSE(src->IsPlaying());  // silent at once, the object goes at the frame's end
+    EXPECT_EQ(system->LoopCount(), 0u);
+    SoundPlayer::StopLoopFX("Hum");  // stopping twice is harmless
+    Frames(1);
+    EXPECT_FALSE(first);
+
+    SoundPlayer::PlayLoopFX("Hum");
+    ASSERT_EQ(SoundObjects().size(), 1u);
+    EXPECT_NE(SoundObjects()[0], first.Get());
+    EXPECT_TRUE(SoundObjects()[0]->AudioSource->IsPlaying());
+}
+
+TEST_F(SoundPlayerTest, SoundSwitchOffSilencesNewSoundsAndCompletesAtOnce) {
+    MakeSystem();
+    EXPECT_TRUE(SoundPlayer::SoundEnabled());  // missing reads as on
+    SoundPlayer::PlaySoundFx("Hum");
+    SoundFx* playing = SoundObjects().back();
+
+    SoundPlayer::SetSoundEnabled(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Sound_Enabled", -1), 0);
+    SoundPlayer::PlaySoundFx("Click");
+    SoundPlayer::PlayLoopFX("Hum");
+    SoundPlayer::PlayNotPlaying("Click");
+    EXPECT_EQ(SoundObjects().size(), 1u);
+    int done = 0;
+    SoundPlayer::PlayCoroSoundFX("Click", [&done] { ++done; });
+    EXPECT_EQ(done, 1);
+
+    // A sound already playing follows the switch only when the events are raised.
+    EXPECT_FALSE(playing->AudioSource->Mute());
+    SoundPlayer::InvokeEvents();
+    EXPECT_TRUE(playing->AudioSource->Mute());
+    EXPECT_EQ(Mix_Volume(playing->AudioSource->Channel(), -1), 0);
+
+    SoundPlayer::SetSoundEnabled(true);
+    SoundPlayer::InvokeEvents();
+    EXPECT_FALSE(playing->AudioSource->Mute());
+
+    engine::PlayerPrefs::SetInt("Sound_Enabled", 2);  // only 1 means on
+    EXPECT_FALSE(SoundPlayer::SoundEnabled());
+}
+
+TEST_F(SoundPlayerTest, MusicSwitchMutesTheBackgroundMusic) {
+    auto makeMusic = [this] {
+        engine::GameObject* go = engine::GameObject::Create("Music");
+        go->SetActive(false);
+        auto* src = go->AddComponent<engine::AudioSource>();
+        src->SetClip(engine::Resources::Load<engine::AudioClip>("Sounds/B"));
+        src->SetLoop(true);
+        src->SetMusic(true);
+        go->AddComponent<BackgroundMusic>();
+        go->SetActive(true);
+        return go->GetComponent<BackgroundMusic>();
+    };
+    BackgroundMusic* music = makeMusic();
+    EXPECT_EQ(BackgroundMusic::Instance(), music);
+    EXPECT_TRUE(music->Source()->IsPlaying());
+    EXPECT_EQ(music->Source()->Channel(), engine::AudioSystem::kMusicChannel);
+    EXPECT_FALSE(music->Source()->Mute());
+
+    SoundPlayer::SetMusicEnabled(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Music_Enabled", -1), 0);
+    EXPECT_FALSE(SoundPlayer::MusicEnabled());
+    EXPECT_TRUE(music->Source()->Mute());
+    EXPECT_TRUE(music->Source()->IsPlaying());  // muted, not stopped: it comes back in step
+
+    engine::Object::DestroyImmediate(music->GetGameObject());
+    BackgroundMusic* next = makeMusic();  // the next scene's music starts muted
+    EXPECT_TRUE(next->Source()->Mute());
+    SoundPlayer::SetMusicEnabled(true);
+    EXPECT_FALSE(next->Source()->Mute());
+}
+
+TEST_F(SoundPlayerTest, CompletionComesWhenTheClipHasFinished) {
+    MakeSystem();
+    int done = 0;
+    SoundPlayer::PlayCoroSoundFX("Click", [&done] { ++done; });  // clip A: 0.3 s = 18 frames
+    EXPECT_EQ(done, 0);
+    Frames(17);
+    EXPECT_EQ(done, 0);
+    Frames(4);
+    EXPECT_EQ(done, 1);
+    Frames(30);
+    EXPECT_EQ(done, 1);
+
+    SoundPlayer::PlayCoroSoundFX("NoSuchSound", [&done] { ++done; });
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(SoundPlayerTest, PlayNotPlayingWaitsForTheSameClipToEnd) {
+    MakeSystem();
+    SoundPlayer::PlayNotPlaying("Click");
+    SoundPlayer::PlayNotPlaying("Click");
+    EXPECT_EQ(SoundObjects().size(), 1u);
+    Frames(20);  // the clip ended; its object is still there for 0.1 s
+    SoundPlayer::PlayNotPlaying("Click");
+    EXPECT_EQ(SoundObjects().size(), 2u);
+}
+
+// Clips A and B alternate, also when the game is closed and opened again in between.
+TEST_F(SoundPlayerTest, NoRepeatAlternatesAcrossLaunches) {
+    MakeSystem();
+    std::vector<std::string> heard;
+    for (int i = 0; i < 4; ++i) {
+        SoundPlayer::PlayNotRepeatSoundFx("AB");
+        heard.push_back(LastClipName());
+    }
+    for (size_t i = 1; i < heard.size(); ++i) EXPECT_NE(heard[i], heard[i - 1]) << i;
+    EXPECT_EQ(engine::PlayerPrefs::GetString("OldSoundName_AB", ""), heard.back());
+
+    CloseStore();
+    OpenStore();
+    SoundPlayer::PlayNotRepeatSoundFx("AB");
+    EXPECT_NE(LastClipName(), heard.back());
+
+    // One usable clip: played like PlaySoundFx, nothing remembered.
+    SoundPlayer::PlayNotRepeatSoundFx("Click");
+    EXPECT_EQ(LastClipName(), "A");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("OldSoundName_Click"));
+}
+
+}  // namespace
