@@ -1,18 +1,63 @@
 #include "Modules.h"
 
+#include "engine/app/Application.h"
 #include "engine/app/Window.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/camera/CameraModule.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/core/CoreModule.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "game/audio/AudioTypes.h"
 
 namespace app {
 
-void RegisterAllTypes() { engine::RegisterCoreTypes(); }
+namespace {
+engine::Window* g_window = nullptr;
+
+void PumpEvents() {
+    if (!g_window) return;
+    g_window->PollEvents([](const SDL_Event& e) {
+        engine::Input::HandleEvent(e);
+        switch (e.type) {
+            case SDL_APP_WILLENTERBACKGROUND: engine::ApplicationEvents::NotifyPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: engine::ApplicationEvents::NotifyPause(false); break;
+            default: break;
+        }
+    });
+    engine::Vector2Int px = g_window->DrawableSize(), win = g_window->Size();
+    engine::Input::SetScreenSize(px.x, px.y);
+    if (win.x > 0 && win.y > 0)
+        engine::Input::SetWindowScale(static_cast<float>(px.x) / static_cast<float>(win.x),
+                                      static_cast<float>(px.y) / static_cast<float>(win.y));
+}
+}  // namespace
+
+void RegisterAllTypes() {
+    engine::RegisterCoreTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterAudioTypes();
+    game::RegisterAudioTypes();
+}
 
 bool StartModules(const AppOptions& options, engine::Window* window) {
-    (void)window;
-    std::string scene = options.scene.empty() ? (options.demoScene ? "Demo" : "Demo") : options.scene;
-    if (!options.listSaves && !engine::SceneManager::LoadScene(scene)) {
+    g_window = window;
+    engine::Engine& eng = engine::Engine::Instance();
+    eng.SetEventPump(&PumpEvents);
+    if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
+    eng.AddSubsystem(&engine::InputSystem::Instance());
+    eng.AddSubsystem(&engine::CameraSystem::Instance());
+    engine::AudioOptions ao;
+    ao.headless = options.headless;
+    engine::AudioSystem::Initialize(ao);
+
+    if (options.listSaves) return true;
+    std::string scene = options.scene.empty() ? "Demo" : options.scene;
+    if (!engine::SceneManager::LoadScene(scene)) {
         SS_LOG_WARN("starting with an empty scene");
         engine::SceneManager::CreateScene("Empty");
     }
@@ -24,6 +69,9 @@ bool SaveScreenshot(const std::string& file) {
     return false;
 }
 
-void StopModules() {}
+void StopModules() {
+    engine::AudioSystem::Shutdown();
+    g_window = nullptr;
+}
 
 }  // namespace app

@@ -104,10 +104,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    eng.SetEventPump([&window] {
-        if (window) window->PollEvents();
-    });
-
     const int64_t frames = o.frames;
     int64_t frame = 0;
     auto nextFrame = std::chrono::steady_clock::now();
