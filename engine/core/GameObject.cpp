@@ -10,6 +10,8 @@
 namespace engine {
 
 // Component -----------------------------------------------------------------------------------
+Transform* Component::GetTransform() const { return _gameObject ? _gameObject->GetTransform() : nullptr; }
+
 const std::string& Component::Tag() const {
     static const std::string none;
     return _gameObject ? _gameObject->Tag() : none;

@@ -172,7 +172,6 @@ T* FindObjectOfType(bool includeInactive = false) {
 }
 
 // Component helpers that need GameObject ------------------------------------------------------
-inline Transform* Component::GetTransform() const { return _gameObject ? _gameObject->GetTransform() : nullptr; }
 template <class T>
 T* Component::GetComponent() const { return _gameObject ? _gameObject->GetComponent<T>() : nullptr; }
 template <class T>
