@@ -1,0 +1,147 @@
+#include "engine/render/UiBatch.h"
+
+#include <stb_image.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/render/GpuGarbage.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Texture
+
+Texture::Texture() = default;
+
+Texture::~Texture() {
+    if (_gpu.name) internal::GpuGarbage::ReleaseTexture(_gpu);
+}
+
+std::unique_ptr<Texture> Texture::Create(int width, int height, const uint8_t* rgba) {
+    auto t = std::make_unique<Texture>();
+    t->Resize(width, height);
+    if (rgba) t->Update(rgba);
+    return t;
+}
+
+std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const std::string& name) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX))
+        throw std::runtime_error(name + ": empty or oversized image data");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h,
+                                            &channels, 4);
+    if (!pixels) throw std::runtime_error(name + ": not a readable image (" + stbi_failure_reason() + ")");
+    auto t = std::make_unique<Texture>();
+    t->Resize(w, h);
+    // Image files store the top row first; textures keep the bottom row first.
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(t->_pixels.data() + static_cast<size_t>(h - 1 - y) * row, pixels + static_cast<size_t>(y) * row,
+                    row);
+    stbi_image_free(pixels);
+    t->SetName(name);
+    return t;
+}
+
+const Texture* Texture::White() {
+    // Kept for the whole run: it outlives every draw and the object table's shutdown.
+    static Texture* white = [] {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        auto t = Create(1, 1, px);
+        t->SetName("White");
+        return t.release();
+    }();
+    return white;
+}
+
+void Texture::Resize(int width, int height) {
+    if (width < 1 || height < 1 || width > 16384 || height > 16384)
+        throw std::invalid_argument("Texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                                    " is out of range (1..16384)");
+    _width = width;
+    _height = height;
+    _pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    ++_version;
+}
+
+void Texture::Update(const uint8_t* rgba) {
+    if (!rgba) return;
+    std::memcpy(_pixels.data(), rgba, _pixels.size());
+    ++_version;
+}
+
+void Texture::UpdateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+    if (!rgba || w <= 0 || h <= 0) return;
+    // Clip to the texture; the source keeps its own stride.
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(_width, x + w), y1 = std::min(_height, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* src = rgba + (static_cast<size_t>(row - y) * static_cast<size_t>(w) + (x0 - x)) * 4;
+        uint8_t* dst = _pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(_width) + x0) * 4;
+        std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+    }
+    ++_version;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UiBatch
+
+UiBatch& UiBatch::Current() {
+    static UiBatch batch;
+    return batch;
+}
+
+void UiBatch::Submit(const UiVertex* verts, size_t count, const Texture* tex, const RectInt* scissor) {
+    Append(false, Matrix4x4(1.0f), verts, count, tex, scissor);
+}
+
+void UiBatch::SubmitWorld(const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
+                          const RectInt* scissor) {
+    Append(true, model, verts, count, tex, scissor);
+}
+
+void UiBatch::Append(bool world, const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
+                     const RectInt* scissor) {
+    count -= count % 3;
+    if (!verts || count == 0) return;
+    // Nothing drew the batches for a long time (no renderer running): drop rather than grow forever.
+    constexpr size_t kMaxVertices = 1u << 20;
+    if (_vertices.size() + count > kMaxVertices) {
+        static bool warned = false;
+        if (!warned) SS_LOG_WARN("UI batch is full ({} vertices); is a renderer running?", kMaxVertices);
+        warned = true;
+        return;
+    }
+    if (scissor && (scissor->width <= 0 || scissor->height <= 0)) return;  // clipped away entirely
+    if (!tex) tex = Texture::White();
+    size_t first = _vertices.size();
+    _vertices.insert(_vertices.end(), verts, verts + count);
+    if (!_batches.empty()) {
+        Batch& last = _batches.back();
+        bool sameScissor = (scissor != nullptr) == last.hasScissor && (!scissor || *scissor == last.scissor);
+        if (last.texture == tex && sameScissor && last.world == world && (!world || last.model == model) &&
+            last.first + last.count == first) {
+            last.count += count;
+            return;
+        }
+    }
+    Batch b;
+    b.texture = tex;
+    b.hasScissor = scissor != nullptr;
+    if (scissor) b.scissor = *scissor;
+    b.world = world;
+    b.model = model;
+    b.first = first;
+    b.count = count;
+    _batches.push_back(b);
+}
+
+void UiBatch::Clear() {
+    _vertices.clear();
+    _batches.clear();
+}
+
+}  // namespace engine

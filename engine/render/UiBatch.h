@@ -1,0 +1,121 @@
+// 2D submission for the UI: textured, coloured triangles in screen pixels, drawn after the 3D
+// scene in the order they were submitted, and world-space canvases drawn with the scene.
+//
+// Index
+//   UiVertex                   one corner: position in pixels (origin bottom-left), uv, colour
+//   Texture                    RGBA8 texture asset (Create / Update; ".png" files load through Resources)
+//   RenderSettings::SubmitUi       screen-space triangles for this frame (declared in RenderSettings.h)
+//   RenderSettings::SubmitUiWorld  the same for a world-space canvas (model matrix: canvas pixels -> world)
+//   UiBatch                    the per-frame list both calls fill; renderers read and clear it
+//
+// Vertex lists are triangle lists: `count` is the number of vertices (a multiple of 3; a trailing
+// partial triangle is dropped). `tex` null means plain white; `scissor` null means no clipping,
+// otherwise a rectangle in window pixels, origin bottom-left.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+struct UiVertex {
+    Vector2 position;  // pixels, origin bottom-left
+    Vector2 uv;        // 0..1, v = 0 at the bottom row of the texture
+    Color color;
+};
+
+// An RGBA8 texture. Pixel rows are stored bottom row first (GL order). The GPU copy is made lazily by
+// the renderer and refreshed whenever Version() changes, so a texture can be created and updated
+// before any GL context exists (and in headless runs, where it never reaches a GPU).
+class Texture : public Object {
+public:
+    SS_CLASS(Texture, Object)
+    SS_FIELDS()
+
+    enum class Filter { Linear, Nearest };
+    enum class Wrap { Clamp, Repeat };
+
+    // rgba: width*height*4 bytes, bottom row first; null gives a transparent black texture.
+    static std::unique_ptr<Texture> Create(int width, int height, const uint8_t* rgba);
+    // Decodes a PNG (or any stb_image format) from memory; rows are flipped to bottom-first.
+    // Throws std::runtime_error naming `name` when the data is not an image.
+    static std::unique_ptr<Texture> Decode(const void* data, size_t size, const std::string& name);
+    // The shared 1x1 white texture used when a draw has no texture.
+    static const Texture* White();
+
+    Texture();
+    ~Texture() override;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // Replaces every pixel (width*height*4 bytes, bottom row first).
+    void Update(const uint8_t* rgba);
+    // Replaces a rectangle of pixels (w*h*4 bytes, bottom row first); for glyph atlases.
+    void UpdateRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    // Resizes (contents become transparent black).
+    void Resize(int width, int height);
+
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    uint64_t Version() const { return _version; }
+    Filter GetFilter() const { return _filter; }
+    void SetFilter(Filter f) { _filter = f; ++_version; }
+    Wrap GetWrap() const { return _wrap; }
+    void SetWrap(Wrap w) { _wrap = w; ++_version; }
+
+    // Renderer-side handle (the GL name and the version it was uploaded at).
+    struct GpuHandle {
+        uint32_t name = 0;
+        uint64_t uploadedVersion = 0;
+        uint64_t contextGeneration = 0;
+    };
+    GpuHandle& Gpu() const { return _gpu; }
+
+private:
+    int _width = 0;
+    int _height = 0;
+    std::vector<uint8_t> _pixels;
+    uint64_t _version = 1;
+    Filter _filter = Filter::Linear;
+    Wrap _wrap = Wrap::Clamp;
+    mutable GpuHandle _gpu;
+};
+
+// The UI geometry collected during one frame. Batches keep submission order; consecutive
+// submissions with the same texture, scissor and space are merged.
+class UiBatch {
+public:
+    struct Batch {
+        const Texture* texture = nullptr;  // never null (White() stands in)
+        bool hasScissor = false;
+        RectInt scissor{};
+        bool world = false;
+        Matrix4x4 model{1.0f};
+        size_t first = 0;  // index of the first vertex in Vertices()
+        size_t count = 0;  // vertices
+    };
+
+    static UiBatch& Current();
+
+    void Submit(const UiVertex* verts, size_t count, const Texture* tex, const RectInt* scissor);
+    void SubmitWorld(const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
+                     const RectInt* scissor);
+    void Clear();
+
+    const std::vector<UiVertex>& Vertices() const { return _vertices; }
+    const std::vector<Batch>& Batches() const { return _batches; }
+
+private:
+    void Append(bool world, const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
+                const RectInt* scissor);
+    std::vector<UiVertex> _vertices;
+    std::vector<Batch> _batches;
+};
+
+}  // namespace engine
+
+#include "engine/render/RenderSettings.h"

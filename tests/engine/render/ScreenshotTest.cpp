@@ -1,0 +1,189 @@
+// The demo scene drawn by the GL renderer on a GL 3.3 core and on a GLES 3.0 context (SDL's
+// offscreen driver), compared with reference images made by this same renderer.
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "RenderTestSupport.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/Skybox.h"
+#include "engine/render/UiBatch.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kHowToRegenerate =
+    "If the change to the picture is intended, regenerate the references with scripts/make-reference-images "
+    "and look at them before committing.";
+
+std::filesystem::path ReferenceDir() { return std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "engine" / "render" / "reference"; }
+
+class DemoScreenshot : public rendertest::RenderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        try {
+            _context = std::make_unique<rendertest::OffscreenContext>(GetParam(), 540, 960);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL context here: " << e.what();
+        }
+        RenderFixture::SetUp();
+    }
+    void TearDown() override {
+        if (!_context) return;
+        RenderFixture::TearDown();
+        _context.reset();
+    }
+    std::unique_ptr<RenderSystem> MakeRenderSystem() override {
+        SDL_Window* w = _context->Window();
+        return RenderSystem::CreateGl(GetParam(), [w] {
+            Vector2Int s;
+            SDL_GL_GetDrawableSize(w, &s.x, &s.y);
+            return s;
+        });
+    }
+    std::unique_ptr<rendertest::OffscreenContext> _context;
+};
+
+}  // namespace
+
+TEST_P(DemoScreenshot, MatchesTheReferenceImage) {
+    const bool gles = GetParam();
+    const std::string name = gles ? "Demo-gles30.png" : "Demo-gl33.png";
+    ASSERT_TRUE(SceneManager::LoadScene("Demo"));
+    ASSERT_NE(Camera::Main(), nullptr);
+    EXPECT_TRUE(RenderSettings::Fog()) << "the scene's render settings were applied";
+    ASSERT_NE(RenderSettings::Skybox(), nullptr);
+
+    Frames(19);
+    // A UI square at the bottom-left corner, drawn over the scene.
+    UiVertex quad[6] = {{{10, 10}, {0, 0}, Color::Red()}, {{50, 10}, {1, 0}, Color::Red()}, {{50, 50}, {1, 1}, Color::Red()},
+                        {{10, 10}, {0, 0}, Color::Red()}, {{50, 50}, {1, 1}, Color::Red()}, {{10, 50}, {0, 1}, Color::Red()}};
+    RenderSettings::SubmitUi(quad, 6, nullptr, nullptr);
+    Frames(1);
+
+    auto* gl = dynamic_cast<GlRenderBackend*>(render->Backend());
+    ASSERT_NE(gl, nullptr);
+    EXPECT_GT(gl->DrawCalls(), 8u);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gl->ReadPixels(px, w, h));
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    auto at = [&](int x, int yFromTop) { return &px[(static_cast<size_t>(yFromTop) * w + x) * 4]; };
+    // Plain facts about the picture before any comparison: blue sky on top, the red UI square
+    // at the bottom-left, the warm floor below the horizon.
+    const uint8_t* sky = at(270, 5);
+    EXPECT_GT(sky[2], sky[0]) << "sky at the top";
+    const uint8_t* ui = at(30, 930);
+    EXPECT_EQ(ui[0], 255);
+    EXPECT_EQ(ui[1], 0);
+    const uint8_t* floor = at(100, 900);
+    EXPECT_GT(floor[0], floor[2]) << "sand-coloured floor at the bottom";
+
+    std::filesystem::path ref = ReferenceDir() / name;
+    if (std::getenv("SS_UPDATE_REFERENCE_IMAGES")) {
+        ASSERT_TRUE(render->SaveScreenshot(ref.string()));
+        GTEST_SKIP() << "reference written: " << ref;
+    }
+    int rw = 0, rh = 0, rc = 0;
+    stbi_uc* refPx = stbi_load(ref.string().c_str(), &rw, &rh, &rc, 4);
+    std::filesystem::path out = std::filesystem::path(SS_BUILD_DIR) / "render-test-output";
+    std::filesystem::create_directories(out);
+    render->SaveScreenshot((out / name).string());
+    ASSERT_NE(refPx, nullptr) << "missing reference image " << ref << ". " << kHowToRegenerate;
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    // Small differences are allowed (driver rounding); a changed picture is not.
+    double total = 0;
+    size_t off = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            int d = std::abs(static_cast<int>(px[i + c]) - static_cast<int>(refPx[i + c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > 24) ++off;
+    }
+    stbi_image_free(refPx);
+    double mean = total / (static_cast<double>(w) * h * 3);
+    double offShare = static_cast<double>(off) / (static_cast<double>(w) * h);
+    EXPECT_LT(mean, 1.5) << "mean difference per channel; this frame is in " << (out / name) << ". "
+                         << kHowToRegenerate;
+    EXPECT_LT(offShare, 0.005) << "share of clearly different pixels; this frame is in " << (out / name) << ". "
+                               << kHowToRegenerate;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, DemoScreenshot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33"; });
+
+// Each sky kind and the fog, checked by the colour at the middle of the frame.
+TEST_P(DemoScreenshot, SkyKindsAndFogReachThePixels) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->GetGameObject()->SetTag("MainCamera");
+    auto* gl = dynamic_cast<GlRenderBackend*>(render->Backend());
+    ASSERT_NE(gl, nullptr);
+    auto centre = [&] {
+        Frames(1);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(gl->ReadPixels(px, w, h));
+        const uint8_t* p = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+        return Vector3(p[0], p[1], p[2]);
+    };
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> px(4 * 4 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = g;
+            px[i + 2] = b;
+            px[i + 3] = 255;
+        }
+        return Texture::Create(4, 4, px.data());
+    };
+
+    Material gradient;
+    gradient.SetShader(Material::ShaderKind::SkyGradient);
+    gradient.SetSkyColors(Color::Blue(), Color::Green(), Color::Red());
+    RenderSettings::SetSkybox(&gradient);
+    EXPECT_NEAR(glm::distance(centre(), Vector3(0, 255, 0)), 0.0f, 3.0f) << "horizon colour straight ahead";
+    cam->GetTransform()->SetRotation(Quat::Euler(-89, 0, 0));
+    EXPECT_GT(centre().z, 200) << "top colour straight up";
+    cam->GetTransform()->SetRotation(Quat::Identity());
+
+    // Cube faces +X, -X, +Y, -Y, +Z, -Z: straight ahead (+Z) shows the fifth one.
+    std::vector<std::unique_ptr<Texture>> faces;
+    const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+    std::vector<Ref<Texture>> refs;
+    for (const auto& c : colours) {
+        faces.push_back(solid(c[0], c[1], c[2]));
+        refs.emplace_back(faces.back().get());
+    }
+    Material cube;
+    cube.SetShader(Material::ShaderKind::SkyCube);
+    cube.SetCubeFaces(refs);
+    RenderSettings::SetSkybox(&cube);
+    EXPECT_NEAR(glm::distance(centre(), Vector3(255, 0, 255)), 0.0f, 3.0f);
+
+    auto pano = solid(200, 120, 40);
+    Material panorama;
+    panorama.SetShader(Material::ShaderKind::SkyPanoramic);
+    panorama.SetPanorama(pano.get());
+    RenderSettings::SetSkybox(&panorama);
+    EXPECT_NEAR(glm::distance(centre(), Vector3(200, 120, 40)), 0.0f, 3.0f);
+
+    // A camera's own sky wins over the scene's.
+    cam->GetGameObject()->AddComponent<Skybox>()->SetMaterial(&gradient);
+    EXPECT_NEAR(glm::distance(centre(), Vector3(0, 255, 0)), 0.0f, 3.0f);
+
+    // Past the fog's end a lit object takes the fog colour exactly.
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color(0.5f, 0.25f, 1, 1));
+    RenderSettings::SetFogStartDistance(5);
+    RenderSettings::SetFogEndDistance(20);
+    rendertest::RenderFixture::MakeCube({0, 0, 30})->GetTransform()->SetLocalScale({20, 20, 1});
+    EXPECT_NEAR(glm::distance(centre(), Vector3(127.5f, 63.75f, 255)), 0.0f, 2.0f);
+}
