@@ -12,12 +12,15 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderSystem.h"
 #include "game/audio/AudioTypes.h"
 
 namespace app {
 
 namespace {
 engine::Window* g_window = nullptr;
+std::unique_ptr<engine::RenderSystem> g_render;
 
 void PumpEvents() {
     if (!g_window) return;
@@ -39,6 +42,7 @@ void PumpEvents() {
 
 void RegisterAllTypes() {
     engine::RegisterCoreTypes();
+    engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     engine::RegisterAudioTypes();
     game::RegisterAudioTypes();
@@ -51,12 +55,15 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
     eng.AddSubsystem(&engine::InputSystem::Instance());
     eng.AddSubsystem(&engine::CameraSystem::Instance());
+    g_render = window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
+                      : engine::RenderSystem::CreateHeadless();
+    eng.AddSubsystem(g_render.get());
     engine::AudioOptions ao;
     ao.headless = options.headless;
     engine::AudioSystem::Initialize(ao);
 
     if (options.listSaves) return true;
-    std::string scene = options.scene.empty() ? "Demo" : options.scene;
+    std::string scene = options.demoScene ? "Demo" : (options.scene.empty() ? "Demo" : options.scene);
     if (!engine::SceneManager::LoadScene(scene)) {
         SS_LOG_WARN("starting with an empty scene");
         engine::SceneManager::CreateScene("Empty");
@@ -65,11 +72,18 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
 }
 
 bool SaveScreenshot(const std::string& file) {
-    SS_LOG_ERROR("cannot write {}: no renderer", file);
-    return false;
+    if (!g_render) {
+        SS_LOG_ERROR("cannot write {}: no renderer", file);
+        return false;
+    }
+    return g_render->SaveScreenshot(file);
 }
 
 void StopModules() {
+    if (g_render) {
+        engine::Engine::Instance().RemoveSubsystem(g_render.get());
+        g_render.reset();
+    }
     engine::AudioSystem::Shutdown();
     g_window = nullptr;
 }

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     const app::AppOptions& o = *parsed.options;
 
     engine::Log::SetLevel(o.logLevel);
+    engine::Window::SetVersionText(SS_VERSION);
     engine::Application::SetHeadless(o.headless);
 
     std::string assets = FindAssetsDir(o);
@@ -133,5 +134,6 @@ int main(int argc, char** argv) {
     SS_LOG_INFO("ran {} frames", frame);
     eng.Shutdown();
     app::StopModules();
+    window.reset();
     return 0;
 }
