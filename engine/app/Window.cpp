@@ -147,6 +147,8 @@ bool Window::IsWebAddress(const std::string& url) {
     std::string l = Lower(url);
     size_t prefix = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
     if (prefix == 0 || url.size() <= prefix) return false;
+    char first = url[prefix];
+    if (first == '/' || first == '?' || first == '#' || first == '@') return false;  // an address needs a host
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters reach the shell
     return true;
