@@ -29,19 +29,21 @@ public:
     }
 
     // Member function of an object (non-const and const).
-    template <class C>
-    Delegate(C* obj, R (C::*method)(A...)) {
+    // The method may be declared in a base class of the object's type; the object is stored as
+    // that base, so equality does not depend on the static type the caller had.
+    template <class C, class M, class = std::enable_if_t<std::is_base_of_v<M, C>>>
+    Delegate(C* obj, R (M::*method)(A...)) {
         if (!obj || !method) return;
-        _obj = obj;
+        _obj = static_cast<M*>(obj);
         Store(method);
-        _thunk = &MemberThunk<C, R (C::*)(A...)>;
+        _thunk = &MemberThunk<M, R (M::*)(A...)>;
     }
-    template <class C>
-    Delegate(const C* obj, R (C::*method)(A...) const) {
+    template <class C, class M, class = std::enable_if_t<std::is_base_of_v<M, C>>>
+    Delegate(const C* obj, R (M::*method)(A...) const) {
         if (!obj || !method) return;
-        _obj = obj;
+        _obj = static_cast<const M*>(obj);
         Store(method);
-        _thunk = &MemberThunk<const C, R (C::*)(A...) const>;
+        _thunk = &MemberThunk<const M, R (M::*)(A...) const>;
     }
 
     // Any callable. The callable is stored once on the heap and shared by copies; a copy of

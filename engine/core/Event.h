@@ -19,8 +19,8 @@ public:
     void Add(const Handler& h) {
         if (h) _handlers.push_back(h);
     }
-    template <class C>
-    void Add(C* obj, void (C::*method)(A...)) {
+    template <class C, class M>
+    void Add(C* obj, void (M::*method)(A...)) {
         Add(Handler(obj, method));
     }
 
@@ -31,8 +31,8 @@ public:
         _handlers.erase(it);
         return true;
     }
-    template <class C>
-    bool Remove(C* obj, void (C::*method)(A...)) {
+    template <class C, class M>
+    bool Remove(C* obj, void (M::*method)(A...)) {
         return Remove(Handler(obj, method));
     }
 

@@ -1,0 +1,119 @@
+// A raise on the bus against a plain loop over the same number of std::functions, and the heap
+// allocations a raise makes (counted by the replaced global operator new below).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <vector>
+
+#include "game/core/events/EventDisposal.h"
+#include "game/core/events/EventEnums.h"
+#include "game/core/events/EventManager.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// GCC 12 pairs the inlined library deletes with malloc and warns; the pair is consistent here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct Counter {
+    int hits = 0;
+    void OnHit() { benchmark::DoNotOptimize(++hits); }
+};
+
+void BM_BusRaise(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    game::EventDisposal disposal;
+    for (Counter& c : counters)
+        disposal.Add(game::EventManager::Add(game::MainEnumEvent::Win, &c, &Counter::OnHit));
+    game::EventManager::Invoke(game::MainEnumEvent::Win);  // warm the name table
+    const long before = gAllocations.load();
+    for (auto _ : state) game::EventManager::Invoke(game::MainEnumEvent::Win);
+    state.counters["allocs_per_raise"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_BusRaiseTextKey(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    game::EventDisposal disposal;
+    for (Counter& c : counters) disposal.Add(game::EventManager::Add("SegmentDone", &c, &Counter::OnHit));
+    const long before = gAllocations.load();
+    for (auto _ : state) game::EventManager::Invoke("SegmentDone");
+    state.counters["allocs_per_raise"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_StdFunctionLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    std::vector<std::function<void()>> fns;
+    for (Counter& c : counters) fns.emplace_back([&c] { c.OnHit(); });
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        for (const auto& f : fns) f();
+    state.counters["allocs_per_raise"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+// A handler that re-enters the bus during every raise: raises another key, removes a neighbour
+// and puts it back (straight on the event object: a subscription's handle allocates by design).
+struct Churner {
+    Counter* other = nullptr;
+    void OnHit() {
+        game::EventManager::Invoke(game::LevelEnum::EndPlayerItems);
+        auto* e = game::SingleEventHandler::singleEvents();
+        e->Remove("SetNextStage", game::EventManager::VoidHandler(other, &Counter::OnHit));
+        e->Add("SetNextStage", game::EventManager::VoidHandler(other, &Counter::OnHit));
+    }
+};
+
+void BM_BusRaiseWithChurn(benchmark::State& state) {
+    Counter c;
+    Churner churner{&c};
+    game::EventDisposal disposal;  // the benchmark runs several times: leave the lists as found
+    disposal.Add(game::EventManager::Add(game::LevelEnum::SetNextStage, &churner, &Churner::OnHit));
+    disposal.Add(game::EventManager::Add(game::LevelEnum::SetNextStage, &c, &Counter::OnHit));
+    disposal.Add(game::EventManager::Add(game::LevelEnum::EndPlayerItems, &c, &Counter::OnHit));
+    // Let the list reach its capacity first.
+    for (int i = 0; i < 8; ++i) game::EventManager::Invoke(game::LevelEnum::SetNextStage);
+    const long before = gAllocations.load();
+    for (auto _ : state) game::EventManager::Invoke(game::LevelEnum::SetNextStage);
+    state.counters["allocs_per_raise"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_BusRaise)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_StdFunctionLoop)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_BusRaiseTextKey)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_BusRaiseWithChurn);
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+// The event classes behind the bus registries. Each holds one map from key text to an ordered
+// list of handlers. A list is created the first time its key is subscribed and stays in the map.
+//
+// Index
+//   ObjectArray       the "array of objects" argument (a vector of std::any)
+//   EventBase         empty base of the event classes
+//   KeyedEvent<A...>  key -> handler list; Add / Remove / Invoke
+//   SingleEvent       no argument
+//   GenericEvent<T>   one argument of exactly type T
+//   ObjectArgsEvent   one object array (typed bus)
+//   DynamicArgEvent   one object of any type (std::any)
+//   DynamicArgsEvent  one object array (loosely typed bus)
+//
+// Raising walks the list by position and re-reads its length at every step, so a handler added
+// during a raise runs in that raise, and a removal at or before the current position makes the
+// next handler miss this raise. Nothing is caught: a handler's exception ends the raise.
+// A raise allocates nothing: the key is looked up as a string_view and handlers are called in
+// place (the graveyard for removals during a raise is reserved up front).
+#pragma once
+
+#include <algorithm>
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+
+namespace game {
+
+// Each handler receives the very array given to the raise.
+using ObjectArray = std::vector<std::any>;
+
+class EventBase {
+  public:
+    virtual ~EventBase() = default;
+};
+
+namespace internal {
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace internal
+
+template <class... A>
+class KeyedEvent : public EventBase {
+  public:
+    using Handler = engine::Delegate<void(A...)>;
+    using HandlerList = std::vector<Handler>;
+
+    // Appends the handler; no duplicate check (a handler added twice runs twice).
+    void Add(std::string_view key, const Handler& handler) {
+        auto it = _lists.find(key);
+        if (it == _lists.end()) it = _lists.emplace(std::string(key), HandlerList{}).first;
+        it->second.push_back(handler);
+    }
+
+    // Removes the first entry equal to the handler, if any.
+    void Remove(std::string_view key, const Handler& handler) {
+        auto it = _lists.find(key);
+        if (it == _lists.end()) return;
+        HandlerList& list = it->second;
+        auto found = std::find(list.begin(), list.end(), handler);
+        if (found == list.end()) return;
+        // A handler may remove itself while it runs: keep a stored callable alive until the
+        // outermost raise is over.
+        if (_raiseDepth > 0) _graveyard.push_back(std::move(*found));
+        list.erase(found);
+    }
+
+    void Invoke(std::string_view key, A... args) {
+        auto it = _lists.find(key);
+        if (it == _lists.end()) return;
+        // Map nodes never move, so the list stays valid while handlers subscribe other keys.
+        HandlerList& list = it->second;
+        RaiseScope scope(*this);
+        for (size_t i = 0; i < list.size(); ++i) {
+            // Called in place: a delegate reads its target before the call and never touches
+            // itself afterwards, so the list may grow or shift inside the call; a removed
+            // callable's storage is kept in the graveyard until the raise ends.
+            if (list[i]) list[i](args...);
+        }
+    }
+
+    // The list of a key, or null if it was never subscribed.
+    const HandlerList* Find(std::string_view key) const {
+        auto it = _lists.find(key);
+        return it == _lists.end() ? nullptr : &it->second;
+    }
+    size_t Count(std::string_view key) const {
+        const HandlerList* l = Find(key);
+        return l ? l->size() : 0;
+    }
+
+    KeyedEvent() { _graveyard.reserve(4); }
+
+  private:
+    struct RaiseScope {
+        KeyedEvent& e;
+        explicit RaiseScope(KeyedEvent& ev) : e(ev) { ++e._raiseDepth; }
+        ~RaiseScope() {
+            if (--e._raiseDepth == 0 && !e._graveyard.empty()) e._graveyard.clear();
+        }
+    };
+
+    std::unordered_map<std::string, HandlerList, internal::KeyHash, std::equal_to<>> _lists;
+    int _raiseDepth = 0;
+    HandlerList _graveyard;  // handlers removed during a raise, released when it ends
+};
+
+class SingleEvent : public KeyedEvent<> {};
+
+template <class T>
+class GenericEvent : public KeyedEvent<T> {};
+
+class ObjectArgsEvent : public KeyedEvent<const ObjectArray&> {};
+class DynamicArgEvent : public KeyedEvent<const std::any&> {};
+class DynamicArgsEvent : public KeyedEvent<const ObjectArray&> {};
+
+}  // namespace game
