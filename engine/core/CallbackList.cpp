@@ -4,10 +4,47 @@
 
 namespace engine {
 
+namespace {
+// The argument type a call's mode hands over (null: none; the dynamic type for Dynamic).
+const std::type_info* ModeType(CallArgMode mode, const std::type_info* dynamicType) {
+    switch (mode) {
+        case CallArgMode::Dynamic: return dynamicType;
+        case CallArgMode::Void: return nullptr;
+        case CallArgMode::Bool: return &typeid(bool);
+        case CallArgMode::Int: return &typeid(int);
+        case CallArgMode::Float: return &typeid(float);
+        case CallArgMode::String: return &typeid(std::string);
+        case CallArgMode::Object: return nullptr;
+    }
+    return nullptr;
+}
+
+// Among the methods of that name (overloads included), the one whose argument fits the call.
+const MethodInfo* PickMethod(const ClassInfo& cls, const std::string& name, CallArgMode mode,
+                             const std::type_info* dynamicType) {
+    const MethodInfo* first = nullptr;
+    const MethodInfo* noArg = nullptr;
+    const std::type_info* want = ModeType(mode, dynamicType);
+    for (const ClassInfo* c = &cls; c; c = c->base)
+        for (const MethodInfo& m : c->methods) {
+            if (m.name != name) continue;
+            if (!first) first = &m;
+            if (!m.argType) {
+                if (!noArg) noArg = &m;
+                if (mode == CallArgMode::Void) return &m;
+                continue;
+            }
+            if (mode == CallArgMode::Object && m.argType->kind == TypeKind::Ref) return &m;
+            if (want && *m.argCppType == *want) return &m;
+        }
+    return noArg ? noArg : first;
+}
+}  // namespace
+
 void PersistentCall::Invoke(const void* dynamicArg, const std::type_info* dynamicType) const {
     Object* t = target.GetObject();
     if (!t || method.empty()) return;
-    const MethodInfo* m = t->GetClass().FindMethod(method);
+    const MethodInfo* m = PickMethod(t->GetClass(), method, mode, dynamicType);
     if (!m) {
         SS_LOG_WARN("callback: '{}' ({}) has no method '{}'", t->Name(), t->GetClass().name, method);
         return;
