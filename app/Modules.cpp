@@ -15,6 +15,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "game/audio/AudioTypes.h"
+#include "game/core/config/CoreGameTypes.h"
 
 namespace app {
 
@@ -42,6 +43,7 @@ void PumpEvents() {
 
 void RegisterAllTypes() {
     engine::RegisterCoreTypes();
+    game::RegisterCoreGameTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     engine::RegisterAudioTypes();
