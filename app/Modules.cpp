@@ -16,6 +16,10 @@
 #include "engine/render/RenderSystem.h"
 #include "game/audio/AudioTypes.h"
 #include "game/core/config/CoreGameTypes.h"
+#include "game/persistence/ListSaves.h"
+#include "game/persistence/PersistenceModule.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include <iostream>
 
 namespace app {
 
@@ -44,6 +48,7 @@ void PumpEvents() {
 void RegisterAllTypes() {
     engine::RegisterCoreTypes();
     game::RegisterCoreGameTypes();
+    game::RegisterPersistenceTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     engine::RegisterAudioTypes();
@@ -52,6 +57,11 @@ void RegisterAllTypes() {
 
 bool StartModules(const AppOptions& options, engine::Window* window) {
     g_window = window;
+    engine::PlayerPrefs::Open(engine::Application::PersistentDataPath());
+    if (options.listSaves) {
+        game::PrintSaves(std::cout);
+        return true;
+    }
     engine::Engine& eng = engine::Engine::Instance();
     eng.SetEventPump(&PumpEvents);
     if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
@@ -64,7 +74,6 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     ao.headless = options.headless;
     engine::AudioSystem::Initialize(ao);
 
-    if (options.listSaves) return true;
     std::string scene = options.demoScene ? "Demo" : (options.scene.empty() ? "Demo" : options.scene);
     if (!engine::SceneManager::LoadScene(scene)) {
         SS_LOG_WARN("starting with an empty scene");
@@ -87,6 +96,7 @@ void StopModules() {
         g_render.reset();
     }
     engine::AudioSystem::Shutdown();
+    engine::PlayerPrefs::Close();
     g_window = nullptr;
 }
 

@@ -189,9 +189,11 @@ static void ReadIntegral(void* dst, const Json& j, LoadContext& ctx) {
     } else if (j.is_number_float()) {
         double d = j.get<double>();
         if (d != std::floor(d)) ctx.Fail("expected an integer, got a fraction");
-        if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
-              d <= static_cast<double>(std::numeric_limits<I>::max())))
-            ctx.Fail("integer out of range");
+        // The largest value of a 64-bit type rounds up to 2^63 or 2^64 as a double: compare
+        // against the exact power of two, exclusive.
+        const double limit = std::ldexp(1.0, std::numeric_limits<I>::digits);
+        const double lowest = std::is_signed_v<I> ? -limit : 0.0;
+        if (!(d >= lowest && d < limit)) ctx.Fail("integer out of range");
         *static_cast<I*>(dst) = static_cast<I>(d);
     } else if (j.is_boolean()) {
         *static_cast<I*>(dst) = j.get<bool>() ? 1 : 0;

@@ -1,0 +1,58 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<PreferenceStore>& Current() {
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+uint64_t& GenerationCounter() {
+    static uint64_t g = 1;
+    return g;
+}
+}  // namespace
+
+bool PlayerPrefs::Open(const std::string& dir) {
+    try {
+        UseStore(PreferenceStore::Open(dir));
+        SS_LOG_DEBUG("preferences in '{}'", Current()->Path());
+        return true;
+    } catch (const PreferenceStoreError& e) {
+        SS_LOG_ERROR("{}; this run keeps its preferences in memory only", e.what());
+        UseStore(PreferenceStore::OpenInMemory());
+        return false;
+    }
+}
+
+void PlayerPrefs::UseStore(std::unique_ptr<PreferenceStore> store) {
+    Current() = std::move(store);
+    ++GenerationCounter();
+}
+
+void PlayerPrefs::Close() {
+    Current().reset();
+    ++GenerationCounter();
+}
+
+PreferenceStore& PlayerPrefs::Store() {
+    auto& s = Current();
+    if (!s) {
+        SS_LOG_DEBUG("no preference store was opened: keeping preferences in memory");
+        s = PreferenceStore::OpenInMemory();
+        ++GenerationCounter();
+    }
+    return *s;
+}
+
+uint64_t PlayerPrefs::Generation() { return GenerationCounter(); }
+
+bool PlayerPrefs::DeleteAll() {
+    bool ok = Store().DeleteAll();
+    ++GenerationCounter();
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// PlayerPrefs: the process-wide current preference store, as game code uses it.
+//
+// Index
+//   Open(dir)          opens dir/prefs.sqlite and makes it current (the app does this at start)
+//   UseStore / Close   replace or drop the current store (tests, tools)
+//   Store              the current store; an in-memory one until Open succeeds
+//   Generation         changes whenever the current store is replaced or emptied, so callers
+//                      that cache what they read can tell when to read again
+//   Get*/Set*/HasKey/KindOf/DeleteKey/DeleteAll   forwarded to the current store
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/PreferenceStore.h"
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    // On failure an error naming the file is logged, an in-memory store is used so the game
+    // still runs, and false is returned.
+    static bool Open(const std::string& dir);
+    static void UseStore(std::unique_ptr<PreferenceStore> store);
+    static void Close();
+    static PreferenceStore& Store();
+    static uint64_t Generation();
+
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+        return Store().GetString(key, defaultValue);
+    }
+    static bool SetInt(std::string_view key, int32_t value) { return Store().SetInt(key, value); }
+    static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+    static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static ValueKind KindOf(std::string_view key) { return Store().KindOf(key); }
+    static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+    static bool DeleteAll();
+};
+
+}  // namespace engine

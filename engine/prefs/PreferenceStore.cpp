@@ -1,0 +1,372 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+const char* ValueKindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Int: return "int";
+        case ValueKind::Float: return "float";
+        case ValueKind::String: return "text";
+        case ValueKind::None: break;
+    }
+    return "missing";
+}
+
+namespace {
+
+// The value column has no declared type, so SQLite keeps each value in its own storage class;
+// the kind column is what the store answers with.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "kind INTEGER NOT NULL CHECK(kind IN (0, 1, 2)), "
+    "value) WITHOUT ROWID";
+
+enum class OpenResult { Ok, Broken, Failed };
+
+const char* NonNull(std::string_view s) { return s.data() ? s.data() : ""; }
+
+bool IsBrokenFileCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Moves the broken file and its journals aside (never deleting them: the player's data might
+// still be recoverable by hand). Returns the new name of the main file.
+std::string MoveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string base = path + ".corrupt-" + UtcStamp();
+    std::string aside = base;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = fmt::format("{}-{}", base, n);
+    fs::rename(path, aside, ec);
+    if (ec) throw PreferenceStoreError(fmt::format("cannot move the broken preference store '{}' aside: {}", path, ec.message()));
+    // A journal left next to a new, empty file would be replayed into it: move those too.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(path + suffix, ec)) {
+            fs::rename(path + suffix, aside + suffix, ec);
+            if (ec) {
+                fs::remove(path + suffix, ec);
+            }
+        }
+    }
+    return aside;
+}
+
+struct Db {
+    sqlite3* db = nullptr;
+    ~Db() {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+// Runs one statement and returns its first text column of the first row (for pragmas).
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    out.clear();
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+}  // namespace
+
+struct PreferenceStore::Row {
+    int kind = -1;
+    int type = SQLITE_NULL;
+    int64_t i = 0;
+    double f = 0;
+    std::string s;
+};
+
+PreferenceStore::~PreferenceStore() {
+    for (sqlite3_stmt* st : {_get, _set, _has, _delete, _deleteAll, _keys}) sqlite3_finalize(st);
+    if (_db) sqlite3_close_v2(_db);
+}
+
+void PreferenceStore::Prepare() {
+    auto prep = [this](const char* sql, sqlite3_stmt*& st) {
+        int rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) throw rc;
+    };
+    prep("SELECT kind, value FROM prefs WHERE key = ?1", _get);
+    prep("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+         _set);
+    prep("SELECT 1 FROM prefs WHERE key = ?1", _has);
+    prep("DELETE FROM prefs WHERE key = ?1", _delete);
+    prep("DELETE FROM prefs", _deleteAll);
+    prep("SELECT key FROM prefs ORDER BY key", _keys);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
+    std::unique_ptr<PreferenceStore> s(new PreferenceStore());
+    if (sqlite3_open_v2(":memory:", &s->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        throw PreferenceStoreError("cannot create an in-memory preference store");
+    try {
+        if (sqlite3_exec(s->_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) throw SQLITE_ERROR;
+        s->Prepare();
+    } catch (int) {
+        throw PreferenceStoreError(std::string("cannot create an in-memory preference store: ") + sqlite3_errmsg(s->_db));
+    }
+    return s;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
+    const std::string path = (std::filesystem::path(dir) / FileName).string();
+
+    auto attempt = [&path](std::string& why, std::unique_ptr<PreferenceStore>& out) -> OpenResult {
+        // Create the file ourselves so it is private to the player from the first byte; SQLite
+        // gives its journal files the same mode.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return OpenResult::Failed;
+        }
+        ::close(fd);
+
+        std::unique_ptr<PreferenceStore> s(new PreferenceStore());
+        s->_path = path;
+        int rc = sqlite3_open_v2(path.c_str(), &s->_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = s->_db ? sqlite3_errmsg(s->_db) : sqlite3_errstr(rc);
+            return IsBrokenFileCode(rc) ? OpenResult::Broken : OpenResult::Failed;
+        }
+        sqlite3_extended_result_codes(s->_db, 1);
+        sqlite3_busy_timeout(s->_db, 2000);
+
+        // Look before writing anything: a file that is not ours must be moved aside unchanged.
+        std::string check;
+        rc = QueryText(s->_db, "PRAGMA integrity_check(1)", check);
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(s->_db);
+            return IsBrokenFileCode(rc) ? OpenResult::Broken : OpenResult::Failed;
+        }
+        if (check != "ok") {
+            why = "integrity check failed: " + check;
+            return OpenResult::Broken;
+        }
+        std::string tables;
+        QueryText(s->_db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
+        if (tables != "0") {
+            sqlite3_stmt* probe = nullptr;
+            rc = sqlite3_prepare_v2(s->_db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
+            sqlite3_finalize(probe);
+            if (rc != SQLITE_OK) {
+                why = std::string("not a preference store: ") + sqlite3_errmsg(s->_db);
+                return OpenResult::Broken;
+            }
+        }
+
+        std::string mode;
+        rc = QueryText(s->_db, "PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(s->_db);
+            return IsBrokenFileCode(rc) ? OpenResult::Broken : OpenResult::Failed;
+        }
+        if (mode != "wal") SS_LOG_WARN("preference store '{}': journal mode is '{}', not WAL", path, mode);
+        // WAL + NORMAL: a commit reaches the operating system before the call returns, so it
+        // survives the process being killed; only a power cut can lose the last commits.
+        std::string ignored;
+        QueryText(s->_db, "PRAGMA synchronous=NORMAL", ignored);
+
+        rc = sqlite3_exec(s->_db, kSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(s->_db);
+            return IsBrokenFileCode(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : OpenResult::Failed;
+        }
+        try {
+            s->Prepare();
+        } catch (int) {
+            // A database of some other program, or a table of another shape.
+            why = std::string("not a preference store: ") + sqlite3_errmsg(s->_db);
+            return OpenResult::Broken;
+        }
+        out = std::move(s);
+        return OpenResult::Ok;
+    };
+
+    std::string why;
+    std::unique_ptr<PreferenceStore> store;
+    OpenResult r = attempt(why, store);
+    if (r == OpenResult::Ok) return store;
+    if (r == OpenResult::Broken) {
+        store.reset();
+        std::string aside = MoveAside(path);
+        SS_LOG_WARN("saved data '{}' could not be read ({}); it was moved to '{}' and a fresh store was started", path,
+                    why, aside);
+        r = attempt(why, store);
+        if (r == OpenResult::Ok) return store;
+    }
+    throw PreferenceStoreError(fmt::format("cannot open the preference store '{}': {}", path, why));
+}
+
+// ---------------------------------------------------------------------------------------------
+void PreferenceStore::LogFailure(std::string_view what, std::string_view key, int rc) {
+    SS_LOG_ERROR("preference store '{}': {} of key '{}' failed: {} ({})", _path.empty() ? ":memory:" : _path, what, key,
+                 sqlite3_errmsg(_db), sqlite3_errstr(rc));
+}
+
+bool PreferenceStore::Fetch(std::string_view key, Row& row) {
+    sqlite3_bind_text64(_get, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    int rc = sqlite3_step(_get);
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        found = true;
+        row.kind = sqlite3_column_int(_get, 0);
+        row.type = sqlite3_column_type(_get, 1);
+        switch (row.type) {
+            case SQLITE_INTEGER:
+                row.i = sqlite3_column_int64(_get, 1);
+                row.f = static_cast<double>(row.i);
+                break;
+            case SQLITE_FLOAT: row.f = sqlite3_column_double(_get, 1); break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* p = row.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(_get, 1))
+                                                        : sqlite3_column_blob(_get, 1);
+                int n = sqlite3_column_bytes(_get, 1);
+                row.s.assign(p ? static_cast<const char*>(p) : "", p ? static_cast<size_t>(n) : 0);
+                break;
+            }
+            default: break;
+        }
+    } else if (rc != SQLITE_DONE) {
+        LogFailure("read", key, rc);
+    }
+    sqlite3_reset(_get);
+    sqlite3_clear_bindings(_get);
+    return found;
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) {
+    Row row;
+    if (!Fetch(key, row) || row.kind != static_cast<int>(ValueKind::Int)) return defaultValue;
+    if (row.type != SQLITE_INTEGER || row.i < std::numeric_limits<int32_t>::min() ||
+        row.i > std::numeric_limits<int32_t>::max()) {
+        SS_LOG_WARN("preference store: key '{}' holds a damaged integer; using {}", key, defaultValue);
+        return defaultValue;
+    }
+    return static_cast<int32_t>(row.i);
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
+    Row row;
+    if (!Fetch(key, row) || row.kind != static_cast<int>(ValueKind::Float)) return defaultValue;
+    if (row.type == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
+    if (row.type != SQLITE_FLOAT && row.type != SQLITE_INTEGER) {
+        SS_LOG_WARN("preference store: key '{}' holds a damaged float; using {}", key, defaultValue);
+        return defaultValue;
+    }
+    return static_cast<float>(row.f);
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+    Row row;
+    if (!Fetch(key, row) || row.kind != static_cast<int>(ValueKind::String)) return std::string(defaultValue);
+    if (row.type != SQLITE_TEXT && row.type != SQLITE_BLOB && row.type != SQLITE_NULL) {
+        SS_LOG_WARN("preference store: key '{}' holds a damaged text; using the default", key);
+        return std::string(defaultValue);
+    }
+    return row.s;
+}
+
+bool PreferenceStore::Step(sqlite3_stmt* st, std::string_view what, std::string_view key) {
+    int rc = sqlite3_step(st);
+    bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) LogFailure(what, key, rc);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
+bool PreferenceStore::Write(std::string_view key, ValueKind kind, int64_t i, double f, std::string_view s) {
+    sqlite3_bind_text64(_set, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(_set, 2, static_cast<int>(kind));
+    switch (kind) {
+        case ValueKind::Int: sqlite3_bind_int64(_set, 3, i); break;
+        case ValueKind::Float: sqlite3_bind_double(_set, 3, f); break;
+        default: sqlite3_bind_text64(_set, 3, NonNull(s), s.size(), SQLITE_STATIC, SQLITE_UTF8); break;
+    }
+    return Step(_set, "write", key);
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int32_t value) { return Write(key, ValueKind::Int, value, 0, {}); }
+bool PreferenceStore::SetFloat(std::string_view key, float value) { return Write(key, ValueKind::Float, 0, value, {}); }
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    return Write(key, ValueKind::String, 0, 0, value);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) {
+    sqlite3_bind_text64(_has, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    int rc = sqlite3_step(_has);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogFailure("lookup", key, rc);
+    sqlite3_reset(_has);
+    sqlite3_clear_bindings(_has);
+    return rc == SQLITE_ROW;
+}
+
+ValueKind PreferenceStore::KindOf(std::string_view key) {
+    Row row;
+    if (!Fetch(key, row)) return ValueKind::None;
+    switch (row.kind) {
+        case 0: return ValueKind::Int;
+        case 1: return ValueKind::Float;
+        case 2: return ValueKind::String;
+        default: return ValueKind::None;
+    }
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    sqlite3_bind_text64(_delete, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    return Step(_delete, "delete", key);
+}
+
+bool PreferenceStore::DeleteAll() { return Step(_deleteAll, "delete", "*"); }
+
+std::vector<std::string> PreferenceStore::Keys() {
+    std::vector<std::string> out;
+    int rc;
+    while ((rc = sqlite3_step(_keys)) == SQLITE_ROW) {
+        const void* p = sqlite3_column_text(_keys, 0);
+        out.emplace_back(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(_keys, 0)));
+    }
+    if (rc != SQLITE_DONE) LogFailure("listing", "*", rc);
+    sqlite3_reset(_keys);
+    return out;
+}
+
+}  // namespace engine
