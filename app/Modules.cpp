@@ -13,6 +13,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/anim/AnimationSystem.h"
+#include "game/toolkit/TriggerActionTypes.h"
+#include "game/ui/ValueViewTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "game/audio/AudioTypes.h"
 #include "game/core/config/CoreGameTypes.h"
@@ -34,6 +39,7 @@ void PumpEvents() {
         switch (e.type) {
             case SDL_APP_WILLENTERBACKGROUND: engine::ApplicationEvents::NotifyPause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: engine::ApplicationEvents::NotifyPause(false); break;
+            case SDL_TEXTINPUT: engine::EventSystem::Current().SubmitText(e.text.text); break;
             default: break;
         }
     });
@@ -49,8 +55,12 @@ void RegisterAllTypes() {
     engine::RegisterCoreTypes();
     game::RegisterCoreGameTypes();
     game::RegisterPersistenceTypes();
+    game::RegisterTriggerActionTypes();
+    game::RegisterValueViewTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
     game::RegisterAudioTypes();
 }
@@ -70,6 +80,8 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     g_render = window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
                       : engine::RenderSystem::CreateHeadless();
     eng.AddSubsystem(g_render.get());
+    engine::UiSystem::Install();
+    engine::AnimationSystem::Install();
     engine::AudioOptions ao;
     ao.headless = options.headless;
     engine::AudioSystem::Initialize(ao);

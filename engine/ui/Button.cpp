@@ -1,0 +1,14 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::Press() {
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    _onClick.Invoke();
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
+
+}  // namespace engine

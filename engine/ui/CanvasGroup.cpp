@@ -1,0 +1,22 @@
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+CanvasGroup::State CanvasGroup::Resolve(const GameObject* go) {
+    State s;
+    for (const GameObject* g = go; g; g = g->Parent()) {
+        bool stop = false;
+        for (Component* c : g->Components()) {
+            auto* cg = dynamic_cast<CanvasGroup*>(c);
+            if (!cg || !cg->Enabled() || cg->IsDestroyRequested()) continue;
+            s.alpha *= cg->_alpha;
+            s.interactable = s.interactable && cg->_interactable;
+            s.blocksRaycasts = s.blocksRaycasts && cg->_blocksRaycasts;
+            stop = stop || cg->_ignoreParentGroups;
+        }
+        if (stop) break;
+    }
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/ui/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+namespace {
+FT_Library Library() {
+    // One library for the process; FreeType frees it with the process.
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) throw std::runtime_error("FreeType could not be initialised");
+        return l;
+    }();
+    return lib;
+}
+}  // namespace
+
+struct Font::Impl {
+    std::vector<uint8_t> bytes;  // FreeType reads the face from here for its whole life
+    FT_Face face = nullptr;
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+Font::Font() : _impl(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, const std::string& name) {
+    auto font = std::make_unique<Font>();
+    font->_impl->bytes = std::move(bytes);
+    auto& b = font->_impl->bytes;
+    if (b.empty()) throw std::runtime_error(name + ": the font file is empty");
+    FT_Error err =
+        FT_New_Memory_Face(Library(), b.data(), static_cast<FT_Long>(b.size()), 0, &font->_impl->face);
+    if (err != 0 || !font->_impl->face)
+        throw std::runtime_error(name + ": not a readable font (FreeType error " + std::to_string(err) + ")");
+    FT_Select_Charmap(font->_impl->face, FT_ENCODING_UNICODE);
+    font->_atlas = Texture::Create(kAtlasSize, kAtlasSize, nullptr);
+    font->_atlas->SetName(name + " atlas");
+    font->SetName(name);
+    return font;
+}
+
+Font* Font::Default() {
+    Font* f = Resources::Load<Font>("Fonts/DejaVuSans");
+    if (!f) {
+        static bool warned = false;
+        if (!warned) SS_LOG_ERROR("The bundled font \"Fonts/DejaVuSans\" is missing; texts are not drawn");
+        warned = true;
+    }
+    return f;
+}
+
+void Font::SetSize(int pixelSize) {
+    if (pixelSize == _currentSize) return;
+    FT_Set_Pixel_Sizes(_impl->face, 0, static_cast<FT_UInt>(pixelSize));
+    _currentSize = pixelSize;
+}
+
+bool Font::HasGlyph(uint32_t codepoint) const {
+    return FT_Get_Char_Index(_impl->face, codepoint) != 0;
+}
+
+FontMetrics Font::Metrics(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    SetSize(pixelSize);
+    const FT_Size_Metrics& m = _impl->face->size->metrics;
+    FontMetrics out;
+    out.ascender = static_cast<float>(m.ascender) / 64.0f;
+    out.descender = static_cast<float>(m.descender) / 64.0f;
+    out.lineHeight = static_cast<float>(m.height) / 64.0f;
+    return out;
+}
+
+float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) {
+    if (!FT_HAS_KERNING(_impl->face)) return 0.0f;
+    SetSize(std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize));
+    FT_Vector k{};
+    FT_UInt a = FT_Get_Char_Index(_impl->face, left), b = FT_Get_Char_Index(_impl->face, right);
+    if (!a || !b || FT_Get_Kerning(_impl->face, a, b, FT_KERNING_DEFAULT, &k) != 0) return 0.0f;
+    return static_cast<float>(k.x) / 64.0f;
+}
+
+void Font::ClearAtlas() {
+    _glyphs.clear();
+    _atlas->Resize(kAtlasSize, kAtlasSize);
+    _shelfX = _shelfY = 1;
+    _shelfHeight = 0;
+    ++_generation;
+}
+
+bool Font::Place(int w, int h, int& x, int& y) {
+    // Shelf packing with one pixel of gap so linear filtering never reads a neighbour.
+    if (_shelfX + w + 1 > kAtlasSize) {
+        _shelfX = 1;
+        _shelfY += _shelfHeight + 1;
+        _shelfHeight = 0;
+    }
+    if (_shelfY + h + 1 > kAtlasSize) return false;
+    x = _shelfX;
+    y = _shelfY;
+    _shelfX += w + 1;
+    _shelfHeight = std::max(_shelfHeight, h);
+    return true;
+}
+
+const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+
+    SetSize(pixelSize);
+    Glyph g;
+    FT_UInt index = FT_Get_Char_Index(_impl->face, codepoint);
+    if (FT_Load_Glyph(_impl->face, index, FT_LOAD_RENDER) == 0) {
+        FT_GlyphSlot slot = _impl->face->glyph;
+        const FT_Bitmap& bmp = slot->bitmap;
+        g.valid = index != 0 || codepoint == 0xFFFD;
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        g.width = static_cast<int>(bmp.width);
+        g.height = static_cast<int>(bmp.rows);
+        g.bearingX = slot->bitmap_left;
+        g.bearingY = slot->bitmap_top;
+        if (g.width > 0 && g.height > 0) {
+            int x = 0, y = 0;
+            if (!Place(g.width, g.height, x, y)) {
+                // Full: start over. Texts notice the new generation and lay themselves out again.
+                ClearAtlas();
+                SetSize(pixelSize);
+                FT_Load_Glyph(_impl->face, index, FT_LOAD_RENDER);
+                Place(g.width, g.height, x, y);
+            }
+            std::vector<uint8_t> rgba(static_cast<size_t>(g.width) * static_cast<size_t>(g.height) * 4);
+            const FT_Bitmap& b = _impl->face->glyph->bitmap;
+            for (int row = 0; row < g.height; ++row) {
+                // The bitmap's top row goes to the highest atlas row (textures are bottom row first).
+                const uint8_t* src = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
+                uint8_t* dst =
+                    rgba.data() + static_cast<size_t>(g.height - 1 - row) * static_cast<size_t>(g.width) * 4;
+                for (int col = 0; col < g.width; ++col) {
+                    dst[col * 4 + 0] = 255;
+                    dst[col * 4 + 1] = 255;
+                    dst[col * 4 + 2] = 255;
+                    dst[col * 4 + 3] = src[col];
+                }
+            }
+            _atlas->UpdateRegion(x, y, g.width, g.height, rgba.data());
+            float inv = 1.0f / static_cast<float>(kAtlasSize);
+            g.uvMin = {static_cast<float>(x) * inv, static_cast<float>(y) * inv};
+            g.uvMax = {static_cast<float>(x + g.width) * inv, static_cast<float>(y + g.height) * inv};
+        }
+    }
+    return _glyphs.emplace(key, g).first->second;
+}
+
+void RegisterFontLoader() {
+    auto loader = [](const std::string& assetPath, const std::string& file,
+                     const std::vector<uint8_t>& bytes) -> Object* {
+        try {
+            return Font::FromMemory(bytes, assetPath).release();
+        } catch (const std::exception& e) {
+            throw AssetError(file, "", e.what());
+        }
+    };
+    Resources::RegisterLoader(".ttf", loader);
+    Resources::RegisterLoader(".otf", loader);
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// UiSystem: the engine subsystem that lays out, routes the pointer to and draws every canvas, once per
+// frame in the UI phase. UiModule: registers the interface types and the font loader.
+//
+// Index
+//   UiSystem::OnUi         layout -> pointer routing (from Input) -> layout again -> draw submission
+//   UiSystem::LayoutAll    layout only (tests and tools that read positions)
+//   UiSystem::Draw         layout and draw submission of every canvas; fills the pointer targets
+//   UiSystem::SetPointerFromInput   false: the pointer is fed by hand through EventSystem::Process
+//   RegisterUiTypes        every reflected interface type, the ".ttf" / ".otf" loaders
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Canvas;
+
+class UiSystem : public Subsystem {
+  public:
+    static UiSystem& Instance();
+    // Adds the system to the engine once (safe to call again).
+    static void Install();
+
+    const char* Name() const override { return "UI"; }
+    int Order() const override { return 100; }
+    void OnUi() override;
+    void OnShutdown() override;
+
+    void LayoutAll();
+    void Draw();
+    void SetPointerFromInput(bool on) { _pointerFromInput = on; }
+
+    // Counters of the last Draw (benchmarks and tests).
+    size_t LastElementCount() const { return _elements; }
+    size_t LastVertexCount() const { return _vertices; }
+
+  private:
+    void Visit(GameObject* go, RectTransform* parentRect, Canvas* canvas, const Matrix4x4* toCanvas,
+               float alpha, bool blocks, bool clipped, Rect clip, bool draw);
+    UiMeshBuilder _mesh;
+    std::vector<RaycastTarget> _targets;
+    bool _pointerFromInput = true;
+    bool _installed = false;
+    size_t _elements = 0, _vertices = 0;
+    size_t _submittedEnd = 0;  // size of the frame's UI list after our submission
+    float _pixelScale = 1.0f;
+};
+
+void RegisterUiTypes();
+
+}  // namespace engine

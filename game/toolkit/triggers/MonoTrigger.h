@@ -1,0 +1,33 @@
+// MonoTrigger: decides when its Action fires. The deriving triggers fire at start, every frame, on a
+// named input button, or on physical contacts that meet conditions.
+#pragma once
+
+#include "game/toolkit/actions/ActionBase.h"
+
+namespace game {
+
+class MonoTrigger : public engine::MonoBehaviour {
+  public:
+    SS_CLASS(MonoTrigger, engine::MonoBehaviour)
+    SS_FIELDS(Action)
+    SS_METHODS(FireAction)
+
+    engine::Ref<ActionBase> Action;
+    void FireAction() { FireIfSet(Action); }
+};
+
+class StartMonoTrigger : public MonoTrigger {
+  public:
+    SS_CLASS(StartMonoTrigger, MonoTrigger)
+    SS_FIELDS()
+    void Start() override { FireAction(); }
+};
+
+class UpdateMonoTrigger : public MonoTrigger {
+  public:
+    SS_CLASS(UpdateMonoTrigger, MonoTrigger)
+    SS_FIELDS()
+    void Update() override { FireAction(); }
+};
+
+}  // namespace game

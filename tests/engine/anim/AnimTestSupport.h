@@ -1,0 +1,19 @@
+// Fixture of the animation tests: the interface fixture plus the animation and tween systems.
+#pragma once
+
+#include "../ui/UiTestSupport.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Tween.h"
+
+namespace animtest {
+
+class AnimFixture : public uitest::UiFixture {
+  protected:
+    void SetUp() override {
+        engine::RegisterAnimTypes();
+        UiFixture::SetUp();
+    }
+    void InstallMore() override { engine::AnimationSystem::Install(); }
+};
+
+}  // namespace animtest

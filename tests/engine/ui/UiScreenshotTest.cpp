@@ -1,0 +1,139 @@
+// The test panel (every control kind, Cyrillic text, sliced, filled and masked images, a
+// transparency group) drawn by the GL renderer on SDL's offscreen driver, compared within a tolerance
+// with a reference image made by this same renderer.
+//
+// When a change to the picture is intended, regenerate the reference with scripts/make-ui-reference
+// (it runs this test with SS_UPDATE_REFERENCE_IMAGES=1) and look at tests/engine/ui/reference/
+// before committing it.
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../render/RenderTestSupport.h"
+#include "UiTestSupport.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kHowToRegenerate =
+    "If the change to the picture is intended, regenerate the reference with scripts/make-ui-reference and "
+    "look "
+    "at it before committing.";
+
+class UiScreenshot : public uitest::UiFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        try {
+            _context = std::make_unique<rendertest::OffscreenContext>(GetParam(), 540, 960);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL context here: " << e.what();
+        }
+        RegisterRenderTypes();
+        UiFixture::SetUp();
+        Screen::SetSize(540, 960);
+        Screen::SetSafeArea({0, 0, 540, 960});
+        SDL_Window* w = _context->Window();
+        _render = RenderSystem::CreateGl(GetParam(), [w] {
+            Vector2Int s;
+            SDL_GL_GetDrawableSize(w, &s.x, &s.y);
+            return s;
+        });
+        Engine::Instance().AddSubsystem(_render.get());
+    }
+    void TearDown() override {
+        if (!_context) return;
+        UiFixture::TearDown();
+        _render.reset();
+        _context.reset();
+    }
+    std::unique_ptr<rendertest::OffscreenContext> _context;
+    std::unique_ptr<RenderSystem> _render;
+};
+
+}  // namespace
+
+TEST_P(UiScreenshot, TestPanelMatchesTheReferenceImage) {
+    const std::string name = GetParam() ? "TestPanel-gles30.png" : "TestPanel-gl33.png";
+    Camera* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->SetClearFlags(Camera::ClearFlags::SolidColor);
+    cam->SetBackgroundColor({0.3f, 0.32f, 0.38f, 1});
+    GameObject* tmpl = Resources::Load<GameObject>("UI/TestPanel");
+    ASSERT_NE(tmpl, nullptr) << "UI/TestPanel did not load";
+    GameObject* panel = Instantiate(tmpl);
+    ASSERT_NE(panel, nullptr);
+    Frames(3);
+
+    // The controls came out of the asset wired up.
+    auto* slider = panel->GetTransform()->Find("Panel/Slider")->GetGameObject()->GetComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.6f);
+    auto* scroll = panel->GetTransform()->Find("Panel/Pages")->GetGameObject()->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->PageCount(), 3);
+    auto* dot0 =
+        panel->GetTransform()->Find("Panel/Pagination/Dot0")->GetGameObject()->GetComponent<Toggle>();
+    ASSERT_NE(dot0, nullptr);
+    EXPECT_TRUE(dot0->IsOn());
+
+    auto* gl = dynamic_cast<GlRenderBackend*>(_render->Backend());
+    ASSERT_NE(gl, nullptr);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gl->ReadPixels(px, w, h));
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    auto at = [&](int x, int yFromTop) { return &px[(static_cast<size_t>(yFromTop) * w + x) * 4]; };
+    // Plain facts first: the panel is near white, the frame around it the camera's grey, the restart
+    // button orange (canvas (−220, 520) from the centre is pixel (160, 220) from the top).
+    const uint8_t* panelPx = at(270, 470);
+    EXPECT_GT(panelPx[0], 230);
+    const uint8_t* frame = at(5, 5);
+    EXPECT_LT(frame[0], 110);
+    const uint8_t* button = at(160, 220);
+    EXPECT_GT(button[0], 220);
+    EXPECT_LT(button[2], 100);
+
+    std::filesystem::path ref =
+        std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "engine" / "ui" / "reference" / name;
+    if (std::getenv("SS_UPDATE_REFERENCE_IMAGES")) {
+        ASSERT_TRUE(_render->SaveScreenshot(ref.string()));
+        GTEST_SKIP() << "reference written: " << ref;
+    }
+    std::filesystem::path out = std::filesystem::path(SS_BUILD_DIR) / "ui-test-output";
+    std::filesystem::create_directories(out);
+    _render->SaveScreenshot((out / name).string());
+    int rw = 0, rh = 0, rc = 0;
+    stbi_uc* refPx = stbi_load(ref.string().c_str(), &rw, &rh, &rc, 4);
+    ASSERT_NE(refPx, nullptr) << "missing reference image " << ref << ". " << kHowToRegenerate;
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    double total = 0;
+    size_t off = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            int d = std::abs(static_cast<int>(px[i + c]) - static_cast<int>(refPx[i + c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > 24) ++off;
+    }
+    stbi_image_free(refPx);
+    double mean = total / (static_cast<double>(w) * h * 3);
+    double offShare = static_cast<double>(off) / (static_cast<double>(w) * h);
+    EXPECT_LT(mean, 1.5) << "mean difference per channel; this frame is in " << (out / name) << ". "
+                         << kHowToRegenerate;
+    EXPECT_LT(offShare, 0.005) << "share of clearly different pixels; this frame is in " << (out / name)
+                               << ". " << kHowToRegenerate;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, UiScreenshot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33"; });

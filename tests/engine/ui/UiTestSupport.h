@@ -1,0 +1,73 @@
+// Shared fixture of the interface and animation tests: a fresh engine and scene with the input and
+// UI systems, assets from the game's asset folder and a 1080 x 1920 screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/CoreModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screen.h"
+#include "engine/render/UiBatch.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace uitest {
+
+class UiFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::RegisterCoreTypes();
+        engine::RegisterRenderTypes();
+        engine::RegisterUiTypes();
+        engine::EngineOptions o;
+        o.seed = 7;
+        engine::Engine::Instance().Initialize(o);
+        engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
+        engine::SceneManager::CreateScene("Test");
+        engine::Screen::SetSize(1080, 1920);
+        engine::Screen::SetSafeArea({0, 0, 1080, 1920});
+        engine::Engine::Instance().AddSubsystem(&engine::InputSystem::Instance());
+        engine::UiSystem::Install();
+        InstallMore();
+        engine::EventSystem::Current().Reset();
+    }
+    // Further systems a test folder needs (the animation tests add theirs).
+    virtual void InstallMore() {}
+    void TearDown() override {
+        engine::Engine::Instance().Shutdown();
+        engine::UiBatch::Current().Clear();
+        engine::Time::SetTimeScale(1.0f);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Instance().Tick();
+    }
+    // A screen-space canvas scaled from 1080 x 1920.
+    engine::Canvas* MakeCanvas(const char* name = "Canvas") {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->AddComponent<engine::RectTransform>();
+        go->AddComponent<engine::CanvasScaler>();
+        return go->AddComponent<engine::Canvas>();
+    }
+    // An element under `parent` with anchors meeting at the parent's centre.
+    engine::RectTransform* MakeRect(engine::Component* parent, const char* name, engine::Vector2 size,
+                                    engine::Vector2 position = {0, 0}) {
+        engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(position);
+        return rt;
+    }
+};
+
+}  // namespace uitest
