@@ -13,6 +13,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderModule.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/nav/NavMesh.h"
+#include "game/combat/CombatPhysicsTypes.h"
+#include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/anim/AnimationSystem.h"
@@ -57,6 +62,10 @@ void RegisterAllTypes() {
     game::RegisterPersistenceTypes();
     game::RegisterTriggerActionTypes();
     game::RegisterValueViewTypes();
+    game::RegisterCombatPhysicsTypes();
+    game::RegisterToolkitPhysicsTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     engine::RegisterUiTypes();
@@ -76,7 +85,14 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     eng.SetEventPump(&PumpEvents);
     if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
     eng.AddSubsystem(&engine::InputSystem::Instance());
+    eng.AddSubsystem(&engine::PhysicsSystem::Instance());
     eng.AddSubsystem(&engine::CameraSystem::Instance());
+    // Levels bake their navigation mesh from the static colliders of the loaded scenes.
+    engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
+        engine::NavMeshBuildSource source;
+        engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
+        out.push_back(std::move(source));
+    });
     g_render = window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
                       : engine::RenderSystem::CreateHeadless();
     eng.AddSubsystem(g_render.get());

@@ -1,0 +1,195 @@
+// Colliders: the shapes of the physics world.
+//
+// Index
+//   PhysicMaterial   friction and bounciness asset with combine modes
+//   Collider         base: trigger flag, material, centre, attached body, world bounds
+//   BoxCollider      size
+//   SphereCollider   radius (scaled by the largest scale axis)
+//   CapsuleCollider  radius, height, direction (0 = X, 1 = Y, 2 = Z)
+//   MeshCollider     a static triangle mesh given as vertices and indices
+// A collider on an object that has a Rigidbody, or below one (without a body of its own), is part
+// of that body's compound shape; without a body it is static. Disabling the collider or its object
+// takes it out of the world. Scale changes on the transforms rescale the shape.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Resources.h"
+
+class btCollisionShape;
+class btCollisionObject;
+class btTriangleIndexVertexArray;
+class btBvhTriangleMeshShape;
+
+namespace engine {
+
+class Rigidbody;
+namespace internal {
+class PhysicsWorld;
+}
+
+enum class PhysicMaterialCombine { Average, Minimum, Multiply, Maximum };
+}  // namespace engine
+SS_ENUM_NAMES(engine::PhysicMaterialCombine, Average, Minimum, Multiply, Maximum)
+
+namespace engine {
+
+class PhysicMaterial : public ScriptableObject {
+  public:
+    SS_CLASS(PhysicMaterial, ScriptableObject)
+    SS_FIELDS(dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine)
+
+    float dynamicFriction = 0.6f;
+    float staticFriction = 0.6f;
+    float bounciness = 0.0f;
+    PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+    PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+};
+
+class Collider : public Behaviour {
+  public:
+    SS_CLASS(Collider, Behaviour)
+    SS_FIELDS(_isTrigger, _material, _center)
+
+    ~Collider() override;
+
+    bool IsTrigger() const { return _isTrigger; }
+    void SetIsTrigger(bool trigger);
+    PhysicMaterial* Material() const { return _material.Get(); }
+    void SetMaterial(PhysicMaterial* m);
+    Vector3 Center() const { return _center; }
+    void SetCenter(Vector3 c);
+
+    // The body this collider belongs to (its own object's or the nearest parent's), or null.
+    Rigidbody* AttachedRigidbody() const;
+    // World-space box around the shape (empty at the transform's position when not in the world).
+    engine::Bounds Bounds() const;
+    // Whether the collider is currently part of the physics world.
+    bool IsInWorld() const;
+    // The closest point of the collider's surface (or inside) to `p`.
+    Vector3 ClosestPoint(Vector3 p) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  protected:
+    // The shape in the collider's local frame with the given absolute scale, centred on `_center`
+    // (the centre is applied by the world as an offset).
+    virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
+    void ShapeChanged();
+    bool IsRegistered() const { return _registered; }
+
+  private:
+    friend class internal::PhysicsWorld;
+    friend class Rigidbody;
+    bool _isTrigger = false;
+    Ref<PhysicMaterial> _material;
+    Vector3 _center{0};
+
+    // World bookkeeping
+    bool _registered = false;
+    btCollisionShape* _shape = nullptr;    // current scaled shape
+    btCollisionObject* _object = nullptr;  // own object (static colliders and triggers)
+    Rigidbody* _body = nullptr;            // body whose compound holds the shape
+    int _childIndex = -1;
+    int _worldIndex = -1;
+    uint64_t _syncedVersion = 0;
+    Vector3 _syncedScale{0};
+    Matrix4x4 _localToBody{1.0f};  // pose (without scale) relative to the body
+    bool _dirty = true;
+    // Contact hooks of the behaviours that hear this collider, cached by component counts.
+    uint32_t _listenMask = 0;
+    size_t _listenSig = ~size_t(0);
+};
+
+class BoxCollider : public Collider {
+  public:
+    SS_CLASS(BoxCollider, Collider)
+    SS_FIELDS(_size)
+    Vector3 Size() const { return _size; }
+    void SetSize(Vector3 s) {
+        _size = s;
+        ShapeChanged();
+    }
+
+  protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+
+  private:
+    Vector3 _size{1};
+};
+
+class SphereCollider : public Collider {
+  public:
+    SS_CLASS(SphereCollider, Collider)
+    SS_FIELDS(_radius)
+    float Radius() const { return _radius; }
+    void SetRadius(float r) {
+        _radius = r;
+        ShapeChanged();
+    }
+
+  protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+
+  private:
+    float _radius = 0.5f;
+};
+
+class CapsuleCollider : public Collider {
+  public:
+    SS_CLASS(CapsuleCollider, Collider)
+    SS_FIELDS(_radius, _height, _direction)
+    float Radius() const { return _radius; }
+    void SetRadius(float r) {
+        _radius = r;
+        ShapeChanged();
+    }
+    float Height() const { return _height; }
+    void SetHeight(float h) {
+        _height = h;
+        ShapeChanged();
+    }
+    int Direction() const { return _direction; }
+    void SetDirection(int d) {
+        _direction = d < 0 || d > 2 ? 1 : d;
+        ShapeChanged();
+    }
+
+  protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+
+  private:
+    float _radius = 0.5f;
+    float _height = 2.0f;  // whole length, caps included
+    int _direction = 1;
+};
+
+class MeshCollider : public Collider {
+  public:
+    SS_CLASS(MeshCollider, Collider)
+    SS_FIELDS(_vertices, _indices)
+    MeshCollider();
+    ~MeshCollider() override;
+    // Triangles in the object's local space, three indices each. Bad indices are logged and
+    // the mesh is left empty.
+    void SetMesh(std::vector<Vector3> vertices, std::vector<int> indices);
+    const std::vector<Vector3>& Vertices() const { return _vertices; }
+    const std::vector<int>& Indices() const { return _indices; }
+
+  protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+
+  private:
+    std::vector<Vector3> _vertices;
+    std::vector<int> _indices;
+    mutable std::unique_ptr<btTriangleIndexVertexArray> _meshData;
+    mutable std::unique_ptr<btBvhTriangleMeshShape> _unscaled;
+    mutable std::vector<float> _flatVerts;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+// The bookkeeping between the scene's physics components and one Bullet world (internal to the
+// physics module). Components register here when enabled; before each step the world takes in
+// structural changes (colliders attached or detached, kinematic switches, new scales) and poses
+// written by game code; after it, poses are written back and contacts are sent.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collision.h"
+
+class btGhostPairCallback;
+
+namespace engine {
+class Rigidbody;
+class Collider;
+class PhysicMaterial;
+class CharacterJoint;
+class CharacterController;
+}  // namespace engine
+
+namespace engine::internal {
+
+// What a Bullet collision object stands for (its user index).
+enum ObjectKind : int { kKindNone = 0, kKindBody = 1, kKindCollider = 2, kKindController = 3 };
+
+inline btVector3 ToBt(Vector3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// Friction and bounciness of a collision object from its material (none: the default material).
+void ApplyMaterial(btCollisionObject* o, const class engine::PhysicMaterial* m);
+
+class PhysicsWorld {
+  public:
+    static PhysicsWorld& Get();
+    static bool Exists();
+    static void Shutdown();  // drops everything without sending events
+
+    btDiscreteDynamicsWorld* World() { return _world.get(); }
+
+    // Registration (components call these from their enable / disable hooks)
+    void Register(Rigidbody* rb);
+    void Unregister(Rigidbody* rb);
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Register(CharacterJoint* j);
+    void Unregister(CharacterJoint* j);
+    void Register(CharacterController* cc);
+    void Unregister(CharacterController* cc);
+    void MarkStructureDirty() { _structureDirty = true; }
+
+    // Stepping
+    void SyncStructure();
+    void SyncPoses();
+    void Simulate(float dt);
+    bool InStep() const { return _inStep; }
+
+    // Settings
+    Vector3 Gravity() const { return _gravity; }
+    void SetGravity(Vector3 g);
+    // Existing pairs of objects on these layers are filtered again (matrix changes).
+    void RefilterLayers(int a, int b);
+    bool autoSimulation = true;
+    bool queriesHitTriggers = true;
+    uint32_t layerCollides[32];
+    bool layersLoaded = false;
+    bool LayersCollide(int a, int b) const { return (layerCollides[a & 31] >> (b & 31)) & 1u; }
+
+    // Lookups
+    Collider* ResolveCollider(const btCollisionObject* obj, int childIndex) const;
+    static Rigidbody* BodyOf(const btCollisionObject* obj);
+    bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    int LayerOf(const btCollisionObject* obj) const;
+    bool IsTriggerObject(const btCollisionObject* obj) const;
+
+    // Body helpers used by the components
+    void RebuildBody(Rigidbody* rb);
+    void PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool teleport);
+    void UpdateAttachedTriggers(Rigidbody* rb);
+
+    const std::vector<Rigidbody*>& Bodies() const { return _bodies; }
+    const std::vector<Collider*>& Colliders() const { return _colliders; }
+    int StepCount() const { return _stepCount; }
+
+    // Contact pairs currently touching (for the debug view and tests).
+    struct ContactRecord {
+        Vector3 point, normal;
+    };
+    void CollectContacts(std::vector<ContactRecord>& out) const;
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+  private:
+    void AttachCollider(Collider* c);
+    void DetachCollider(Collider* c);
+    void CreateOwnObject(Collider* c);
+    void DestroyOwnObject(Collider* c);
+    void PlaceOwnObject(Collider* c);
+    void RefreshColliderShape(Collider* c, Vector3 scale);
+    void BindJoint(CharacterJoint* j);
+    void UnbindJoint(CharacterJoint* j);
+    void UnbindJointsOf(Rigidbody* rb);
+    void WriteBack();
+    void GatherContacts();
+    void DeliverEvents();
+    void EndPairsOf(Collider* c);
+    void SortBodies();
+    static uint32_t ListenMask(Collider* c);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<btGhostPairCallback> _ghostCallback;
+    Vector3 _gravity{0, -9.81f, 0};
+
+    std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _colliders;
+    std::vector<CharacterJoint*> _joints;
+    std::vector<CharacterController*> _controllers;
+    bool _structureDirty = true;
+    bool _bodiesSorted = true;
+    bool _inStep = false;
+    bool _delivering = false;
+    int _stepCount = 0;
+
+    // Contact pairs keyed by the two colliders' instance ids (smaller first).
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        uint32_t stamp = 0;
+        std::vector<ContactPoint> contacts;  // seen from a
+        Vector3 impulse{0};
+    };
+    std::unordered_map<uint64_t, Pair> _pairs;
+    uint32_t _stamp = 0;
+    enum class EventKind { Enter, Stay, Exit };
+    struct PendingEvent {
+        EventKind kind;
+        uint64_t key;
+        Ref<Collider> a, b;
+        bool trigger;
+    };
+    std::vector<PendingEvent> _events;
+    void SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair);
+};
+
+}  // namespace engine::internal

@@ -1,0 +1,137 @@
+// Rigidbody: a simulated (or kinematic) body made of the colliders on its object and on children
+// without a body of their own.
+//
+// Index
+//   RigidbodyConstraints   per-axis freezing of position and rotation (flags)
+//   ForceMode              Force, Acceleration, Impulse, VelocityChange
+//   Rigidbody              mass, drag, gravity, kinematic flag, velocities, forces, kinematic
+//                          moves applied in the physics step, pose, sleeping
+// Game code that writes the transform (or a parent's) teleports the body before the next step;
+// simulated bodies write their poses back to the transform after each step.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class btRigidBody;
+class btCollisionShape;
+class btCompoundShape;
+
+namespace engine {
+
+class Collider;
+namespace internal {
+class PhysicsWorld;
+}
+
+enum RigidbodyConstraints : int {
+    RigidbodyConstraintsNone = 0,
+    FreezePositionX = 1 << 1,
+    FreezePositionY = 1 << 2,
+    FreezePositionZ = 1 << 3,
+    FreezeRotationX = 1 << 4,
+    FreezeRotationY = 1 << 5,
+    FreezeRotationZ = 1 << 6,
+    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+    FreezeAll = FreezePosition | FreezeRotation,
+};
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+class Rigidbody : public Component {
+  public:
+    SS_CLASS(Rigidbody, Component)
+    SS_FIELDS(_mass, _drag, _angularDrag, _useGravity, _isKinematic, _constraints)
+
+    ~Rigidbody() override;
+
+    float Mass() const { return _mass; }
+    void SetMass(float mass);
+    float Drag() const { return _drag; }
+    void SetDrag(float drag);
+    float AngularDrag() const { return _angularDrag; }
+    void SetAngularDrag(float drag);
+    bool UseGravity() const { return _useGravity; }
+    void SetUseGravity(bool on);
+    bool IsKinematic() const { return _isKinematic; }
+    void SetIsKinematic(bool on);
+    int Constraints() const { return _constraints; }
+    void SetConstraints(int constraints);
+
+    Vector3 Velocity() const;
+    void SetVelocity(Vector3 v);
+    Vector3 AngularVelocity() const;  // radians per second
+    void SetAngularVelocity(Vector3 w);
+
+    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode::Force);
+
+    // Kinematic moves: the body gets there in the next physics step (with the velocity that
+    // implies, so it pushes what it meets); the transform follows after the step.
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
+
+    // Pose of the body. Setting it places the body (and its transform) at once.
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 WorldCenterOfMass() const { return Position(); }
+
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+
+    // Velocity of the body at a world point.
+    Vector3 GetPointVelocity(Vector3 worldPoint) const;
+    bool IsInWorld() const { return _inWorld; }
+    btRigidBody* NativeBody() const { return _body; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    friend class internal::PhysicsWorld;
+    friend class Collider;
+    friend class Physics;
+    void ApplyMaterialProps();
+    void ApplyDamping();
+    void ApplyFactors();
+
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    bool _useGravity = true;
+    bool _isKinematic = false;
+    int _constraints = RigidbodyConstraintsNone;
+
+    // World bookkeeping
+    btRigidBody* _body = nullptr;
+    btCompoundShape* _compound = nullptr;
+    btCollisionShape* _emptyShape = nullptr;
+    std::vector<Collider*> _solids;    // colliders in the body's shape, by child index
+    std::vector<Collider*> _triggers;  // trigger colliders riding on the body
+    bool _registered = false;
+    bool _inWorld = false;
+    bool _dirty = true;  // shape or mode must be rebuilt before the next step
+    uint64_t _syncedVersion = 0;
+    Vector3 _syncedScale{0};
+    bool _hasMovePosition = false, _hasMoveRotation = false;
+    Vector3 _movePosition{0};
+    Quaternion _moveRotation{1, 0, 0, 0};
+    Vector3 _stepStartVelocity{0};  // velocity before the last step (impact speed of contacts)
+    int _depth = 0;                 // hierarchy depth (parents write back first)
+    // The rotation last placed by game code, returned exactly until the next step (Bullet keeps
+    // a matrix, whose quaternion may differ in the last bit).
+    Quaternion _placedRotation{1, 0, 0, 0};
+    int _placedStep = -1;
+    int _worldIndex = -1;
+};
+
+}  // namespace engine

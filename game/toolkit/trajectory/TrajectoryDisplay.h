@@ -1,0 +1,83 @@
+// TrajectoryDisplay: a row of markers along the predicted flight of `_bulletPrefab` thrown from
+// this object with `_velocity`, and a marker at the predicted impact point.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "game/toolkit/trajectory/TrajectoryBase.h"
+#include "game/toolkit/trajectory/TrajectoryCalculationBase.h"
+
+namespace game {
+
+class TrajectoryDisplay : public TrajectoryBase {
+  public:
+    SS_CLASS(TrajectoryDisplay, TrajectoryBase)
+    SS_FIELDS(_bulletPrefab, _target, _velocity, _angularVelocity, UsePhysicMode)
+
+    TrajectoryDisplay();
+    ~TrajectoryDisplay() override;
+
+    bool UsePhysicMode = false;
+
+    void EnableTrajectory() override;
+    // Predicts from this object's position (the target position is not used) and lays the
+    // markers out on the result.
+    void UpdateTrajectory(engine::Vector3 targetPos) override;
+    void DisableTrajectory() override;
+    // Places marker i on the gravity parabola from `origin` along `direction`.
+    void UpdateTrajectoryBalls(engine::Vector3 origin, engine::Vector3 direction);
+
+    void SetBulletPrefab(engine::GameObject* g) { _bulletPrefab = g; }
+    void SetTarget(engine::GameObject* g) { _target = g; }
+    void SetVelocity(engine::Vector3 v) { _velocity = v; }
+    // Uses this configuration instead of the asset (tools and tests); call before activation.
+    void SetConfig(TrajectoryConfig* c) { _config = c; }
+    const std::vector<engine::Ref<engine::GameObject>>& Markers() const { return _instances; }
+    engine::GameObject* ImpactMarker() const { return _rigballTargetInstance.Get(); }
+    const TrajectoryCalculationBase* Predictor(bool physical) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void CreateMarkers();
+    void DestroyMarkers();
+    void LayOut(const TrajectoryCalculationBase::Result& r);
+
+    engine::Ref<engine::GameObject> _bulletPrefab;
+    engine::Ref<engine::GameObject> _target;
+    engine::Vector3 _velocity{0};
+    engine::Vector3 _angularVelocity{0};
+    engine::Ref<TrajectoryConfig> _config;
+    std::vector<engine::Ref<engine::GameObject>> _instances;
+    engine::Ref<engine::GameObject> _rigballTargetInstance;
+    std::unique_ptr<MathCalculation> _math;
+    std::unique_ptr<PhysicCalculation> _physic;
+    engine::Vector3 _origin{0};
+};
+
+// Forwards to another trajectory, recalculating only when the target moved far enough.
+class TrajectoryCallOptimazed : public TrajectoryBase {
+  public:
+    SS_CLASS(TrajectoryCallOptimazed, TrajectoryBase)
+    SS_FIELDS(_attachedTrajectory)
+
+    void EnableTrajectory() override;
+    void UpdateTrajectory(engine::Vector3 targetPos) override;
+    void DisableTrajectory() override;
+    void SetAttached(TrajectoryBase* t) { _attachedTrajectory = t; }
+    void SetConfig(TrajectoryConfig* c) { _config = c; }
+
+    void Awake() override;
+
+  private:
+    engine::Ref<TrajectoryBase> _attachedTrajectory;
+    engine::Ref<TrajectoryConfig> _config;
+    engine::Vector3 _xLastPos{0};
+    engine::Vector3 _xyLastPos{0};
+};
+
+}  // namespace game

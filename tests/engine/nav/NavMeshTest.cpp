@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/nav/NavMesh.h"
+
+using namespace engine;
+
+namespace {
+
+NavMeshBuildSource Quad(Vector3 center, float halfX, float halfZ, float y = 0) {
+    NavMeshBuildSource s;
+    s.vertices = {{-halfX, y, -halfZ}, {halfX, y, -halfZ}, {halfX, y, halfZ}, {-halfX, y, halfZ}};
+    s.indices = {0, 2, 1, 0, 3, 2};
+    s.transform = glm::translate(Matrix4x4(1.0f), center);
+    return s;
+}
+
+NavMeshBuildSource Block(Vector3 center, Vector3 half) {
+    NavMeshBuildSource s;
+    for (int i = 0; i < 8; ++i)
+        s.vertices.push_back(
+            {(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z});
+    s.indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    s.transform = glm::translate(Matrix4x4(1.0f), center);
+    return s;
+}
+
+float PathLength(const NavMeshPath& p) {
+    float len = 0;
+    for (size_t i = 1; i < p.corners.size(); ++i) len += glm::length(p.corners[i] - p.corners[i - 1]);
+    return len;
+}
+
+TEST(NavMeshTest, APathGoesAroundAnObstacle) {
+    auto mesh = NavMeshBuilder::Build({Quad({10, 0, 10}, 10, 10), Block({10, 0.75f, 10}, {2, 0.75f, 2})});
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->PolygonCount(), 0);
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({2, 0, 10}, {18, 0, 10}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 3u);  // a straight line would be two corners
+    EXPECT_NEAR(path.corners.front().x, 2, 0.2f);
+    EXPECT_NEAR(path.corners.back().x, 18, 0.2f);
+    for (const Vector3& c : path.corners) {
+        const bool insideBlock = c.x > 7.9f && c.x < 12.1f && c.z > 7.9f && c.z < 12.1f;
+        EXPECT_FALSE(insideBlock) << c.x << "," << c.z;
+    }
+    EXPECT_GT(PathLength(path), 16.0f);
+    EXPECT_LT(PathLength(path), 20.0f);
+    // With no obstacle the path is straight.
+    auto open = NavMeshBuilder::Build({Quad({10, 0, 10}, 10, 10)});
+    ASSERT_TRUE(open->CalculatePath({2, 0, 10}, {18, 0, 10}, path));
+    EXPECT_EQ(path.corners.size(), 2u);
+}
+
+TEST(NavMeshTest, NoWalkableAreaGivesNoMeshAndEmptyPaths) {
+    NavMeshBuildSource wall = Quad({0, 0, 0}, 5, 5);
+    wall.walkable = false;
+    EXPECT_EQ(NavMeshBuilder::Build({wall}), nullptr);
+    EXPECT_EQ(NavMeshBuilder::Build(std::vector<NavMeshBuildSource>{}), nullptr);
+    // A vertical quad: too steep to walk.
+    NavMeshBuildSource steep;
+    steep.vertices = {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}};
+    steep.indices = {0, 1, 2, 0, 2, 3};
+    EXPECT_EQ(NavMeshBuilder::Build({steep}), nullptr);
+
+    NavMesh::Clear();
+    NavMeshPath path;
+    path.corners.push_back({1, 2, 3});
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {1, 0, 1}, path));
+    EXPECT_TRUE(path.corners.empty());
+}
+
+TEST(NavMeshTest, StartOrGoalOffTheMeshGivesAnEmptyPath) {
+    auto mesh = NavMeshBuilder::Build({Quad({0, 0, 0}, 5, 5)});
+    ASSERT_TRUE(mesh);
+    NavMeshPath path;
+    EXPECT_FALSE(mesh->CalculatePath({50, 0, 50}, {0, 0, 0}, path));
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_FALSE(mesh->CalculatePath({0, 0, 0}, {0, 30, 0}, path));
+    EXPECT_TRUE(path.corners.empty());
+    Vector3 snapped;
+    EXPECT_TRUE(mesh->SamplePosition({1, 0.5f, 1}, snapped, 1.0f));
+    EXPECT_NEAR(snapped.y, 0.0f, 0.2f);
+    EXPECT_FALSE(mesh->SamplePosition({20, 0, 20}, snapped, 1.0f));
+}
+
+TEST(NavMeshTest, AGoalOnAnUnconnectedIslandGivesAPartialPath) {
+    auto mesh = NavMeshBuilder::Build({Quad({0, 0, 0}, 5, 5), Quad({20, 0, 0}, 5, 5)});
+    ASSERT_TRUE(mesh);
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({-3, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(path.corners.back().x, 5.1f);  // ends at the edge of the start island
+}
+
+TEST(NavMeshTest, BadSourcesAreSkippedAndTheAgentPlansFromItsObject) {
+    NavMeshBuildSource bad = Quad({0, 0, 0}, 5, 5);
+    bad.indices = {0, 1, 9};
+    auto mesh = NavMeshBuilder::Build({bad, Quad({0, 0, 0}, 5, 5)});
+    ASSERT_TRUE(mesh);
+    NavMesh::SetActive(std::move(mesh));
+    NavMeshPath path;
+    EXPECT_TRUE(NavMesh::CalculatePath({-3, 0, -3}, {3, 0, 3}, path));
+    EXPECT_EQ(path.corners.size(), 2u);
+    NavMesh::Clear();
+}
+
+}  // namespace
