@@ -1,9 +1,9 @@
 // The demo scene drawn by the GL renderer on a GL 3.3 core and on a GLES 3.0 context (SDL's
 // offscreen driver), compared with reference images made by this same renderer.
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include "tests/support/ReferenceImage.h"
 #include <filesystem>
 
 #include "RenderTestSupport.h"
@@ -84,37 +84,9 @@ TEST_P(DemoScreenshot, MatchesTheReferenceImage) {
     EXPECT_GT(floor[0], floor[2]) << "sand-coloured floor at the bottom";
 
     std::filesystem::path ref = ReferenceDir() / name;
-    if (std::getenv("SS_UPDATE_REFERENCE_IMAGES")) {
-        ASSERT_TRUE(render->SaveScreenshot(ref.string()));
-        GTEST_SKIP() << "reference written: " << ref;
-    }
-    int rw = 0, rh = 0, rc = 0;
-    stbi_uc* refPx = stbi_load(ref.string().c_str(), &rw, &rh, &rc, 4);
-    std::filesystem::path out = std::filesystem::path(SS_BUILD_DIR) / "render-test-output";
-    std::filesystem::create_directories(out);
-    render->SaveScreenshot((out / name).string());
-    ASSERT_NE(refPx, nullptr) << "missing reference image " << ref << ". " << kHowToRegenerate;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    // Small differences are allowed (driver rounding); a changed picture is not.
-    double total = 0;
-    size_t off = 0;
-    for (size_t i = 0; i < px.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int d = std::abs(static_cast<int>(px[i + c]) - static_cast<int>(refPx[i + c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > 24) ++off;
-    }
-    stbi_image_free(refPx);
-    double mean = total / (static_cast<double>(w) * h * 3);
-    double offShare = static_cast<double>(off) / (static_cast<double>(w) * h);
-    EXPECT_LT(mean, 1.5) << "mean difference per channel; this frame is in " << (out / name) << ". "
-                         << kHowToRegenerate;
-    EXPECT_LT(offShare, 0.005) << "share of clearly different pixels; this frame is in " << (out / name) << ". "
-                               << kHowToRegenerate;
+    testsupport::ExpectMatchesReference(px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "render-test-output",
+                                        [&](const std::string& f) { return render->SaveScreenshot(f); },
+                                        kHowToRegenerate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, DemoScreenshot, ::testing::Values(false, true),

@@ -5,9 +5,9 @@
 // When a change to the picture is intended, regenerate the reference with scripts/make-ui-reference
 // (it runs this test with SS_UPDATE_REFERENCE_IMAGES=1) and look at tests/engine/ui/reference/
 // before committing it.
-#include <stb_image.h>
 
 #include <cstdlib>
+#include "tests/support/ReferenceImage.h"
 #include <filesystem>
 
 #include "../render/RenderTestSupport.h"
@@ -103,36 +103,9 @@ TEST_P(UiScreenshot, TestPanelMatchesTheReferenceImage) {
 
     std::filesystem::path ref =
         std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "engine" / "ui" / "reference" / name;
-    if (std::getenv("SS_UPDATE_REFERENCE_IMAGES")) {
-        ASSERT_TRUE(_render->SaveScreenshot(ref.string()));
-        GTEST_SKIP() << "reference written: " << ref;
-    }
-    std::filesystem::path out = std::filesystem::path(SS_BUILD_DIR) / "ui-test-output";
-    std::filesystem::create_directories(out);
-    _render->SaveScreenshot((out / name).string());
-    int rw = 0, rh = 0, rc = 0;
-    stbi_uc* refPx = stbi_load(ref.string().c_str(), &rw, &rh, &rc, 4);
-    ASSERT_NE(refPx, nullptr) << "missing reference image " << ref << ". " << kHowToRegenerate;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    double total = 0;
-    size_t off = 0;
-    for (size_t i = 0; i < px.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int d = std::abs(static_cast<int>(px[i + c]) - static_cast<int>(refPx[i + c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > 24) ++off;
-    }
-    stbi_image_free(refPx);
-    double mean = total / (static_cast<double>(w) * h * 3);
-    double offShare = static_cast<double>(off) / (static_cast<double>(w) * h);
-    EXPECT_LT(mean, 1.5) << "mean difference per channel; this frame is in " << (out / name) << ". "
-                         << kHowToRegenerate;
-    EXPECT_LT(offShare, 0.005) << "share of clearly different pixels; this frame is in " << (out / name)
-                               << ". " << kHowToRegenerate;
+    testsupport::ExpectMatchesReference(px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "ui-test-output",
+                                        [&](const std::string& f) { return _render->SaveScreenshot(f); },
+                                        kHowToRegenerate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, UiScreenshot, ::testing::Values(false, true),
