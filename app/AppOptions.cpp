@@ -7,7 +7,8 @@ namespace app {
 
 ParseResult ParseCommandLine(int argc, char** argv) {
     AppOptions o;
-    CLI::App cli{"Suction Strike: suck props and enemies into your gun and fire them back.", "suction-strike"};
+    CLI::App cli{"Suction Strike: suck props and enemies into your gun and fire them back.",
+                 "suction-strike"};
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", o.seed, "Seed of the random source (the same seed gives the same run)");
@@ -37,8 +38,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         return {std::nullopt, 2};
     }
     if (!o.screenshot.empty() && o.headless) {
-        std::cerr << "suction-strike: --screenshot needs a GL frame; drop --headless (SDL_VIDEODRIVER=offscreen "
-                     "renders without a display)\n";
+        std::cerr
+            << "suction-strike: --screenshot needs a GL frame; drop --headless (SDL_VIDEODRIVER=offscreen "
+               "renders without a display)\n";
         return {std::nullopt, 2};
     }
     return {o, 0};

@@ -9,18 +9,18 @@ namespace app {
 
 struct AppOptions {
     bool headless = false;
-    int64_t frames = -1;        // stop after this many frames (-1: run until quit)
+    int64_t frames = -1;  // stop after this many frames (-1: run until quit)
     uint64_t seed = 1;
-    std::string dataDir;        // empty: the platform's folder for saved data
+    std::string dataDir;  // empty: the platform's folder for saved data
     std::string logLevel = "info";
-    bool stateHash = false;     // print the state hash at the end of the run
-    std::string screenshot;     // PNG of the last frame (with --frames)
+    bool stateHash = false;  // print the state hash at the end of the run
+    std::string screenshot;  // PNG of the last frame (with --frames)
     bool demoScene = false;
     bool gles = false;
     bool fullscreen = false;
     bool listSaves = false;
-    std::string scene;          // first scene (default: the game's start scene)
-    std::string assetsDir;      // where assets/ lives (default: next to the build)
+    std::string scene;      // first scene (default: the game's start scene)
+    std::string assetsDir;  // where assets/ lives (default: next to the build)
 };
 
 // Parses argv. Returns the options, or an exit code (0 after --help, 2 after a bad option)

@@ -1,5 +1,8 @@
 #include "Modules.h"
 
+#include <iostream>
+
+#include "engine/anim/AnimationSystem.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
 #include "engine/audio/AudioModule.h"
@@ -12,24 +15,22 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/RenderModule.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
-#include "engine/nav/NavMesh.h"
-#include "game/combat/CombatPhysicsTypes.h"
-#include "game/toolkit/ToolkitPhysicsTypes.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/anim/AnimationSystem.h"
-#include "game/toolkit/TriggerActionTypes.h"
-#include "game/ui/ValueViewTypes.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/audio/AudioTypes.h"
+#include "game/combat/CombatPhysicsTypes.h"
 #include "game/core/config/CoreGameTypes.h"
 #include "game/persistence/ListSaves.h"
 #include "game/persistence/PersistenceModule.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include <iostream>
+#include "game/toolkit/ToolkitPhysicsTypes.h"
+#include "game/toolkit/TriggerActionTypes.h"
+#include "game/ui/ValueViewTypes.h"
 
 namespace app {
 
@@ -42,10 +43,17 @@ void PumpEvents() {
     g_window->PollEvents([](const SDL_Event& e) {
         engine::Input::HandleEvent(e);
         switch (e.type) {
-            case SDL_APP_WILLENTERBACKGROUND: engine::ApplicationEvents::NotifyPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine::ApplicationEvents::NotifyPause(false); break;
-            case SDL_TEXTINPUT: engine::EventSystem::Current().SubmitText(e.text.text); break;
-            default: break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                engine::ApplicationEvents::NotifyPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                engine::ApplicationEvents::NotifyPause(false);
+                break;
+            case SDL_TEXTINPUT:
+                engine::EventSystem::Current().SubmitText(e.text.text);
+                break;
+            default:
+                break;
         }
     });
     engine::Vector2Int px = g_window->DrawableSize(), win = g_window->Size();
@@ -93,8 +101,9 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
         engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
         out.push_back(std::move(source));
     });
-    g_render = window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
-                      : engine::RenderSystem::CreateHeadless();
+    g_render =
+        window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
+               : engine::RenderSystem::CreateHeadless();
     eng.AddSubsystem(g_render.get());
     engine::UiSystem::Install();
     engine::AnimationSystem::Install();

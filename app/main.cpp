@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     std::string dataDir = FindDataDir(o);
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
-        std::cerr << "suction-strike: cannot use the data folder '" << dataDir << "': " << ec.message() << "\n";
+        std::cerr << "suction-strike: cannot use the data folder '" << dataDir << "': " << ec.message()
+                  << "\n";
         return 2;
     }
     engine::Application::SetPersistentDataPath(dataDir);
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (o.stateHash) std::printf("state-hash: %016llx\n", static_cast<unsigned long long>(engine::StateHash::Compute()));
+    if (o.stateHash)
+        std::printf("state-hash: %016llx\n", static_cast<unsigned long long>(engine::StateHash::Compute()));
     SS_LOG_INFO("ran {} frames", frame);
     eng.Shutdown();
     app::StopModules();

@@ -1,6 +1,5 @@
 #include "engine/app/Application.h"
 
-
 #include "engine/app/Window.h"
 #include "engine/core/Log.h"
 
@@ -13,7 +12,9 @@ std::function<bool(const std::string&)>& Opener() {
 }
 }  // namespace
 
-bool Application::IsWebAddress(const std::string& url) { return Window::IsWebAddress(url); }
+bool Application::IsWebAddress(const std::string& url) {
+    return Window::IsWebAddress(url);
+}
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsWebAddress(url)) {
@@ -28,9 +29,13 @@ bool Application::OpenURL(const std::string& url) {
     return Window::OpenURL(url);
 }
 
-void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    Opener() = std::move(opener);
+}
 
-const std::string& Application::Version() { return s_version; }
+const std::string& Application::Version() {
+    return s_version;
+}
 
 void Application::ResetForTests() {
     s_targetFrameRate = -1;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     // Frames per second the frame loop is capped at; -1 means uncapped (headless runs never wait).
     static int TargetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
@@ -34,7 +34,7 @@ public:
     static void SetPersistentDataPath(std::string p) { s_dataPath = std::move(p); }
     static void ResetForTests();
 
-private:
+  private:
     static inline int s_targetFrameRate = -1;
     static inline bool s_quitRequested = false;
     static inline bool s_headless = true;

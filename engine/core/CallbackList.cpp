@@ -8,13 +8,20 @@ namespace {
 // The argument type a call's mode hands over (null: none; the dynamic type for Dynamic).
 const std::type_info* ModeType(CallArgMode mode, const std::type_info* dynamicType) {
     switch (mode) {
-        case CallArgMode::Dynamic: return dynamicType;
-        case CallArgMode::Void: return nullptr;
-        case CallArgMode::Bool: return &typeid(bool);
-        case CallArgMode::Int: return &typeid(int);
-        case CallArgMode::Float: return &typeid(float);
-        case CallArgMode::String: return &typeid(std::string);
-        case CallArgMode::Object: return nullptr;
+        case CallArgMode::Dynamic:
+            return dynamicType;
+        case CallArgMode::Void:
+            return nullptr;
+        case CallArgMode::Bool:
+            return &typeid(bool);
+        case CallArgMode::Int:
+            return &typeid(int);
+        case CallArgMode::Float:
+            return &typeid(float);
+        case CallArgMode::String:
+            return &typeid(std::string);
+        case CallArgMode::Object:
+            return nullptr;
     }
     return nullptr;
 }
@@ -54,7 +61,8 @@ void PersistentCall::Invoke(const void* dynamicArg, const std::type_info* dynami
         return;
     }
     auto wrongArg = [&] {
-        SS_LOG_WARN("callback: method '{}' of {} does not take the given argument", method, t->GetClass().name);
+        SS_LOG_WARN("callback: method '{}' of {} does not take the given argument", method,
+                    t->GetClass().name);
     };
     switch (mode) {
         case CallArgMode::Dynamic:
@@ -63,18 +71,32 @@ void PersistentCall::Invoke(const void* dynamicArg, const std::type_info* dynami
             else
                 wrongArg();
             return;
-        case CallArgMode::Void: wrongArg(); return;
+        case CallArgMode::Void:
+            wrongArg();
+            return;
         case CallArgMode::Bool:
-            if (*m->argCppType == typeid(bool)) m->invoke(t, &boolArgument); else wrongArg();
+            if (*m->argCppType == typeid(bool))
+                m->invoke(t, &boolArgument);
+            else
+                wrongArg();
             return;
         case CallArgMode::Int:
-            if (*m->argCppType == typeid(int)) m->invoke(t, &intArgument); else wrongArg();
+            if (*m->argCppType == typeid(int))
+                m->invoke(t, &intArgument);
+            else
+                wrongArg();
             return;
         case CallArgMode::Float:
-            if (*m->argCppType == typeid(float)) m->invoke(t, &floatArgument); else wrongArg();
+            if (*m->argCppType == typeid(float))
+                m->invoke(t, &floatArgument);
+            else
+                wrongArg();
             return;
         case CallArgMode::String:
-            if (*m->argCppType == typeid(std::string)) m->invoke(t, &stringArgument); else wrongArg();
+            if (*m->argCppType == typeid(std::string))
+                m->invoke(t, &stringArgument);
+            else
+                wrongArg();
             return;
         case CallArgMode::Object: {
             // The method takes a Ref<X>: let its type descriptor check the target's type.

@@ -39,7 +39,7 @@ struct PersistentCall : public Reflectable {
 };
 
 class CallbackListBase : public Reflectable {
-public:
+  public:
     SS_CLASS(CallbackListBase, Reflectable)
     SS_FIELDS(_calls)
     static constexpr bool kCustomTypeTraits = true;
@@ -47,7 +47,7 @@ public:
     const std::vector<PersistentCall>& Calls() const { return _calls; }
     size_t PersistentCount() const { return _calls.size(); }
 
-protected:
+  protected:
     std::vector<PersistentCall> _calls;
 };
 
@@ -55,7 +55,7 @@ template <class... A>
 class CallbackList : public CallbackListBase {
     static_assert(sizeof...(A) <= 1, "callback lists take at most one argument");
 
-public:
+  public:
     SS_CLASS(CallbackList, CallbackListBase)
     SS_FIELDS()
 
@@ -73,7 +73,7 @@ public:
         _runtime.Invoke(args...);
     }
 
-private:
+  private:
     template <class V>
     void InvokeOne(const V& v) const {
         for (size_t i = 0; i < _calls.size(); ++i) _calls[i].Invoke(&v, &typeid(V));

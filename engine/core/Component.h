@@ -26,7 +26,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     SS_CLASS(Component, Object)
     SS_FIELDS()
 
@@ -59,21 +59,21 @@ public:
     bool IsAwake() const { return _awakeCalled; }
     bool IsLiveEnabled() const { return _enableCalled; }
 
-protected:
+  protected:
     void DestroyNow() override;
 
-private:
+  private:
     friend class GameObject;
     friend class Lifecycle;
     friend class Engine;
     GameObject* _gameObject = nullptr;
     bool _awakeCalled = false;
-    bool _enableCalled = false;   // OnEnable ran and OnDisable has not since
+    bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
     bool _destroyCalled = false;
 };
 
 class Behaviour : public Component {
-public:
+  public:
     SS_CLASS(Behaviour, Component)
     SS_FIELDS(_enabled)
     SS_METHOD_LIST(b.template Method<&Self::SetEnabled>("set_enabled");)
@@ -84,12 +84,12 @@ public:
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
-private:
+  private:
     bool _enabled = true;
 };
 
 class MonoBehaviour : public Behaviour {
-public:
+  public:
     SS_CLASS(MonoBehaviour, Behaviour)
     SS_FIELDS()
 
@@ -122,7 +122,7 @@ public:
     template <class F>
     static void ForEachWithHook(GameObject* go, uint32_t bit, F&& f);
 
-private:
+  private:
     friend class Engine;
     friend class Lifecycle;
     friend class GameObject;

@@ -17,7 +17,7 @@ class Delegate;
 
 template <class R, class... A>
 class Delegate<R(A...)> {
-public:
+  public:
     Delegate() = default;
     Delegate(std::nullptr_t) {}
 
@@ -73,7 +73,7 @@ public:
     }
     friend bool operator!=(const Delegate& a, const Delegate& b) { return !(a == b); }
 
-private:
+  private:
     using Thunk = R (*)(const Delegate&, A...);
 
     template <class T>

@@ -45,7 +45,9 @@ void Engine::RemoveSubsystem(Subsystem* s) {
     _subsystems.erase(std::remove(_subsystems.begin(), _subsystems.end(), s), _subsystems.end());
 }
 
-void Engine::RunStarts() { Lifecycle::RunStartQueue(); }
+void Engine::RunStarts() {
+    Lifecycle::RunStartQueue();
+}
 
 void Engine::RunFixedSteps() {
     auto& t = Time::s;
@@ -146,7 +148,9 @@ void Engine::FlushDestroyQueue() {
     }
 }
 
-size_t Engine::UpdateListSize() const { return Lifecycle::UpdateCount(); }
+size_t Engine::UpdateListSize() const {
+    return Lifecycle::UpdateCount();
+}
 
 void Engine::Shutdown() {
     ApplicationEvents::NotifyQuit();

@@ -24,7 +24,7 @@
 namespace engine {
 
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual const char* Name() const = 0;
     virtual int Order() const { return 0; }  // lower runs first within a phase
@@ -47,7 +47,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     static Engine& Instance();
     void Initialize(const EngineOptions& options);
     bool IsInitialized() const { return _initialized; }
@@ -77,7 +77,7 @@ public:
     // Counters for tests and benchmarks.
     size_t UpdateListSize() const;
 
-private:
+  private:
     friend class Lifecycle;
     void RunFixedSteps();
     void RunStarts();
@@ -97,7 +97,7 @@ private:
 
 // Bookkeeping of behaviour hooks (internal to the engine core).
 class Lifecycle {
-public:
+  public:
     static void Activate(GameObject* root);     // object became active in hierarchy
     static void Deactivate(GameObject* root);   // object is no longer active in hierarchy
     static void EnableComponent(Component* c);  // awake if needed, enable, schedule
@@ -109,7 +109,7 @@ public:
     static void Clear();
     static size_t UpdateCount();
 
-private:
+  private:
     static void Schedule(MonoBehaviour* mb);
     static void Unschedule(MonoBehaviour* mb);
 };

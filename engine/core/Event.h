@@ -13,7 +13,7 @@ namespace engine {
 
 template <class... A>
 class Event {
-public:
+  public:
     using Handler = Delegate<void(A...)>;
 
     void Add(const Handler& h) {
@@ -60,7 +60,7 @@ public:
         return std::find(_handlers.begin(), _handlers.end(), h) != _handlers.end();
     }
 
-private:
+  private:
     std::vector<Handler> _handlers;
 };
 

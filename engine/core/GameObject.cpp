@@ -10,13 +10,17 @@
 namespace engine {
 
 // Component -----------------------------------------------------------------------------------
-Transform* Component::GetTransform() const { return _gameObject ? _gameObject->GetTransform() : nullptr; }
+Transform* Component::GetTransform() const {
+    return _gameObject ? _gameObject->GetTransform() : nullptr;
+}
 
 const std::string& Component::Tag() const {
     static const std::string none;
     return _gameObject ? _gameObject->Tag() : none;
 }
-bool Component::CompareTag(std::string_view tag) const { return _gameObject && _gameObject->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+    return _gameObject && _gameObject->CompareTag(tag);
+}
 
 void Component::DestroyNow() {
     if (dynamic_cast<Transform*>(this) && _gameObject && !_gameObject->IsDestroyRequested()) {
@@ -52,8 +56,8 @@ bool Behaviour::IsActiveAndEnabled() const {
 
 RoutineHandle MonoBehaviour::StartCoroutine(Routine routine) {
     if (!IsLiveEnabled()) {
-        SS_LOG_WARN("routine not started: '{}' ({}) is inactive or disabled", GetGameObject() ? GetGameObject()->Name() : "",
-                    GetClass().name);
+        SS_LOG_WARN("routine not started: '{}' ({}) is inactive or disabled",
+                    GetGameObject() ? GetGameObject()->Name() : "", GetClass().name);
         return {};
     }
     return internal::RoutineScheduler::Instance().Start(this, std::move(routine));
@@ -61,7 +65,9 @@ RoutineHandle MonoBehaviour::StartCoroutine(Routine routine) {
 void MonoBehaviour::StopCoroutine(RoutineHandle handle) {
     if (handle.id) internal::RoutineScheduler::Instance().Stop(handle.id);
 }
-void MonoBehaviour::StopAllCoroutines() { internal::RoutineScheduler::Instance().StopAllOf(this); }
+void MonoBehaviour::StopAllCoroutines() {
+    internal::RoutineScheduler::Instance().StopAllOf(this);
+}
 
 // Transform -----------------------------------------------------------------------------------
 namespace {
@@ -80,8 +86,8 @@ void Transform::UpdateWorld() const {
         _parent->UpdateWorld();
         _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
         _lossyScale = _parent->_lossyScale * _localScale;
-        _world = _parent->_world * glm::translate(Matrix4x4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Matrix4x4(1), _localScale);
+        _world = _parent->_world * glm::translate(Matrix4x4(1), _localPosition) *
+                 glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1), _localScale);
         _worldPosition = Vector3(_parent->_world * Vector4(_localPosition, 1));
     } else {
         _worldRotation = _localRotation;
@@ -316,10 +322,12 @@ Scene* GameObject::GetScene() const {
 
 void GameObject::Attach(Component* c) {
     if (c->GetClass().cppType && *c->GetClass().cppType != typeid(*c))
-        SS_LOG_ERROR("component type {} on '{}' lacks SS_CLASS: it cannot be copied or saved", typeid(*c).name(), Name());
+        SS_LOG_ERROR("component type {} on '{}' lacks SS_CLASS: it cannot be copied or saved",
+                     typeid(*c).name(), Name());
     c->_gameObject = this;
     _components.push_back(c);
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && mb->_hookMask == 0) mb->_hookMask = c->GetClass().hookMask;
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && mb->_hookMask == 0)
+        mb->_hookMask = c->GetClass().hookMask;
     if (!_constructing && !_isTemplate && _activeInHierarchy) Lifecycle::EnableComponent(c);
 }
 
@@ -447,7 +455,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     return copy;
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     if (!original) {
         SS_LOG_ERROR("Instantiate: the object to copy is empty");
         return nullptr;

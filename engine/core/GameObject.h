@@ -20,7 +20,7 @@ namespace engine {
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     SS_CLASS(GameObject, Object)
     SS_FIELDS()
     SS_METHOD_LIST(b.template Method<&Self::SetActive>("SetActive");)
@@ -38,9 +38,11 @@ public:
     template <class T>
     T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
-        static_assert(std::is_same_v<typename T::Self, T>, "declare SS_CLASS(Type, Base) in the component type");
+        static_assert(std::is_same_v<typename T::Self, T>,
+                      "declare SS_CLASS(Type, Base) in the component type");
         T* c = new T();
-        if constexpr (std::is_base_of_v<MonoBehaviour, T>) static_cast<MonoBehaviour*>(c)->_hookMask = T::SsHookMask();
+        if constexpr (std::is_base_of_v<MonoBehaviour, T>)
+            static_cast<MonoBehaviour*>(c)->_hookMask = T::SsHookMask();
         Attach(c);
         return c;
     }
@@ -105,10 +107,10 @@ public:
     // Template objects (the contents of prefab assets) never run hooks and are in no scene.
     bool IsTemplate() const { return _isTemplate; }
 
-protected:
+  protected:
     void DestroyNow() override;
 
-private:
+  private:
     friend class Transform;
     friend class Scene;
     friend class SceneManager;
@@ -127,15 +129,17 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _isTemplate = false;
-    bool _constructing = false;           // being built by a loader or a clone: no hooks yet
+    bool _constructing = false;  // being built by a loader or a clone: no hooks yet
     int _layer = 0;
     std::string _tag = "Untagged";
 };
 
 // Copies a template or a live object with its children and components; references among them
 // point to the copies. The copy is placed in the active scene (or under `parent`) and activated.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
 // Copy of the object that holds `component`; returns the matching component of the copy.
 template <class T>
 T* Instantiate(const T* component, Transform* parent = nullptr) {
@@ -173,13 +177,17 @@ T* FindObjectOfType(bool includeInactive = false) {
 
 // Component helpers that need GameObject ------------------------------------------------------
 template <class T>
-T* Component::GetComponent() const { return _gameObject ? _gameObject->GetComponent<T>() : nullptr; }
+T* Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject ? _gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 template <class T>
-T* Component::GetComponentInParent() const { return _gameObject ? _gameObject->GetComponentInParent<T>() : nullptr; }
+T* Component::GetComponentInParent() const {
+    return _gameObject ? _gameObject->GetComponentInParent<T>() : nullptr;
+}
 template <class T>
 void Component::GetComponents(std::vector<T*>& out) const {
     if (_gameObject) _gameObject->GetComponents(out);

@@ -40,7 +40,9 @@ struct Color {
     }
     Vector4 ToVector4() const { return {r, g, b, a}; }
     uint32_t ToRGBA8() const {
-        auto c = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        auto c = [](float v) {
+            return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         return c(r) | (c(g) << 8) | (c(b) << 16) | (c(a) << 24);
     }
     friend bool operator==(const Color&, const Color&) = default;
@@ -101,12 +103,24 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
-inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-inline int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float Clamp(float v, float lo, float hi) {
+    return std::clamp(v, lo, hi);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::clamp(v, lo, hi);
+}
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
@@ -114,7 +128,9 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
@@ -125,7 +141,9 @@ inline float DeltaAngle(float current, float target) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 inline float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
@@ -155,9 +173,15 @@ inline float SmoothDamp(float current, float target, float& velocity, float smoo
 }  // namespace Mathf
 
 namespace Vec {
-inline float Magnitude(Vector3 v) { return glm::length(v); }
-inline float SqrMagnitude(Vector3 v) { return glm::dot(v, v); }
-inline float Distance(Vector3 a, Vector3 b) { return glm::length(a - b); }
+inline float Magnitude(Vector3 v) {
+    return glm::length(v);
+}
+inline float SqrMagnitude(Vector3 v) {
+    return glm::dot(v, v);
+}
+inline float Distance(Vector3 a, Vector3 b) {
+    return glm::length(a - b);
+}
 inline Vector3 Normalized(Vector3 v) {
     float m = glm::length(v);
     return m > 1e-5f ? v / m : Vector3(0);
@@ -166,7 +190,9 @@ inline Vector2 Normalized(Vector2 v) {
     float m = glm::length(v);
     return m > 1e-5f ? v / m : Vector2(0);
 }
-inline Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+inline Vector3 Lerp(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
 inline Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     Vector3 d = target - current;
     float m = glm::length(d);
@@ -195,7 +221,9 @@ inline float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
 }  // namespace Vec
 
 namespace Quat {
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 inline Quaternion AngleAxis(float degrees, Vector3 axis) {
     return glm::angleAxis(degrees * Mathf::Deg2Rad, Vec::Normalized(axis));
 }
@@ -203,7 +231,9 @@ inline Quaternion AngleAxis(float degrees, Vector3 axis) {
 inline Quaternion Euler(float x, float y, float z) {
     return AngleAxis(y, Vec3::Up) * AngleAxis(x, Vec3::Right) * AngleAxis(z, Vec3::Forward);
 }
-inline Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+inline Quaternion Euler(Vector3 e) {
+    return Euler(e.x, e.y, e.z);
+}
 // Euler angles in degrees in [0, 360) of a rotation (inverse of Euler()).
 Vector3 ToEuler(const Quaternion& q);
 // Rotation whose forward (+Z) looks along `forward` with `up` as close to up as possible.

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-const ClassInfo& Reflectable::GetClass() const { return ClassOf<Reflectable>(); }
+const ClassInfo& Reflectable::GetClass() const {
+    return ClassOf<Reflectable>();
+}
 
 namespace internal {
 
@@ -41,7 +43,9 @@ void ObjectTable::Remove(ObjectId id) {
     FreeSlots().push_back(id.slot);
 }
 
-size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeSlots().size(); }
+size_t ObjectTable::LiveCount() {
+    return Slots().size() - 1 - FreeSlots().size();
+}
 
 }  // namespace internal
 
@@ -54,7 +58,9 @@ Object::Object() {
     _instanceId = g_nextInstanceId++;
 }
 
-Object::~Object() { internal::ObjectTable::Remove(_id); }
+Object::~Object() {
+    internal::ObjectTable::Remove(_id);
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || obj->_destroyRequested) return;
@@ -68,6 +74,8 @@ void Object::DestroyImmediate(Object* obj) {
     obj->DestroyNow();
 }
 
-void Object::DestroyNow() { delete this; }
+void Object::DestroyNow() {
+    delete this;
+}
 
 }  // namespace engine

@@ -19,7 +19,7 @@ namespace engine {
 class Object;
 
 struct ObjectId {
-    uint32_t slot = 0;        // 0 = none
+    uint32_t slot = 0;  // 0 = none
     uint32_t generation = 0;
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
@@ -28,7 +28,7 @@ namespace internal {
 // The table every live Object is entered into; a slot's generation grows when its object dies,
 // so stale handles can be told apart from live ones in O(1).
 class ObjectTable {
-public:
+  public:
     static ObjectId Add(Object* obj);
     static void Remove(ObjectId id);
     static Object* Resolve(ObjectId id) {
@@ -39,7 +39,7 @@ public:
     }
     static size_t LiveCount();
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -50,7 +50,7 @@ private:
 }  // namespace internal
 
 class Object : public Reflectable {
-public:
+  public:
     SS_CLASS(Object, Reflectable)
     SS_FIELDS()
 
@@ -74,7 +74,7 @@ public:
 
     static bool IsAlive(ObjectId id) { return internal::ObjectTable::Resolve(id) != nullptr; }
 
-protected:
+  protected:
     // Called by DestroyImmediate; scene objects and components override it to run their
     // disable/destroy hooks and detach themselves before the memory goes.
     virtual void DestroyNow();
@@ -83,7 +83,7 @@ protected:
     friend class GameObject;
     bool _destroyRequested = false;
 
-private:
+  private:
     ObjectId _id;
     int _instanceId = 0;
     std::string _name;
@@ -93,7 +93,7 @@ private:
 // implemented by Object types (resolved with dynamic_cast).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* ptr) { Reset(ptr); }
@@ -136,7 +136,7 @@ public:
             return internal::ObjectTable::Resolve(_id);
     }
 
-private:
+  private:
     T* _ptr = nullptr;
     ObjectId _id;
 };

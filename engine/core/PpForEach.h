@@ -1,4 +1,5 @@
 // Preprocessor for-each over up to 64 arguments (used by the reflection macros).
+// clang-format off
 #pragma once
 
 #define SS_PP_EXPAND(x) x

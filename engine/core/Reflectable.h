@@ -25,7 +25,7 @@ class Collision;
 class Collider;
 
 class Reflectable {
-public:
+  public:
     using Self = Reflectable;
     static constexpr const char* StaticTypeName() { return "Reflectable"; }
     static uint32_t SsHookMask() { return 0; }
@@ -57,7 +57,7 @@ enum HookBits : uint32_t {
 // A hook counts as overridden when name lookup in T finds a declaration other than
 // MonoBehaviour's. Evaluated inside the class (SS_CLASS), so private overrides are seen too.
 #define SS_INTERNAL_HOOK(T, name, bit, ...)                                                           \
-    ([]<class U = T>() -> uint32_t {                                                                  \
+    ([]<class U = T>()->uint32_t {                                                                    \
         if constexpr (requires { &U::name; }) {                                                       \
             return std::is_same_v<decltype(&U::name), void (::engine::MonoBehaviour::*)(__VA_ARGS__)> \
                        ? 0u                                                                           \
@@ -67,40 +67,50 @@ enum HookBits : uint32_t {
         }                                                                                             \
     }())
 
-#define SS_INTERNAL_HOOK_MASK(T)                                                                                   \
-    (SS_INTERNAL_HOOK(T, Update, ::engine::kHookUpdate) | SS_INTERNAL_HOOK(T, LateUpdate, ::engine::kHookLateUpdate) | \
-     SS_INTERNAL_HOOK(T, FixedUpdate, ::engine::kHookFixedUpdate) | SS_INTERNAL_HOOK(T, Start, ::engine::kHookStart) | \
-     SS_INTERNAL_HOOK(T, OnCollisionEnter, ::engine::kHookCollisionEnter, const ::engine::Collision&) |            \
-     SS_INTERNAL_HOOK(T, OnCollisionStay, ::engine::kHookCollisionStay, const ::engine::Collision&) |              \
-     SS_INTERNAL_HOOK(T, OnCollisionExit, ::engine::kHookCollisionExit, const ::engine::Collision&) |              \
-     SS_INTERNAL_HOOK(T, OnTriggerEnter, ::engine::kHookTriggerEnter, ::engine::Collider*) |                       \
-     SS_INTERNAL_HOOK(T, OnTriggerStay, ::engine::kHookTriggerStay, ::engine::Collider*) |                         \
-     SS_INTERNAL_HOOK(T, OnTriggerExit, ::engine::kHookTriggerExit, ::engine::Collider*) |                         \
-     SS_INTERNAL_HOOK(T, OnBecameVisible, ::engine::kHookBecameVisible) |                                          \
-     SS_INTERNAL_HOOK(T, OnBecameInvisible, ::engine::kHookBecameInvisible) |                                      \
-     SS_INTERNAL_HOOK(T, OnApplicationQuit, ::engine::kHookApplicationQuit) |                                      \
+#define SS_INTERNAL_HOOK_MASK(T)                                                                        \
+    (SS_INTERNAL_HOOK(T, Update, ::engine::kHookUpdate) |                                               \
+     SS_INTERNAL_HOOK(T, LateUpdate, ::engine::kHookLateUpdate) |                                       \
+     SS_INTERNAL_HOOK(T, FixedUpdate, ::engine::kHookFixedUpdate) |                                     \
+     SS_INTERNAL_HOOK(T, Start, ::engine::kHookStart) |                                                 \
+     SS_INTERNAL_HOOK(T, OnCollisionEnter, ::engine::kHookCollisionEnter, const ::engine::Collision&) | \
+     SS_INTERNAL_HOOK(T, OnCollisionStay, ::engine::kHookCollisionStay, const ::engine::Collision&) |   \
+     SS_INTERNAL_HOOK(T, OnCollisionExit, ::engine::kHookCollisionExit, const ::engine::Collision&) |   \
+     SS_INTERNAL_HOOK(T, OnTriggerEnter, ::engine::kHookTriggerEnter, ::engine::Collider*) |            \
+     SS_INTERNAL_HOOK(T, OnTriggerStay, ::engine::kHookTriggerStay, ::engine::Collider*) |              \
+     SS_INTERNAL_HOOK(T, OnTriggerExit, ::engine::kHookTriggerExit, ::engine::Collider*) |              \
+     SS_INTERNAL_HOOK(T, OnBecameVisible, ::engine::kHookBecameVisible) |                               \
+     SS_INTERNAL_HOOK(T, OnBecameInvisible, ::engine::kHookBecameInvisible) |                           \
+     SS_INTERNAL_HOOK(T, OnApplicationQuit, ::engine::kHookApplicationQuit) |                           \
      SS_INTERNAL_HOOK(T, OnApplicationPause, ::engine::kHookApplicationPause, bool))
 
-#define SS_CLASS(T, ...)                                                         \
-public:                                                                          \
-    using Self [[maybe_unused]] = T;                                             \
-    using Super [[maybe_unused]] = __VA_ARGS__;                                  \
-    static constexpr const char* StaticTypeName() { return #T; }                 \
-    static uint32_t SsHookMask() { return SS_INTERNAL_HOOK_MASK(Self); }         \
-    const ::engine::ClassInfo& GetClass() const override { return ::engine::ClassOf<T>(); }
+#define SS_CLASS(T, ...)                                   \
+  public:                                                  \
+    using Self [[maybe_unused]] = T;                       \
+    using Super [[maybe_unused]] = __VA_ARGS__;            \
+    static constexpr const char* StaticTypeName() {        \
+        return #T;                                         \
+    }                                                      \
+    static uint32_t SsHookMask() {                         \
+        return SS_INTERNAL_HOOK_MASK(Self);                \
+    }                                                      \
+    const ::engine::ClassInfo& GetClass() const override { \
+        return ::engine::ClassOf<T>();                     \
+    }
 
 #define SS_INTERNAL_FIELD(f) b.template Field<&Self::f>(#f);
-#define SS_FIELDS(...)                                                             \
+#define SS_FIELDS(...)                                                            \
     static void ReflectFields([[maybe_unused]] ::engine::ClassBuilder<Self>& b) { \
-        SS_PP_FOR_EACH(SS_INTERNAL_FIELD, __VA_ARGS__)                             \
+        SS_PP_FOR_EACH(SS_INTERNAL_FIELD, __VA_ARGS__)                            \
     }
 
 #define SS_INTERNAL_METHOD(m) b.template Method<&Self::m>(#m);
-#define SS_METHODS(...)                                                             \
+#define SS_METHODS(...)                                                            \
     static void ReflectMethods([[maybe_unused]] ::engine::ClassBuilder<Self>& b) { \
-        SS_PP_FOR_EACH(SS_INTERNAL_METHOD, __VA_ARGS__)                             \
+        SS_PP_FOR_EACH(SS_INTERNAL_METHOD, __VA_ARGS__)                            \
     }
 // Methods written out, for overloads:
 //   SS_METHOD_LIST(b.template Method<static_cast<void (Self::*)(bool)>(&Self::Send)>("Send");)
-#define SS_METHOD_LIST(...) \
-    static void ReflectMethods([[maybe_unused]] ::engine::ClassBuilder<Self>& b) { __VA_ARGS__ }
+#define SS_METHOD_LIST(...)                                                        \
+    static void ReflectMethods([[maybe_unused]] ::engine::ClassBuilder<Self>& b) { \
+        __VA_ARGS__                                                                \
+    }

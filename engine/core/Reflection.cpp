@@ -31,19 +31,29 @@ std::string LoadContext::Pointer() const {
     return p;
 }
 
-void LoadContext::Fail(const std::string& problem) const { throw AssetError(file, Pointer(), problem); }
+void LoadContext::Fail(const std::string& problem) const {
+    throw AssetError(file, Pointer(), problem);
+}
 
 static const char* KindName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a text";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        default: return "an unknown value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -201,9 +211,15 @@ static void ReadIntegral(void* dst, const Json& j, LoadContext& ctx) {
         ctx.Fail(std::string("expected an integer, got ") + KindName(j));
     }
 }
-void ReadInt(void* dst, const Json& j, LoadContext& ctx) { ReadIntegral<int>(dst, j, ctx); }
-void ReadInt64(void* dst, const Json& j, LoadContext& ctx) { ReadIntegral<int64_t>(dst, j, ctx); }
-void ReadUInt64(void* dst, const Json& j, LoadContext& ctx) { ReadIntegral<uint64_t>(dst, j, ctx); }
+void ReadInt(void* dst, const Json& j, LoadContext& ctx) {
+    ReadIntegral<int>(dst, j, ctx);
+}
+void ReadInt64(void* dst, const Json& j, LoadContext& ctx) {
+    ReadIntegral<int64_t>(dst, j, ctx);
+}
+void ReadUInt64(void* dst, const Json& j, LoadContext& ctx) {
+    ReadIntegral<uint64_t>(dst, j, ctx);
+}
 
 void ReadFloat(void* dst, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail(std::string("expected a number, got ") + KindName(j));
@@ -226,7 +242,8 @@ void ReadFloats(float* dst, int n, const Json& j, LoadContext& ctx) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) ctx.Fail(fmt::format("expected an array of {} numbers", n));
         for (int i = 0; i < n; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number()) ctx.Fail(fmt::format("element {} is not a number", i));
+            if (!j[static_cast<size_t>(i)].is_number())
+                ctx.Fail(fmt::format("element {} is not a number", i));
             dst[i] = j[static_cast<size_t>(i)].get<float>();
         }
         return;
@@ -261,16 +278,21 @@ void ReadColor(void* dst, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
         // "#RRGGBB" or "#RRGGBBAA"
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         auto hex = [&](size_t i) {
             unsigned v = 0;
             for (size_t k = i; k < i + 2; ++k) {
                 char ch = s[k];
                 v <<= 4;
-                if (ch >= '0' && ch <= '9') v |= static_cast<unsigned>(ch - '0');
-                else if (ch >= 'a' && ch <= 'f') v |= static_cast<unsigned>(ch - 'a' + 10);
-                else if (ch >= 'A' && ch <= 'F') v |= static_cast<unsigned>(ch - 'A' + 10);
-                else ctx.Fail("bad hexadecimal digit in colour");
+                if (ch >= '0' && ch <= '9')
+                    v |= static_cast<unsigned>(ch - '0');
+                else if (ch >= 'a' && ch <= 'f')
+                    v |= static_cast<unsigned>(ch - 'a' + 10);
+                else if (ch >= 'A' && ch <= 'F')
+                    v |= static_cast<unsigned>(ch - 'A' + 10);
+                else
+                    ctx.Fail("bad hexadecimal digit in colour");
             }
             return static_cast<float>(v) / 255.0f;
         };
@@ -321,7 +343,8 @@ void WriteEnum(const EnumInfo& info, int64_t v, OrderedJson& out, SaveContext& c
         out = v;
 }
 
-Object* CheckRefTarget(Object* target, const ClassInfo*, bool (*set)(void*, Object*), void* dst, LoadContext& ctx) {
+Object* CheckRefTarget(Object* target, const ClassInfo*, bool (*set)(void*, Object*), void* dst,
+                       LoadContext& ctx) {
     if (set(dst, target)) return target;
     // A prefab asset stands for its root object or one of the root's components.
     if (auto* p = dynamic_cast<Prefab*>(target); p && p->Root()) {

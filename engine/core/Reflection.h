@@ -35,26 +35,42 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 class AssetError : public std::runtime_error {
-public:
+  public:
     AssetError(std::string file, std::string pointer, std::string problem);
     const std::string& File() const { return _file; }
     const std::string& Pointer() const { return _pointer; }
     const std::string& Problem() const { return _problem; }
 
-private:
+  private:
     std::string _file, _pointer, _problem;
 };
 
 enum class TypeKind {
-    Bool, Int, Int64, UInt64, Float, Double, String, Enum,
-    Vector2, Vector3, Vector4, Quaternion, Color, Rect,
-    Struct, List, Ref, Poly, Custom
+    Bool,
+    Int,
+    Int64,
+    UInt64,
+    Float,
+    Double,
+    String,
+    Enum,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    Rect,
+    Struct,
+    List,
+    Ref,
+    Poly,
+    Custom
 };
 
 // ---------------------------------------------------------------------------------------------
 // Contexts
 class LoadContext {
-public:
+  public:
     std::string file;                                   // for error messages
     std::vector<std::string> path;                      // JSON pointer pieces
     std::unordered_map<int64_t, Object*> localObjects;  // local ids inside a prefab or scene
@@ -79,9 +95,9 @@ public:
 };
 
 class SaveContext {
-public:
-    bool enumsAsInt = false;   // saved records store enumerations as integers
-    bool skipRefs = false;     // records hold no references
+  public:
+    bool enumsAsInt = false;  // saved records store enumerations as integers
+    bool skipRefs = false;    // records hold no references
     // Maps objects inside the object being written to their local ids (prefab writing).
     std::unordered_map<const Object*, int64_t> localIds;
     // Asset path of an object outside, if it is an asset (filled by the asset system).
@@ -89,7 +105,7 @@ public:
 };
 
 class CloneContext {
-public:
+  public:
     // Objects of the source hierarchy -> their copies. References to anything else are kept.
     std::unordered_map<const Object*, Object*> remap;
     Object* Map(Object* o) const {
@@ -121,9 +137,9 @@ struct EnumInfo {
 struct TypeDesc {
     TypeKind kind = TypeKind::Custom;
     std::string name;
-    const TypeDesc* element = nullptr;                // List: element type
-    const ClassInfo* (*classInfo)() = nullptr;        // Struct: its class; Ref/Poly: target class (may be null)
-    const EnumInfo* (*enumInfo)() = nullptr;          // Enum
+    const TypeDesc* element = nullptr;          // List: element type
+    const ClassInfo* (*classInfo)() = nullptr;  // Struct: its class; Ref/Poly: target class (may be null)
+    const EnumInfo* (*enumInfo)() = nullptr;    // Enum
     void (*read)(void* dst, const Json& j, LoadContext& ctx) = nullptr;
     void (*write)(const void* src, OrderedJson& out, SaveContext& ctx) = nullptr;
     void (*copy)(void* dst, const void* src, CloneContext& ctx) = nullptr;
@@ -154,8 +170,8 @@ struct MethodInfo {
 struct ClassInfo {
     std::string name;
     const ClassInfo* base = nullptr;
-    std::vector<FieldInfo> fields;     // own fields only, declaration order
-    std::vector<MethodInfo> methods;   // own methods only
+    std::vector<FieldInfo> fields;       // own fields only, declaration order
+    std::vector<MethodInfo> methods;     // own methods only
     Reflectable* (*create)() = nullptr;  // null for abstract types
     bool isObject = false;
     uint32_t hookMask = 0;
@@ -228,11 +244,11 @@ std::string_view EnumNameView(E value) {
 
 // Declares the enumerator names of E (values 0, 1, 2, ... in order). At namespace scope.
 #define SS_INTERNAL_STR(x) #x,
-#define SS_ENUM_NAMES(E, ...)                                                   \
-    template <>                                                                 \
-    struct engine::EnumTraits<E> {                                              \
-        static constexpr bool defined = true;                                   \
-        static const char* Name() { return #E; }                                \
+#define SS_ENUM_NAMES(E, ...)                                                                              \
+    template <>                                                                                            \
+    struct engine::EnumTraits<E> {                                                                         \
+        static constexpr bool defined = true;                                                              \
+        static const char* Name() { return #E; }                                                           \
         static std::vector<const char*> Names() { return {SS_PP_FOR_EACH(SS_INTERNAL_STR, __VA_ARGS__)}; } \
     };
 
@@ -241,7 +257,7 @@ namespace engine {
 // Poly<I>: an owned value of any reflected type implementing I. Copies are deep.
 template <class I>
 class Poly {
-public:
+  public:
     Poly() = default;
     Poly(std::nullptr_t) {}
     explicit Poly(std::unique_ptr<I> p) : _p(std::move(p)) {}
@@ -271,7 +287,7 @@ public:
             return dynamic_cast<Reflectable*>(_p.get());
     }
 
-private:
+  private:
     std::unique_ptr<I> _p;
 };
 
@@ -315,7 +331,7 @@ Poly<I>& Poly<I>::operator=(const Poly& o) {
 // ClassBuilder / ClassOf
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : _info(info) {}
 
     template <auto Member>
@@ -336,7 +352,7 @@ public:
         _info.methods.push_back(std::move(m));
     }
 
-private:
+  private:
     template <auto M, class C, class R>
     static void AddMethod(MethodInfo& m, R (C::*)()) {
         m.invoke = [](Reflectable* t, const void*) { (static_cast<T*>(t)->*M)(); };
@@ -346,7 +362,9 @@ private:
         using V = std::remove_cvref_t<A>;
         m.argType = TypeOf<V>();
         m.argCppType = &typeid(V);
-        m.invoke = [](Reflectable* t, const void* arg) { (static_cast<T*>(t)->*M)(*static_cast<const V*>(arg)); };
+        m.invoke = [](Reflectable* t, const void* arg) {
+            (static_cast<T*>(t)->*M)(*static_cast<const V*>(arg));
+        };
     }
     ClassInfo& _info;
 };
@@ -367,10 +385,12 @@ const ClassInfo& ClassOf() {
         }
         ClassBuilder<T> b(*ci);
         if constexpr (requires { T::ReflectFields(b); }) {
-            if constexpr (std::is_same_v<decltype(&T::ReflectFields), void (*)(ClassBuilder<T>&)>) T::ReflectFields(b);
+            if constexpr (std::is_same_v<decltype(&T::ReflectFields), void (*)(ClassBuilder<T>&)>)
+                T::ReflectFields(b);
         }
         if constexpr (requires { T::ReflectMethods(b); }) {
-            if constexpr (std::is_same_v<decltype(&T::ReflectMethods), void (*)(ClassBuilder<T>&)>) T::ReflectMethods(b);
+            if constexpr (std::is_same_v<decltype(&T::ReflectMethods), void (*)(ClassBuilder<T>&)>)
+                T::ReflectMethods(b);
         }
         return ci;
     }();
@@ -392,7 +412,9 @@ TypeDesc ScalarDesc(TypeKind kind, const char* name) {
     TypeDesc d;
     d.kind = kind;
     d.name = name;
-    d.copy = [](void* dst, const void* src, CloneContext&) { *static_cast<F*>(dst) = *static_cast<const F*>(src); };
+    d.copy = [](void* dst, const void* src, CloneContext&) {
+        *static_cast<F*>(dst) = *static_cast<const F*>(src);
+    };
     return d;
 }
 void ReadBool(void* dst, const Json& j, LoadContext& ctx);
@@ -413,15 +435,17 @@ void WriteRef(const Object* target, OrderedJson& out, SaveContext& ctx);
 void ReadStruct(Reflectable& obj, const ClassInfo& cls, const Json& j, LoadContext& ctx);
 }  // namespace internal
 
-#define SS_INTERNAL_SCALAR(CppType, Kind, ReadFn)                                         \
-    template <>                                                                           \
-    struct TypeTraits<CppType> {                                                          \
-        static TypeDesc Make() {                                                          \
-            TypeDesc d = internal::ScalarDesc<CppType>(TypeKind::Kind, #CppType);         \
-            d.read = internal::ReadFn;                                                    \
-            d.write = [](const void* src, OrderedJson& out, SaveContext&) { out = *static_cast<const CppType*>(src); }; \
-            return d;                                                                     \
-        }                                                                                 \
+#define SS_INTERNAL_SCALAR(CppType, Kind, ReadFn)                                 \
+    template <>                                                                   \
+    struct TypeTraits<CppType> {                                                  \
+        static TypeDesc Make() {                                                  \
+            TypeDesc d = internal::ScalarDesc<CppType>(TypeKind::Kind, #CppType); \
+            d.read = internal::ReadFn;                                            \
+            d.write = [](const void* src, OrderedJson& out, SaveContext&) {       \
+                out = *static_cast<const CppType*>(src);                          \
+            };                                                                    \
+            return d;                                                             \
+        }                                                                         \
     };
 SS_INTERNAL_SCALAR(bool, Bool, ReadBool)
 SS_INTERNAL_SCALAR(int, Int, ReadInt)
@@ -511,7 +535,9 @@ struct TypeTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 // Nested reflected value types (types with kCustomTypeTraits bring their own traits).
 template <class S>
-inline constexpr bool kHasCustomTypeTraits = requires { S::kCustomTypeTraits; };
+inline constexpr bool kHasCustomTypeTraits = requires {
+    S::kCustomTypeTraits;
+};
 template <class S>
 struct TypeTraits<S, std::enable_if_t<std::is_base_of_v<Reflectable, S> && !std::is_base_of_v<Object, S> &&
                                       !kHasCustomTypeTraits<S>>> {

@@ -49,8 +49,12 @@ Prefab::~Prefab() {
     }
 }
 
-void Resources::SetRoots(std::vector<std::string> roots) { A().roots = std::move(roots); }
-const std::vector<std::string>& Resources::Roots() { return A().roots; }
+void Resources::SetRoots(std::vector<std::string> roots) {
+    A().roots = std::move(roots);
+}
+const std::vector<std::string>& Resources::Roots() {
+    return A().roots;
+}
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     auto& a = A();
@@ -138,7 +142,8 @@ Object* Resources::LoadJsonAsset(const std::string& path, const std::string& fil
         }
         return prefab;
     }
-    if (!j.contains("$type")) throw AssetError(file, "", "an asset needs \"$type\" (a data asset) or \"$prefab\"");
+    if (!j.contains("$type"))
+        throw AssetError(file, "", "an asset needs \"$type\" (a data asset) or \"$prefab\"");
     Reflectable* r = CreateFromJson(j, ctx, &ClassOf<Object>());
     auto* obj = dynamic_cast<Object*>(r);
     obj->SetName(BaseName(path));
@@ -203,7 +208,8 @@ std::vector<std::string> Resources::List(std::string_view folderView) {
         for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
             if (!entry.is_regular_file()) continue;
             std::string ext = entry.path().extension().string();
-            if (std::find(A().extensions.begin(), A().extensions.end(), ext) == A().extensions.end()) continue;
+            if (std::find(A().extensions.begin(), A().extensions.end(), ext) == A().extensions.end())
+                continue;
             out.push_back((folder.empty() ? "" : folder + "/") + entry.path().stem().string());
         }
     }
@@ -231,7 +237,8 @@ GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
         LoadContext::Scope s(ctx, "prefab");
         Object* asset = Resources::Load(p->get<std::string>());
         auto* prefab = dynamic_cast<Prefab*>(asset);
-        if (!prefab || !prefab->Root()) ctx.Fail("prefab '" + p->get<std::string>() + "' not found or not a prefab");
+        if (!prefab || !prefab->Root())
+            ctx.Fail("prefab '" + p->get<std::string>() + "' not found or not a prefab");
         go = Clone(prefab->Root());
     } else {
         go = new GameObject();
@@ -363,7 +370,9 @@ GameObject* CloneNode(const GameObject* src, Transform* parentCopy, CloneContext
                       std::vector<std::pair<Component*, const Component*>>& pairs);
 }  // namespace
 
-void Prefabs::MarkTemplate(GameObject* root) { SetTemplate(root); }
+void Prefabs::MarkTemplate(GameObject* root) {
+    SetTemplate(root);
+}
 
 GameObject* Prefabs::Clone(const GameObject* original) {
     CloneContext ctx;
@@ -385,7 +394,8 @@ void Prefabs::Place(GameObject* root, Transform* parent, bool worldPositionStays
         SceneManager::GetActiveScene()->AddRoot(root);
     SetConstructing(root, false);
     GameObject* p = root->Parent();
-    if (root->_activeSelf && (!p || p->ActiveInHierarchy()) && !(p && p->IsTemplate())) Lifecycle::Activate(root);
+    if (root->_activeSelf && (!p || p->ActiveInHierarchy()) && !(p && p->IsTemplate()))
+        Lifecycle::Activate(root);
 }
 
 namespace {
@@ -395,7 +405,8 @@ GameObject* CloneNode(const GameObject* src, Transform* parentCopy, CloneContext
     g->SetName(src->Name());
     Prefabs::CopyObjectHeader(g, src);
     Transform* t = g->GetTransform();
-    t->SetLocalPositionAndRotation(src->GetTransform()->LocalPosition(), src->GetTransform()->LocalRotation());
+    t->SetLocalPositionAndRotation(src->GetTransform()->LocalPosition(),
+                                   src->GetTransform()->LocalRotation());
     t->SetLocalScale(src->GetTransform()->LocalScale());
     ctx.remap[src] = g;
     ctx.remap[src->GetTransform()] = t;
@@ -404,7 +415,8 @@ GameObject* CloneNode(const GameObject* src, Transform* parentCopy, CloneContext
         const Component* c = src->Components()[i];
         const ClassInfo& ci = c->GetClass();
         if (!ci.create || (ci.cppType && *ci.cppType != typeid(*c))) {
-            SS_LOG_ERROR("cannot copy component {} of '{}': its type is not reflected", typeid(*c).name(), src->Name());
+            SS_LOG_ERROR("cannot copy component {} of '{}': its type is not reflected", typeid(*c).name(),
+                         src->Name());
             continue;
         }
         auto* k = dynamic_cast<Component*>(ci.create());

@@ -19,7 +19,7 @@ namespace engine {
 
 // A data asset: an Object that lives outside scenes, loaded from a JSON file.
 class ScriptableObject : public Object {
-public:
+  public:
     SS_CLASS(ScriptableObject, Object)
     SS_FIELDS()
     // Called once its fields were read from the file.
@@ -28,20 +28,20 @@ public:
 
 // The asset of a prefab file: a template hierarchy that Instantiate copies.
 class Prefab : public Object {
-public:
+  public:
     SS_CLASS(Prefab, Object)
     SS_FIELDS()
     ~Prefab() override;
     GameObject* Root() const { return _root; }
 
-private:
+  private:
     friend class Resources;
     friend class Prefabs;
     GameObject* _root = nullptr;
 };
 
 class Resources {
-public:
+  public:
     // Loader for one file extension: bytes of the file -> a new asset object, or throws AssetError.
     using Loader = std::function<Object*(const std::string& assetPath, const std::string& file,
                                          const std::vector<uint8_t>& bytes)>;
@@ -91,13 +91,13 @@ public:
     // Destroys every cached asset (shutdown, tests).
     static void UnloadAll();
 
-private:
+  private:
     static Object* LoadJsonAsset(const std::string& path, const std::string& file, const std::string& text);
 };
 
 // Building and copying object hierarchies.
 class Prefabs {
-public:
+  public:
     // Builds one object (with children and components) from its JSON description. Objects are
     // left "constructing" (no hooks) until Activate. Throws AssetError.
     static GameObject* Build(const Json& j, LoadContext& ctx, Transform* parent);

@@ -10,7 +10,9 @@ namespace engine {
 using internal::RoutineScheduler;
 using internal::RoutineState;
 
-bool RoutineHandle::IsRunning() const { return id != 0 && RoutineScheduler::Instance().IsRunning(id); }
+bool RoutineHandle::IsRunning() const {
+    return id != 0 && RoutineScheduler::Instance().IsRunning(id);
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -29,7 +31,8 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        SS_LOG_ERROR("routine of '{}' failed: {}", state && state->owner ? state->owner->Name() : "?", e.what());
+        SS_LOG_ERROR("routine of '{}' failed: {}", state && state->owner ? state->owner->Name() : "?",
+                     e.what());
     } catch (...) {
         SS_LOG_ERROR("routine failed with an unknown error");
     }
@@ -49,7 +52,9 @@ void Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<pr
 
 namespace {
 // Between frames the frame counter already names the coming frame; inside one, the current.
-int64_t NextFrameIndex() { return Engine::Instance().InFrame() ? Time::FrameCount() + 1 : Time::FrameCount(); }
+int64_t NextFrameIndex() {
+    return Engine::Instance().InFrame() ? Time::FrameCount() + 1 : Time::FrameCount();
+}
 // Timed waits tolerate float rounding of the requested seconds.
 constexpr double kTimeEpsilon = 1e-5;
 
@@ -190,9 +195,15 @@ void RoutineScheduler::RunFramePhase() {
         }
         bool ready = false;
         switch (s->wait) {
-            case WaitKind::Frame: ready = frame >= s->resumeFrame; break;
-            case WaitKind::ScaledTime: ready = frame >= s->resumeFrame && Time::TimeSinceStart() + kTimeEpsilon >= s->resumeTime; break;
-            case WaitKind::RealTime: ready = frame >= s->resumeFrame && Time::UnscaledTime() + kTimeEpsilon >= s->resumeTime; break;
+            case WaitKind::Frame:
+                ready = frame >= s->resumeFrame;
+                break;
+            case WaitKind::ScaledTime:
+                ready = frame >= s->resumeFrame && Time::TimeSinceStart() + kTimeEpsilon >= s->resumeTime;
+                break;
+            case WaitKind::RealTime:
+                ready = frame >= s->resumeFrame && Time::UnscaledTime() + kTimeEpsilon >= s->resumeTime;
+                break;
             case WaitKind::Condition:
                 if (frame >= s->resumeFrame) {
                     std::function<bool()> cond = s->condition;  // the call may stop this routine
@@ -200,8 +211,11 @@ void RoutineScheduler::RunFramePhase() {
                     if (s->done) continue;
                 }
                 break;
-            case WaitKind::Routine: ready = !IsRunning(s->waitingOn); break;
-            default: break;
+            case WaitKind::Routine:
+                ready = !IsRunning(s->waitingOn);
+                break;
+            default:
+                break;
         }
         if (ready) Resume(s);
     }

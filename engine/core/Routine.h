@@ -41,7 +41,7 @@ class RoutineScheduler;
 }  // namespace internal
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -79,7 +79,7 @@ public:
     }
     bool Valid() const { return static_cast<bool>(_h); }
 
-private:
+  private:
     explicit Routine(Handle h) : _h(h) {}
     Handle _h;
 };
@@ -91,18 +91,18 @@ struct RoutineState {
     MonoBehaviour* owner = nullptr;
     uint32_t ownerSlot = 0, ownerGeneration = 0;  // owner's ObjectId, to check it is alive
     WaitKind wait = WaitKind::None;
-    int64_t resumeFrame = 0;     // resumes no earlier than this frame
-    double resumeTime = 0;       // scaled or unscaled, for timed waits
+    int64_t resumeFrame = 0;  // resumes no earlier than this frame
+    double resumeTime = 0;    // scaled or unscaled, for timed waits
     std::function<bool()> condition;
     bool conditionValue = true;  // WaitUntil: resume when condition()==conditionValue
     uint32_t waitingOn = 0;      // routine id
     int64_t fixedStepTarget = 0;
     bool done = false;
-    bool running = false;        // inside resume()
+    bool running = false;  // inside resume()
 };
 
 class RoutineScheduler {
-public:
+  public:
     static RoutineScheduler& Instance();
     RoutineHandle Start(MonoBehaviour* owner, Routine routine);
     void Stop(uint32_t id);
@@ -120,7 +120,7 @@ public:
 
     int64_t fixedStepCount = 0;
 
-private:
+  private:
     void Resume(RoutineState* s);
     void Finish(RoutineState* s);
     void Compact();
@@ -172,6 +172,8 @@ struct RoutineAwaiter {
     void await_suspend(std::coroutine_handle<>) const;
     void await_resume() const noexcept {}
 };
-inline RoutineAwaiter operator co_await(RoutineHandle h) { return RoutineAwaiter{h}; }
+inline RoutineAwaiter operator co_await(RoutineHandle h) {
+    return RoutineAwaiter{h};
+}
 
 }  // namespace engine

@@ -56,8 +56,12 @@ void Scene::RemoveRoot(GameObject* go) {
     if (go->_scene == this) go->_scene = nullptr;
 }
 
-void SceneManager::SetScenesRoot(std::string dir) { S().scenesRoot = std::move(dir); }
-const std::string& SceneManager::ScenesRoot() { return S().scenesRoot; }
+void SceneManager::SetScenesRoot(std::string dir) {
+    S().scenesRoot = std::move(dir);
+}
+const std::string& SceneManager::ScenesRoot() {
+    return S().scenesRoot;
+}
 
 Scene* SceneManager::CreateScene(const std::string& name) {
     auto& s = S();
@@ -111,7 +115,8 @@ void SceneManager::DontDestroyOnLoad(Object* obj) {
     target->AddRoot(go);
 }
 
-bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file, std::string* error) {
+bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file,
+                                      std::string* error) {
     std::vector<GameObject*> built;
     try {
         if (!j.is_object()) throw AssetError(file, "", "a scene file must hold a JSON object");
@@ -213,7 +218,8 @@ void SceneManager::EndOfFrame() {
                     op->Completed.Invoke(op.get());
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         if (op->_stage == 9) {
             SS_LOG_ERROR("LoadSceneAsync: {}", op->_error);
@@ -241,14 +247,16 @@ void SceneManager::UnloadAll() {
 
 namespace {
 void QuitHooks(GameObject* go) {
-    MonoBehaviour::ForEachWithHook(go, kHookApplicationQuit, [](MonoBehaviour* mb) { mb->OnApplicationQuit(); });
+    MonoBehaviour::ForEachWithHook(go, kHookApplicationQuit,
+                                   [](MonoBehaviour* mb) { mb->OnApplicationQuit(); });
     std::vector<Ref<GameObject>> kids;
     for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
     for (auto& k : kids)
         if (GameObject* g = k.Get()) QuitHooks(g);
 }
 void PauseHooks(GameObject* go, bool paused) {
-    MonoBehaviour::ForEachWithHook(go, kHookApplicationPause, [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
+    MonoBehaviour::ForEachWithHook(go, kHookApplicationPause,
+                                   [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
     std::vector<Ref<GameObject>> kids;
     for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
     for (auto& k : kids)
@@ -279,12 +287,17 @@ void ApplicationEvents::NotifyPause(bool paused) {
 namespace internal {
 std::vector<GameObject*> LoadedRoots() {
     std::vector<GameObject*> out;
-    for (Scene* s : SceneManager::LoadedScenes()) out.insert(out.end(), s->RootObjects().begin(), s->RootObjects().end());
+    for (Scene* s : SceneManager::LoadedScenes())
+        out.insert(out.end(), s->RootObjects().begin(), s->RootObjects().end());
     return out;
 }
 }  // namespace internal
 
-bool ApplicationEvents::IsQuitting() { return S().quitting; }
-void ApplicationEvents::Reset() { S().quitting = false; }
+bool ApplicationEvents::IsQuitting() {
+    return S().quitting;
+}
+void ApplicationEvents::Reset() {
+    S().quitting = false;
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     const std::string& Name() const { return _name; }
     const std::vector<GameObject*>& RootObjects() const { return _roots; }
     bool IsLoaded() const { return _loaded; }
@@ -21,7 +21,7 @@ public:
     // The raw JSON of the scene file (settings blocks that engine modules read on load).
     const Json& Settings() const { return _settings; }
 
-private:
+  private:
     friend class SceneManager;
     friend class GameObject;
     friend class Transform;
@@ -38,7 +38,7 @@ private:
 // Progress of an asynchronous scene load: Progress goes from 0 to 0.9 while loading, waits there
 // until AllowSceneActivation is set, then the scene replaces the current one and IsDone is true.
 class AsyncOperation {
-public:
+  public:
     float Progress() const { return _progress; }
     bool IsDone() const { return _done; }
     bool AllowSceneActivation() const { return _allowActivation; }
@@ -46,7 +46,7 @@ public:
     Event<AsyncOperation*> Completed;
     const std::string& Error() const { return _error; }
 
-private:
+  private:
     friend class SceneManager;
     float _progress = 0;
     bool _done = false;
@@ -59,7 +59,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     // Folder (relative to the assets root) holding "<Name>.json" scene files.
     static void SetScenesRoot(std::string dir);
     static const std::string& ScenesRoot();
@@ -78,8 +78,8 @@ public:
     static std::vector<Scene*> LoadedScenes();  // active scene first, then the persistent one
     static void DontDestroyOnLoad(Object* obj);
 
-    static Event<Scene*> SceneLoaded;      // after a scene's objects were created and enabled
-    static Event<Scene*> SceneUnloading;   // before a scene's objects are destroyed
+    static Event<Scene*> SceneLoaded;     // after a scene's objects were created and enabled
+    static Event<Scene*> SceneUnloading;  // before a scene's objects are destroyed
 
     // Destroys every scene (engine shutdown or test teardown).
     static void UnloadAll();
@@ -89,13 +89,13 @@ public:
     // Builds objects from a scene or prefab description (used by the asset system).
     static bool BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file, std::string* error);
 
-private:
+  private:
     static void DoLoad(const std::string& name, const Json& json);
 };
 
 // The application's quit notification; raised once before shutdown.
 class ApplicationEvents {
-public:
+  public:
     static Event<> Quitting;
     static Event<bool> PauseChanged;  // true when sent to the background
     static void NotifyQuit();

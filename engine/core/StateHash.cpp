@@ -36,7 +36,9 @@ void HashObject(const GameObject* go, StateHasher& h) {
 }
 }  // namespace
 
-void StateHash::AddContributor(Contributor c) { Contributors().push_back(std::move(c)); }
+void StateHash::AddContributor(Contributor c) {
+    Contributors().push_back(std::move(c));
+}
 
 uint64_t StateHash::Compute() {
     StateHasher h;

@@ -14,7 +14,7 @@ class GameObject;
 class Component;
 
 class StateHasher {
-public:
+  public:
     void Add(const void* data, size_t n) {
         auto* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < n; ++i) {
@@ -32,12 +32,12 @@ public:
     }
     uint64_t Value() const { return _h; }
 
-private:
+  private:
     uint64_t _h = 1469598103934665603ull;
 };
 
 class StateHash {
-public:
+  public:
     // A module adds its per-component state (for example a body's velocity).
     using Contributor = std::function<void(const Component&, StateHasher&)>;
     static void AddContributor(Contributor c);

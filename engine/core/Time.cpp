@@ -40,10 +40,16 @@ void Random::InitState(uint64_t seed) {
     TheRng().seed = seed;
     TheRng().engine.seed(seed);
 }
-uint64_t Random::Seed() { return TheRng().seed; }
-uint32_t Random::NextU32() { return static_cast<uint32_t>(TheRng().engine() >> 32); }
+uint64_t Random::Seed() {
+    return TheRng().seed;
+}
+uint32_t Random::NextU32() {
+    return static_cast<uint32_t>(TheRng().engine() >> 32);
+}
 // Conversions are written out (not std distributions) so the sequence is the same everywhere.
-float Random::Value() { return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Random::Value() {
+    return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float DeltaTime() { return s.inFixed ? s.fixedDelta : s.delta; }  // scaled
     static float UnscaledDeltaTime() { return s.unscaledDelta; }
     static float FixedDeltaTime() { return s.fixedDelta; }
@@ -33,7 +33,7 @@ public:
     static void SetClock(std::function<double()> clock);
     static void ResetForTests();
 
-private:
+  private:
     friend class Engine;
     struct State {
         float delta = 0, unscaledDelta = 0, fixedDelta = 0.02f, timeScale = 1, maxDelta = 1.0f / 3.0f;
@@ -50,10 +50,10 @@ private:
 
 // Seeded random source of the game. The same seed gives the same sequence on every run.
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     static uint64_t Seed();
-    static float Value();                        // [0, 1]
+    static float Value();  // [0, 1]
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
     static uint32_t NextU32();

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Transform : public Component {
-public:
+  public:
     SS_CLASS(Transform, Component)
     SS_FIELDS()
 
@@ -55,7 +55,9 @@ public:
     void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
     void LookAt(Vector3 worldPoint, Vector3 up = Vec3::Up);
-    void LookAt(const Transform* target, Vector3 up = Vec3::Up) { if (target) LookAt(target->Position(), up); }
+    void LookAt(const Transform* target, Vector3 up = Vec3::Up) {
+        if (target) LookAt(target->Position(), up);
+    }
 
     // Hierarchy
     Transform* Parent() const { return _parent; }
@@ -76,7 +78,7 @@ public:
 
     uint64_t ChangeVersion() const { return _version; }
 
-private:
+  private:
     friend class GameObject;
     friend class Prefabs;
     void MarkChanged();

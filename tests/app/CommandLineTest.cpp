@@ -1,11 +1,11 @@
 // Runs the real executable: its options, exit codes and repeatable headless runs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 namespace testsupport {
 
-inline void ExpectMatchesReference(const std::vector<uint8_t>& px, int w, int h, const std::filesystem::path& ref,
-                                   const std::filesystem::path& outDir,
+inline void ExpectMatchesReference(const std::vector<uint8_t>& px, int w, int h,
+                                   const std::filesystem::path& ref, const std::filesystem::path& outDir,
                                    const std::function<bool(const std::string&)>& saveFrame,
                                    const char* howToRegenerate) {
     if (std::getenv("SS_UPDATE_REFERENCE_IMAGES")) {
@@ -45,7 +45,8 @@ inline void ExpectMatchesReference(const std::vector<uint8_t>& px, int w, int h,
     stbi_image_free(refPx);
     double mean = total / (static_cast<double>(w) * h * 3);
     double offShare = static_cast<double>(off) / (static_cast<double>(w) * h);
-    EXPECT_LT(mean, 1.5) << "mean difference per channel; this frame is in " << out << ". " << howToRegenerate;
+    EXPECT_LT(mean, 1.5) << "mean difference per channel; this frame is in " << out << ". "
+                         << howToRegenerate;
     EXPECT_LT(offShare, 0.005) << "share of clearly different pixels; this frame is in " << out << ". "
                                << howToRegenerate;
 }

@@ -36,7 +36,7 @@ struct Entry : Reflectable {
 class Settings : public ScriptableObject {
     SS_CLASS(Settings, ScriptableObject)
     SS_FIELDS(_speed, _mood, _entries, _shape, _other, _tint)
-public:
+  public:
     float _speed = 1;
     Mood _mood = Mood::Calm;
     std::vector<Entry> _entries;
@@ -49,7 +49,7 @@ class Link : public MonoBehaviour {
     SS_CLASS(Link, MonoBehaviour)
     SS_FIELDS(_target, _body, _onPing, _count)
     SS_METHODS(Bump, Add)
-public:
+  public:
     Ref<Transform> _target;
     Ref<Link> _body;
     CallbackList<> _onPing;
@@ -59,7 +59,7 @@ public:
 };
 
 class AssetTest : public coretest::EngineFixture {
-protected:
+  protected:
     std::filesystem::path dir;
     void SetUp() override {
         EngineFixture::SetUp();
@@ -78,9 +78,7 @@ protected:
         EngineFixture::TearDown();
         std::filesystem::remove_all(dir);
     }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     std::string LoadError(const std::string& path) {
         try {
             Resources::LoadChecked(path);
@@ -133,7 +131,8 @@ TEST_F(AssetTest, BadAssetsNameFilePointerAndProblem) {
         {R"({"$type": "Nope"})", "unknown type 'Nope'"},
         {R"({"$type": "Settings", "_speed": "fast"})", "at /_speed: expected a number, got a text"},
         {R"({"$type": "Settings", "_entries": [{"key": 5}]})", "at /_entries/0/key: expected a text"},
-        {R"({"$type": "Settings", "_other": "Configs/Missing"})", "reference to missing asset 'Configs/Missing'"},
+        {R"({"$type": "Settings", "_other": "Configs/Missing"})",
+         "reference to missing asset 'Configs/Missing'"},
         {R"({"$type": "Settings", "_mood": "Sleepy"})", "'Sleepy' is not a value of Mood"},
         {R"({"$type": "Settings", "_shape": {"$type": "Settings"}})", "does not implement"},
         {R"({"$type": "Settings", )", "invalid JSON"},
@@ -144,7 +143,8 @@ TEST_F(AssetTest, BadAssetsNameFilePointerAndProblem) {
         std::string err = LoadError("Configs/Bad");
         EXPECT_NE(err.find("Bad.json"), std::string::npos) << err;
         EXPECT_NE(err.find(c.expect), std::string::npos) << "for " << c.text << " got: " << err;
-        EXPECT_EQ(Resources::Load("Configs/Bad"), nullptr) << "a broken asset loads as empty, without a crash";
+        EXPECT_EQ(Resources::Load("Configs/Bad"), nullptr)
+            << "a broken asset loads as empty, without a crash";
     }
     EXPECT_NE(LoadError("Configs/NotThere").find("not found"), std::string::npos);
     EXPECT_EQ(Resources::Load("Configs/NotThere"), nullptr);

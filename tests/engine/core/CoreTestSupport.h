@@ -16,7 +16,7 @@
 namespace coretest {
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::RegisterCoreTypes();
         engine::EngineOptions o;

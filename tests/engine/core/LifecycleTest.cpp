@@ -8,7 +8,7 @@ namespace {
 class Probe : public MonoBehaviour {
     SS_CLASS(Probe, MonoBehaviour)
     SS_FIELDS(tagName)
-public:
+  public:
     static inline std::string nextName = "p";
     std::string tagName = nextName;
     void Log(const char* what) { CallLog().push_back(tagName + "." + what); }
@@ -32,14 +32,15 @@ class Quiet : public MonoBehaviour {
 class PrivateUpdate : public MonoBehaviour {
     SS_CLASS(PrivateUpdate, MonoBehaviour)
     SS_FIELDS()
-public:
+  public:
     int updates = 0;
-private:
+
+  private:
     void Update() override { ++updates; }
 };
 
 class LifecycleTest : public coretest::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         CallLog().clear();
@@ -105,7 +106,8 @@ TEST_F(LifecycleTest, HierarchyActivationAndParentDestruction) {
     Ref<GameObject> childRef(child);
     Object::DestroyImmediate(parent);
     EXPECT_FALSE(childRef) << "destroying a parent destroys its children";
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"P.OnDisable", "C.OnDisable", "C.OnDestroy", "P.OnDestroy"}));
+    EXPECT_EQ(CallLog(),
+              (std::vector<std::string>{"P.OnDisable", "C.OnDisable", "C.OnDestroy", "P.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourIsAwakeButNotEnabledAndNeverStarts) {

@@ -1,5 +1,4 @@
 #include "CoreTestSupport.h"
-
 #include "engine/core/Routine.h"
 
 using namespace engine;
@@ -9,7 +8,7 @@ namespace {
 class Runner : public MonoBehaviour {
     SS_CLASS(Runner, MonoBehaviour)
     SS_FIELDS()
-public:
+  public:
     std::vector<std::string> log;
     bool flag = false;
 

@@ -12,7 +12,7 @@ class Counter : public MonoBehaviour {
     SS_CLASS(Counter, MonoBehaviour)
     SS_FIELDS(_step, _onChanged)
     SS_METHODS(Add, Reset)
-public:
+  public:
     int _step = 1;
     int value = 0;
     CallbackList<int> _onChanged;
@@ -29,7 +29,7 @@ public:
 };
 
 class SceneTest : public coretest::EngineFixture {
-protected:
+  protected:
     std::filesystem::path dir;
     void SetUp() override {
         EngineFixture::SetUp();
@@ -47,7 +47,8 @@ protected:
             {"name": "B", "active": false, "components": [{"$type": "Counter", "id": 2}]},
             {"name": "C", "children": [{"name": "C1", "components": [{"$type": "Counter"}]}]}
         ], "renderSettings": {"fog": true}})";
-        std::ofstream(dir / "Scenes/Broken.json") << R"({"objects": [{"components": [{"$type": "Missing"}]}]})";
+        std::ofstream(dir / "Scenes/Broken.json")
+            << R"({"objects": [{"components": [{"$type": "Missing"}]}]})";
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -99,7 +100,8 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
     EXPECT_FALSE(op->IsDone());
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Test");
     bool completed = false;
-    op->Completed.Add(Delegate<void(AsyncOperation*)>::FromCallable([&](AsyncOperation*) { completed = true; }));
+    op->Completed.Add(
+        Delegate<void(AsyncOperation*)>::FromCallable([&](AsyncOperation*) { completed = true; }));
     op->SetAllowSceneActivation(true);
     Frames(1);
     EXPECT_TRUE(op->IsDone());
