@@ -94,6 +94,9 @@ bool AudioSystem::Initialize(const AudioOptions& options) {
         const int n = std::clamp(options.channels, 2, kMaxChannels);
         ResizeOwners(Mix_AllocateChannels(n));
         Mix_ReserveChannels(1);  // channel 0 belongs to the music
+        // SDL_mixer marks a paused channel with the tick count of the pause, so a pause in SDL's
+        // first millisecond (tick 0) would not hold. Let the clock pass zero before anything plays.
+        while (SDL_GetTicks64() == 0) SDL_Delay(1);
         SS_LOG_INFO("audio: opened on the '{}' driver, {} Hz, {} channels", s.driver, options.frequency, n);
     }
     Engine::Instance().AddSubsystem(&Hook());
