@@ -94,6 +94,7 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
     eng.AddSubsystem(&engine::InputSystem::Instance());
     eng.AddSubsystem(&engine::PhysicsSystem::Instance());
+    engine::Physics::LoadLayerSettings();
     eng.AddSubsystem(&engine::CameraSystem::Instance());
     // Levels bake their navigation mesh from the static colliders of the loaded scenes.
     engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {

@@ -18,6 +18,8 @@ PhysicsSystem& PhysicsSystem::Instance() {
 
 void PhysicsSystem::OnFixedStep(float dt) {
     auto& w = internal::PhysicsWorld::Get();
+    // The layer matrix must be in place before the first pairs are made.
+    if (!w.layersLoaded) Physics::LoadLayerSettings();
     if (w.autoSimulation) w.Simulate(dt);
 }
 

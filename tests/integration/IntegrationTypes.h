@@ -1,0 +1,71 @@
+// Behaviours that the integration scenes and prefabs use to drive and observe the game's modules.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision.h"
+
+namespace integ {
+
+// Gives the body on its object a random push at start, so the seed of a run shows in its outcome.
+class RandomPush : public engine::MonoBehaviour {
+  public:
+    SS_CLASS(RandomPush, engine::MonoBehaviour)
+    SS_FIELDS(_speed)
+    void Start() override;
+
+  private:
+    float _speed = 1.0f;
+};
+
+// Counts the visibility hooks of the renderer on its object.
+class VisibilityCounter : public engine::MonoBehaviour {
+  public:
+    SS_CLASS(VisibilityCounter, engine::MonoBehaviour)
+    SS_FIELDS()
+    int visible = 0;
+    int invisible = 0;
+    void OnBecameVisible() override { ++visible; }
+    void OnBecameInvisible() override { ++invisible; }
+};
+
+// Asks for the destruction of `_root` (its own prefab's root) on the first collision it hears,
+// while contacts are being delivered. Off until armed.
+class DestroyOnImpact : public engine::MonoBehaviour {
+  public:
+    SS_CLASS(DestroyOnImpact, engine::MonoBehaviour)
+    SS_FIELDS(_root, _armed)
+    engine::GameObject* Root() const { return _root.Get(); }
+    void SetArmed(bool on) { _armed = on; }
+    int impacts = 0;
+    void OnCollisionEnter(const engine::Collision& c) override;
+
+  private:
+    engine::Ref<engine::GameObject> _root;
+    bool _armed = false;
+};
+
+// The scene behaviour a button's reaction list calls: counts clicks, plays the click sound and
+// bounces the button with a tween.
+class ClickReceiver : public engine::MonoBehaviour {
+  public:
+    SS_CLASS(ClickReceiver, engine::MonoBehaviour)
+    SS_FIELDS(_button, _bounceScale, _bounceTime)
+    SS_METHODS(Clicked, SetTitle)
+    void Clicked();
+    void SetTitle(std::string title) { this->title = std::move(title); }
+    engine::GameObject* Button() const { return _button.Get(); }
+
+    int clicks = 0;
+    int tweensCompleted = 0;
+    std::string title;
+
+  private:
+    engine::Ref<engine::GameObject> _button;
+    float _bounceScale = 1.25f;
+    float _bounceTime = 0.2f;
+};
+
+}  // namespace integ
