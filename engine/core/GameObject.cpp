@@ -85,10 +85,13 @@ void Transform::UpdateWorld() const {
     if (_parent) {
         _parent->UpdateWorld();
         _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
-        _lossyScale = _parent->_lossyScale * _localScale;
         _world = _parent->_world * glm::translate(Matrix4x4(1), _localPosition) *
                  glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1), _localScale);
         _worldPosition = Vector3(_parent->_world * Vector4(_localPosition, 1));
+        // The scale along this object's own axes: a rotated child of a non-uniformly scaled
+        // parent sees the parent's scale permuted (exact unless the hierarchy shears).
+        glm::mat3 s = glm::transpose(glm::mat3_cast(_worldRotation)) * glm::mat3(_world);
+        _lossyScale = Vector3(s[0][0], s[1][1], s[2][2]);
     } else {
         _worldRotation = _localRotation;
         _lossyScale = _localScale;
@@ -246,6 +249,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 wp = Position();
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
+    const glm::mat3 worldRS(LocalToWorldMatrix());
     bool wasActive = go->_activeInHierarchy;
     Scene* oldScene = go->GetScene();
 
@@ -267,9 +271,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (parent) {
             _localPosition = Vector3(glm::inverse(parent->LocalToWorldMatrix()) * Vector4(wp, 1));
             _localRotation = glm::normalize(glm::inverse(parent->Rotation()) * wr);
-            Vector3 ps = parent->LossyScale();
-            _localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                  ps.z != 0 ? ws.z / ps.z : ws.z);
+            const glm::mat3 parentRS(parent->LocalToWorldMatrix());
+            if (std::fabs(glm::determinant(parentRS)) > 1e-12f) {
+                // Local scale = the old world basis seen from the new parent, rotation removed.
+                glm::mat3 s =
+                    glm::transpose(glm::mat3_cast(_localRotation)) * glm::inverse(parentRS) * worldRS;
+                _localScale = Vector3(s[0][0], s[1][1], s[2][2]);
+            } else {
+                Vector3 ps = parent->LossyScale();
+                _localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                      ps.z != 0 ? ws.z / ps.z : ws.z);
+            }
         } else {
             _localPosition = wp;
             _localRotation = wr;
@@ -363,6 +375,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::DestroyNow() {
     ObjectId self = Id();
     _destroyRequested = true;
+    _dying = true;
     if (_activeInHierarchy) Lifecycle::Deactivate(this);
     if (!Object::IsAlive(self)) return;
     // Children first, so that a child's OnDestroy still finds its parent alive.
@@ -373,6 +386,7 @@ void GameObject::DestroyNow() {
             g->_destroyRequested = true;
             g->DestroyNow();
         }
+    if (!Object::IsAlive(self)) return;  // a child's OnDestroy destroyed this object
     std::vector<Ref<Component>> comps(_components.begin(), _components.end());
     for (auto& r : comps)
         if (Component* c = r.Get(); c && c->_awakeCalled && !c->_destroyCalled) {
@@ -387,7 +401,13 @@ void GameObject::DestroyNow() {
     } else if (_scene) {
         _scene->RemoveRoot(this);
     }
-    // Children that survived (re-parented away during OnDestroy) are not ours any more.
+    // Children attached during OnDestroy (spawned effects, for instance) go with this object;
+    // they never became active under it, so they run no hooks.
+    std::vector<Ref<GameObject>> late;
+    for (Transform* c : _transform->_children) late.emplace_back(c->GetGameObject());
+    for (auto& k : late)
+        if (GameObject* g = k.Get()) Object::DestroyImmediate(g);
+    if (!Object::IsAlive(self)) return;
     for (Transform* c : _transform->_children) c->_parent = nullptr;
     _transform->_children.clear();
     std::vector<Component*> own;
@@ -562,20 +582,21 @@ void Lifecycle::DisableComponent(Component* c) {
 }
 
 void Lifecycle::Activate(GameObject* go) {
-    if (go->_activeInHierarchy || !go->_activeSelf) return;
+    if (go->_activeInHierarchy || !go->_activeSelf || go->_dying) return;
     go->_activeInHierarchy = true;
     ObjectId id = go->Id();
     std::vector<Ref<Component>> comps(go->_components.begin(), go->_components.end());
+    // Each hook may destroy or deactivate this object: check after every call.
     for (auto& r : comps) {
-        if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
         if (Component* c = r.Get()) EnableComponent(c);
+        if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
     }
     std::vector<Ref<GameObject>> kids;
     for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetGameObject());
     for (auto& k : kids) {
-        if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
         GameObject* g = k.Get();
         if (g && g->Parent() == go && g->_activeSelf) Activate(g);
+        if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
     }
 }
 
@@ -583,14 +604,19 @@ void Lifecycle::Deactivate(GameObject* go) {
     if (!go->_activeInHierarchy) return;
     go->_activeInHierarchy = false;
     ObjectId id = go->Id();
+    // An OnDisable may destroy or re-activate this object, or move a child elsewhere (a child
+    // detached to an active parent stays active).
     std::vector<Ref<Component>> comps(go->_components.begin(), go->_components.end());
-    for (auto& r : comps)
+    for (auto& r : comps) {
         if (Component* c = r.Get()) DisableComponent(c);
-    if (!Object::IsAlive(id)) return;
+        if (!Object::IsAlive(id) || go->_activeInHierarchy) return;
+    }
     std::vector<Ref<GameObject>> kids;
     for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetGameObject());
-    for (auto& k : kids)
-        if (GameObject* g = k.Get(); g && g->_activeInHierarchy) Deactivate(g);
+    for (auto& k : kids) {
+        if (GameObject* g = k.Get(); g && g->Parent() == go && g->_activeInHierarchy) Deactivate(g);
+        if (!Object::IsAlive(id) || go->_activeInHierarchy) return;
+    }
 }
 
 void Lifecycle::RunStartQueue() {

@@ -130,6 +130,7 @@ class GameObject : public Object {
     bool _activeInHierarchy = false;
     bool _isTemplate = false;
     bool _constructing = false;  // being built by a loader or a clone: no hooks yet
+    bool _dying = false;         // DestroyNow has begun: hooks may not activate it again
     int _layer = 0;
     std::string _tag = "Untagged";
 };

@@ -17,8 +17,9 @@ namespace {
 struct AssetState {
     std::vector<std::string> roots;
     std::map<std::string, Resources::Loader> loaders;
-    std::unordered_map<std::string, Object*> cache;
-    std::unordered_map<const Object*, std::string> paths;
+    // Ids, not pointers: a cached asset may be destroyed by game code, and its address reused.
+    std::unordered_map<std::string, ObjectId> cache;
+    std::unordered_map<const Object*, std::pair<ObjectId, std::string>> paths;
     std::vector<std::string> extensions{".json"};
 };
 AssetState& A() {
@@ -101,15 +102,16 @@ std::string Resources::FindFile(std::string_view path) {
 }
 
 std::string Resources::PathOf(const Object* asset) {
-    auto it = A().paths.find(asset);
-    return it == A().paths.end() ? std::string() : it->second;
+    auto it = asset ? A().paths.find(asset) : A().paths.end();
+    if (it == A().paths.end() || it->second.first != asset->Id()) return std::string();
+    return it->second.second;
 }
 
 void Resources::Add(std::string path, Object* asset) {
     auto& a = A();
     path = Normalise(path);
-    a.cache[path] = asset;
-    a.paths[asset] = path;
+    a.cache[path] = asset->Id();
+    a.paths[asset] = {asset->Id(), path};
 }
 
 Object* Resources::LoadJsonAsset(const std::string& path, const std::string& file, const std::string& text) {
@@ -165,9 +167,9 @@ Object* Resources::LoadChecked(std::string_view pathView) {
     std::string path = Normalise(pathView);
     auto it = a.cache.find(path);
     if (it != a.cache.end()) {
-        if (Object::IsAlive(it->second->Id())) return it->second;
-        a.paths.erase(it->second);
-        a.cache.erase(it);
+        if (Object* o = internal::ObjectTable::Resolve(it->second)) return o;
+        a.cache.erase(it);  // destroyed since: load it again
+        std::erase_if(a.paths, [&](const auto& e) { return e.second.second == path; });
     }
     std::string file = FindFile(path);
     if (file.empty()) throw AssetError(path, "", "asset not found under the resource folders");
@@ -187,7 +189,8 @@ Object* Resources::LoadChecked(std::string_view pathView) {
 Object* Resources::Load(std::string_view path) {
     auto& a = A();
     auto it = a.cache.find(Normalise(path));
-    if (it != a.cache.end() && Object::IsAlive(it->second->Id())) return it->second;
+    if (it != a.cache.end())
+        if (Object* o = internal::ObjectTable::Resolve(it->second)) return o;
     if (FindFile(path).empty()) return nullptr;
     try {
         return LoadChecked(path);
@@ -221,7 +224,7 @@ std::vector<std::string> Resources::List(std::string_view folderView) {
 void Resources::UnloadAll() {
     auto& a = A();
     std::vector<ObjectId> ids;
-    for (auto& [p, o] : a.cache) ids.push_back(o->Id());
+    for (auto& [p, id] : a.cache) ids.push_back(id);
     a.cache.clear();
     a.paths.clear();
     for (ObjectId id : ids)
@@ -296,7 +299,9 @@ GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
         if (auto it = j.find("transformId"); it != j.end()) {
             LoadContext::Scope s(ctx, "transformId");
             if (!it->is_number_integer()) ctx.Fail("\"transformId\" must be an integer");
-            ctx.localObjects[it->get<int64_t>()] = t;
+            int64_t id = it->get<int64_t>();
+            if (ctx.localObjects.count(id)) ctx.Fail("local id " + std::to_string(id) + " is used twice");
+            ctx.localObjects[id] = t;
         }
         if (auto it = j.find("components"); it != j.end()) {
             LoadContext::Scope s(ctx, "components");

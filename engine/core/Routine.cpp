@@ -44,10 +44,15 @@ Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routi
     return ChildAwaiter{h};
 }
 
-void Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> h) {
+bool Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> h) {
     RoutineState* s = h.promise().state;
+    if (!s) throw std::logic_error("a routine wait was awaited outside a started routine");
+    // Stopped meanwhile (by the child, or its owner went away): suspend for good, never continue.
+    if (s->done) return true;
+    if (!child.IsRunning()) return false;
     s->wait = WaitKind::Routine;
     s->waitingOn = child.id;
+    return true;
 }
 
 namespace {
@@ -101,10 +106,13 @@ void WaitWhile::await_suspend(std::coroutine_handle<>) {
     s->condition = std::move(condition);
     s->conditionValue = false;
 }
-void RoutineAwaiter::await_suspend(std::coroutine_handle<>) const {
+bool RoutineAwaiter::await_suspend(std::coroutine_handle<>) const {
     RoutineState* s = CurrentOrDie();
+    if (s->done) return true;  // stopped during this step: never continue
+    if (!handle.IsRunning()) return false;
     s->wait = WaitKind::Routine;
     s->waitingOn = handle.id;
+    return true;
 }
 
 namespace internal {
@@ -174,10 +182,9 @@ void RoutineScheduler::Resume(RoutineState* s) {
     s->handle.resume();
     s->running = false;
     _current = prev;
-    if (s->handle && s->handle.done()) {
-        Finish(s);
-    } else if (s->done && s->handle) {
-        // Stopped from inside its own step.
+    if (s->handle && s->handle.done()) Finish(s);
+    if (s->done && s->handle) {
+        // Stopped from inside its own step (it may have run to its end after that).
         s->handle.destroy();
         s->handle = {};
     }

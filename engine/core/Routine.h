@@ -56,8 +56,9 @@ class Routine {
         // co_await Child(...): run the child on the same owner and wait for its end.
         struct ChildAwaiter {
             RoutineHandle child;
-            bool await_ready() const noexcept { return !child.IsRunning(); }
-            void await_suspend(std::coroutine_handle<promise_type> h);
+            // The child may stop this routine (or destroy its owner): decided in await_suspend.
+            bool await_ready() const noexcept { return false; }
+            bool await_suspend(std::coroutine_handle<promise_type> h);
             void await_resume() const noexcept {}
         };
         ChildAwaiter await_transform(Routine&& child);
@@ -168,8 +169,8 @@ struct WaitWhile : WaitAwaiterBase {
 // co_await handle: waits for another routine's end (continues at once if it is not running).
 struct RoutineAwaiter {
     RoutineHandle handle;
-    bool await_ready() const noexcept { return !handle.IsRunning(); }
-    void await_suspend(std::coroutine_handle<>) const;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<>) const;  // false: continues at once
     void await_resume() const noexcept {}
 };
 inline RoutineAwaiter operator co_await(RoutineHandle h) {

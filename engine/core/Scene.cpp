@@ -19,6 +19,7 @@ struct SceneState {
     std::unique_ptr<Scene> persistent;
     std::string scenesRoot = "Scenes";
     bool hasPending = false;
+    int busy = 0;  // inside a load or a scene's destruction: loads asked for by hooks wait
     std::string pendingName;
     Json pendingJson;
     std::vector<std::shared_ptr<AsyncOperation>> async;
@@ -63,17 +64,45 @@ const std::string& SceneManager::ScenesRoot() {
     return S().scenesRoot;
 }
 
+namespace {
+// Destroys the root objects of the scenes. Destroy hooks may spawn new objects (loot, effects)
+// into the scene being emptied: those go too, round after round. Returns whether it emptied them.
+bool DestroyRoots(const std::vector<Scene*>& scenes) {
+    for (int round = 0; round < 16; ++round) {
+        bool any = false;
+        for (Scene* sc : scenes) {
+            std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
+            any = any || !roots.empty();
+            for (auto& r : roots) Object::DestroyImmediate(r.Get());
+        }
+        if (!any) return true;
+    }
+    for (Scene* sc : scenes)
+        if (!sc->RootObjects().empty()) return false;
+    return true;
+}
+}  // namespace
+
 Scene* SceneManager::CreateScene(const std::string& name) {
     auto& s = S();
+    std::vector<GameObject*> rest;
+    ++s.busy;
     if (s.active) {
+        // The old scene stays the active one while it empties, so that spawns land in it.
         SceneUnloading.Invoke(s.active.get());
-        std::vector<Ref<GameObject>> roots(s.active->_roots.begin(), s.active->_roots.end());
-        for (auto& r : roots) Object::DestroyImmediate(r.Get());
+        if (!DestroyRoots({s.active.get()})) {
+            rest = s.active->_roots;
+            SS_LOG_ERROR("scene '{}': destroy hooks keep creating objects; {} moved to '{}'", s.active->_name,
+                         rest.size(), name);
+            for (GameObject* g : rest) s.active->RemoveRoot(g);
+        }
     }
+    --s.busy;
     s.active = std::make_unique<Scene>();
     s.active->_name = name;
     s.active->_loaded = true;
     s.active->_handle = s.nextHandle++;
+    for (GameObject* g : rest) s.active->AddRoot(g);
     return s.active.get();
 }
 
@@ -115,12 +144,12 @@ void SceneManager::DontDestroyOnLoad(Object* obj) {
     target->AddRoot(go);
 }
 
-bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file,
-                                      std::string* error) {
-    std::vector<GameObject*> built;
+namespace {
+// Builds the objects of a scene description without placing them anywhere (no hooks run yet).
+bool BuildObjects(const Json& j, const std::string& file, std::vector<GameObject*>& built,
+                  std::string* error) {
     try {
         if (!j.is_object()) throw AssetError(file, "", "a scene file must hold a JSON object");
-        scene->_settings = j;
         LoadContext ctx;
         ctx.file = file;
         auto it = j.find("objects");
@@ -135,20 +164,42 @@ bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::st
         Prefabs::ReadComponentFields(ctx);
     } catch (const std::exception& e) {
         for (GameObject* g : built) Object::DestroyImmediate(g);
+        built.clear();
         if (error) *error = e.what();
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file,
+                                      std::string* error) {
+    if (j.is_object()) scene->_settings = j;
+    std::vector<GameObject*> built;
+    if (!BuildObjects(j, file, built, error)) return false;
     for (GameObject* g : built) Prefabs::Place(g, nullptr, false);
     return true;
 }
 
-void SceneManager::DoLoad(const std::string& name, const Json& json) {
-    Scene* scene = CreateScene(name);
+bool SceneManager::DoLoad(const std::string& name, const Json& json) {
+    struct Busy {
+        Busy() { ++S().busy; }
+        ~Busy() { --S().busy; }
+    } busy;
+    // Everything is built before the current scene goes: a broken file must not cost the player
+    // the level being played.
+    std::vector<GameObject*> built;
     std::string error;
-    if (!BuildSceneFromJson(scene, json, S().scenesRoot + "/" + name + ".json", &error))
-        SS_LOG_ERROR("scene '{}' failed to load: {}", name, error);
+    if (!BuildObjects(json, S().scenesRoot + "/" + name + ".json", built, &error)) {
+        SS_LOG_ERROR("scene '{}' failed to load, the current scene stays: {}", name, error);
+        return false;
+    }
+    Scene* scene = CreateScene(name);
+    scene->_settings = json;
+    for (GameObject* g : built) Prefabs::Place(g, nullptr, false);
     SS_LOG_INFO("scene '{}' loaded ({} root objects)", name, scene->RootObjects().size());
     SceneLoaded.Invoke(scene);
+    return true;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
@@ -158,14 +209,21 @@ bool SceneManager::LoadScene(const std::string& name) {
         SS_LOG_ERROR("LoadScene: {}", error);
         return false;
     }
-    if (Engine::Instance().InFrame()) {
+    // Inside a frame, or asked for by a hook of a load in progress: done when that one ends.
+    if (Engine::Instance().InFrame() || S().busy) {
         S().hasPending = true;
         S().pendingName = name;
         S().pendingJson = std::move(j);
         return true;
     }
-    DoLoad(name, j);
-    return true;
+    bool ok = DoLoad(name, j);
+    for (int i = 0; i < 8 && S().hasPending && !Engine::Instance().InFrame(); ++i) {
+        S().hasPending = false;
+        std::string next = S().pendingName;
+        Json nj = std::move(S().pendingJson);
+        DoLoad(next, nj);
+    }
+    return ok;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -179,8 +237,9 @@ void SceneManager::EndOfFrame() {
     auto& s = S();
     if (s.hasPending) {
         s.hasPending = false;
+        std::string name = s.pendingName;
         Json j = std::move(s.pendingJson);
-        DoLoad(s.pendingName, j);
+        DoLoad(name, j);
     }
     // One stage per frame: read the file, parse it, wait for activation, build the scene.
     std::vector<std::shared_ptr<AsyncOperation>> ops = s.async;
@@ -210,7 +269,9 @@ void SceneManager::EndOfFrame() {
                 break;
             case 2:
                 if (op->_allowActivation) {
-                    DoLoad(op->_sceneName, op->_json);
+                    if (!DoLoad(op->_sceneName, op->_json))
+                        op->_error =
+                            "scene '" + op->_sceneName + "' could not be built; the current one stays";
                     op->_json = Json();
                     op->_progress = 1.0f;
                     op->_done = true;
@@ -234,10 +295,17 @@ void SceneManager::EndOfFrame() {
 
 void SceneManager::UnloadAll() {
     auto& s = S();
-    for (Scene* sc : LoadedScenes()) {
-        SceneUnloading.Invoke(sc);
-        std::vector<Ref<GameObject>> roots(sc->_roots.begin(), sc->_roots.end());
-        for (auto& r : roots) Object::DestroyImmediate(r.Get());
+    std::vector<Scene*> scenes = LoadedScenes();
+    ++s.busy;
+    for (Scene* sc : scenes) SceneUnloading.Invoke(sc);
+    bool emptied = DestroyRoots(scenes);
+    --s.busy;
+    if (!emptied) {
+        SS_LOG_ERROR("destroy hooks keep creating objects; the rest is dropped without hooks");
+        for (Scene* sc : scenes) {
+            std::vector<GameObject*> rest = sc->_roots;
+            for (GameObject* g : rest) sc->RemoveRoot(g);
+        }
     }
     s.active.reset();
     s.persistent.reset();

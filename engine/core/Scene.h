@@ -90,7 +90,7 @@ class SceneManager {
     static bool BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file, std::string* error);
 
   private:
-    static void DoLoad(const std::string& name, const Json& json);
+    static bool DoLoad(const std::string& name, const Json& json);
 };
 
 // The application's quit notification; raised once before shutdown.

@@ -118,9 +118,24 @@ TEST_F(SceneTest, MissingOrBrokenScenesKeepTheCurrentOne) {
     Frames(2);
     EXPECT_TRUE(op->IsDone());
     EXPECT_NE(op->Error().find("not found"), std::string::npos);
-    // A scene whose objects cannot be built loads empty, with the error logged.
-    EXPECT_TRUE(SceneManager::LoadScene("Broken"));
-    EXPECT_TRUE(SceneManager::GetActiveScene()->RootObjects().empty());
+    // A scene whose objects cannot be built is reported and the current one stays, whether it is
+    // loaded at once, at the end of a frame or over several frames.
+    EXPECT_FALSE(SceneManager::LoadScene("Broken"));
+    EXPECT_NE(GameObject::Find("/survivor"), nullptr);
+    struct LoadInUpdate : MonoBehaviour {
+        SS_CLASS(LoadInUpdate, MonoBehaviour)
+        SS_FIELDS()
+        void Update() override { SceneManager::LoadScene("Broken"); }
+    };
+    GameObject::Find("/survivor")->AddComponent<LoadInUpdate>();
+    Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Test");
+    auto broken = SceneManager::LoadSceneAsync("Broken");
+    Frames(4);
+    EXPECT_TRUE(broken->IsDone());
+    EXPECT_FALSE(broken->Error().empty());
+    EXPECT_NE(GameObject::Find("/survivor"), nullptr);
+    EXPECT_EQ(internal::ObjectTable::LiveCount(), 3u) << "the half-built objects were removed";
 }
 
 TEST(DelegateTest, EqualityAndReentrantEvents) {
