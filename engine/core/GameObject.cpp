@@ -46,7 +46,7 @@ void Behaviour::SetEnabled(bool enabled) {
     if (!go || go->_constructing || go->IsTemplate()) return;
     if (enabled)
         Lifecycle::EnableComponent(this);
-    else if (IsLiveEnabled())
+    else
         Lifecycle::DisableComponent(this);
 }
 
@@ -55,7 +55,8 @@ bool Behaviour::IsActiveAndEnabled() const {
 }
 
 RoutineHandle MonoBehaviour::StartCoroutine(Routine routine) {
-    if (!IsLiveEnabled()) {
+    // Allowed from Awake on (before OnEnable has run), as long as the behaviour is enabled and active.
+    if (!IsActiveAndEnabled() || IsDestroyRequested() || !IsAwake()) {
         SS_LOG_WARN("routine not started: '{}' ({}) is inactive or disabled",
                     GetGameObject() ? GetGameObject()->Name() : "", GetClass().name);
         return {};
@@ -483,8 +484,10 @@ GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion
     }
     GameObject* copy = Prefabs::Clone(original);
     if (!copy) return nullptr;
+    // Parent first (keeping the original's local scale), then the world pose, then the hooks.
+    if (parent) copy->GetTransform()->SetParent(parent, false);
     copy->GetTransform()->SetPositionAndRotation(position, rotation);
-    Prefabs::Place(copy, parent, true);
+    Prefabs::Place(copy, nullptr, false);
     return copy;
 }
 
@@ -572,6 +575,8 @@ void Lifecycle::EnableComponent(Component* c) {
 }
 
 void Lifecycle::DisableComponent(Component* c) {
+    // Routines may already run between Awake and OnEnable; they stop with the behaviour too.
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && !c->_enableCalled) mb->StopAllCoroutines();
     if (!c->_enableCalled) return;
     c->_enableCalled = false;
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {

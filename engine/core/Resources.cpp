@@ -310,6 +310,10 @@ GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
                 LoadContext::Scope si(ctx, std::to_string(i));
                 const Json& cj = (*it)[i];
                 Reflectable* r = CreateFromJson(cj, ctx, &ClassOf<Component>());
+                if (dynamic_cast<Transform*>(r)) {
+                    delete r;
+                    ctx.Fail("an object has its transform already; set \"position\", \"rotation\" and \"scale\" instead");
+                }
                 auto* c = dynamic_cast<Component*>(r);
                 if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->_hookMask = c->GetClass().hookMask;
                 go->Attach(c);

@@ -215,3 +215,17 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(LifecycleTest, InstantiateAtAPoseUnderAScaledParentKeepsTheLocalScale) {
+    auto* parent = GameObject::Create("parent");
+    parent->GetTransform()->SetLocalScale({2, 2, 2});
+    auto* original = GameObject::Create("original");
+    original->GetTransform()->SetLocalScale({1, 3, 1});
+    GameObject* copy = Instantiate(original, Vector3(4, 0, 0), Quat::Euler(0, 90, 0), parent->GetTransform());
+    Vector3 s = copy->GetTransform()->LocalScale();
+    EXPECT_NEAR(s.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(copy->GetTransform()->Position().x, 4.0f, 1e-4f);
+    EXPECT_NEAR(Vec::Angle(copy->GetTransform()->Forward(), Vec3::Right), 0.0f, 1e-2f);
+}
+}  // namespace

@@ -162,7 +162,7 @@ TEST_F(PrefabEdgeTest, BrokenPrefabsFailCleanly) {
         {R"({"$prefab": {"children": [{"prefab": "Prefabs/Plain", "set": {"Part": {}}}]}})",
          "no component 'Part'"},
         {R"({"$prefab": {"layer": 40}})", "between 0 and 31"},
-        {R"({"$prefab": {"components": [{"$type": "Transform"}]}})", ""},
+        {R"({"$prefab": {"components": [{"$type": "Transform"}]}})", "has its transform already"},
         {R"({"$prefab": )" + deep + "}", ""},
     };
     Write("Prefabs/Plain.json", R"({"$prefab": {"name": "Plain"}})");

@@ -140,3 +140,42 @@ TEST_F(RoutineTest, InactiveOwnerCannotStartARoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+class AwakeStarter : public MonoBehaviour {
+    SS_CLASS(AwakeStarter, MonoBehaviour)
+    SS_FIELDS()
+  public:
+    int ticks = 0;
+    bool disableInAwake = false;
+    static inline bool nextDisable = false;
+    Routine Tick() {
+        for (;;) {
+            co_await NextFrame();
+            ++ticks;
+        }
+    }
+    void Awake() override {
+        StartCoroutine(Tick());
+        if (nextDisable) SetEnabled(false);
+    }
+};
+
+TEST_F(RoutineTest, RoutinesMayStartInAwakeAndStopWithTheirOwner) {
+    AwakeStarter::nextDisable = false;
+    auto* a = GameObject::Create("a")->AddComponent<AwakeStarter>();
+    Frames(3);
+    EXPECT_EQ(a->ticks, 3);
+    a->GetGameObject()->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(a->ticks, 3);
+
+    AwakeStarter::nextDisable = true;  // disabled between Awake and OnEnable
+    auto* b = GameObject::Create("b")->AddComponent<AwakeStarter>();
+    Frames(3);
+    EXPECT_EQ(b->ticks, 0);
+    EXPECT_EQ(internal::RoutineScheduler::Instance().Count(), 0u);
+}
+
+}  // namespace
