@@ -314,41 +314,36 @@ void SceneManager::UnloadAll() {
 }
 
 namespace {
-void QuitHooks(GameObject* go) {
-    MonoBehaviour::ForEachWithHook(go, kHookApplicationQuit,
-                                   [](MonoBehaviour* mb) { mb->OnApplicationQuit(); });
+// Runs `call` on every enabled behaviour with the hook, in every loaded scene, parents first.
+// Objects that hooks destroy on the way are skipped.
+template <class F>
+void HookInTree(GameObject* go, uint32_t bit, const F& call) {
+    MonoBehaviour::ForEachWithHook(go, bit, call);
     std::vector<Ref<GameObject>> kids;
     for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
     for (auto& k : kids)
-        if (GameObject* g = k.Get()) QuitHooks(g);
+        if (GameObject* g = k.Get()) HookInTree(g, bit, call);
 }
-void PauseHooks(GameObject* go, bool paused) {
-    MonoBehaviour::ForEachWithHook(go, kHookApplicationPause,
-                                   [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
-    std::vector<Ref<GameObject>> kids;
-    for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
-    for (auto& k : kids)
-        if (GameObject* g = k.Get()) PauseHooks(g, paused);
+template <class F>
+void HookInLoadedScenes(uint32_t bit, const F& call) {
+    for (Scene* sc : SceneManager::LoadedScenes()) {
+        std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
+        for (auto& r : roots)
+            if (GameObject* g = r.Get()) HookInTree(g, bit, call);
+    }
 }
 }  // namespace
 
 void ApplicationEvents::NotifyQuit() {
     if (S().quitting) return;
     S().quitting = true;
-    for (Scene* sc : SceneManager::LoadedScenes()) {
-        std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
-        for (auto& r : roots)
-            if (GameObject* g = r.Get()) QuitHooks(g);
-    }
+    HookInLoadedScenes(kHookApplicationQuit, [](MonoBehaviour* mb) { mb->OnApplicationQuit(); });
     Quitting.Invoke();
 }
 
 void ApplicationEvents::NotifyPause(bool paused) {
-    for (Scene* sc : SceneManager::LoadedScenes()) {
-        std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
-        for (auto& r : roots)
-            if (GameObject* g = r.Get()) PauseHooks(g, paused);
-    }
+    HookInLoadedScenes(kHookApplicationPause,
+                       [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
     PauseChanged.Invoke(paused);
 }
 

@@ -229,3 +229,34 @@ TEST_F(LifecycleTest, InstantiateAtAPoseUnderAScaledParentKeepsTheLocalScale) {
     EXPECT_NEAR(Vec::Angle(copy->GetTransform()->Forward(), Vec3::Right), 0.0f, 1e-2f);
 }
 }  // namespace
+
+namespace {
+class AppHooks : public MonoBehaviour {
+    SS_CLASS(AppHooks, MonoBehaviour)
+    SS_FIELDS()
+  public:
+    void OnApplicationPause(bool paused) override {
+        CallLog().push_back(std::string("pause ") + (paused ? "1" : "0"));
+    }
+    void OnApplicationQuit() override {
+        CallLog().push_back("quit " + GetGameObject()->Name());
+        // A quit hook that destroys a later object must not break the walk.
+        if (GameObject* other = GameObject::Find("/b")) Object::DestroyImmediate(other);
+    }
+};
+
+TEST_F(LifecycleTest, PauseAndQuitReachEveryEnabledBehaviourOnce) {
+    auto* a = GameObject::Create("a");
+    a->AddComponent<AppHooks>();
+    GameObject::Create("child", a->GetTransform())->AddComponent<AppHooks>()->SetEnabled(false);
+    GameObject::Create("b")->AddComponent<AppHooks>();
+    ApplicationEvents::NotifyPause(true);
+    ApplicationEvents::NotifyPause(false);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"pause 1", "pause 1", "pause 0", "pause 0"}));
+    CallLog().clear();
+    ApplicationEvents::NotifyQuit();
+    ApplicationEvents::NotifyQuit();
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"quit a"}))
+        << "b was destroyed by a's hook; quit runs once";
+}
+}  // namespace
