@@ -5,11 +5,8 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/camera/CameraModule.h"
 #include "engine/camera/CameraSystem.h"
-#include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -19,18 +16,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/audio/AudioTypes.h"
-#include "game/combat/CombatPhysicsTypes.h"
-#include "game/core/config/CoreGameTypes.h"
+#include "game/GameTypes.h"
 #include "game/persistence/ListSaves.h"
-#include "game/persistence/PersistenceModule.h"
-#include "game/toolkit/ToolkitPhysicsTypes.h"
-#include "game/toolkit/TriggerActionTypes.h"
-#include "game/ui/ValueViewTypes.h"
 
 namespace app {
 
@@ -65,21 +55,7 @@ void PumpEvents() {
 }  // namespace
 
 void RegisterAllTypes() {
-    engine::RegisterCoreTypes();
-    game::RegisterCoreGameTypes();
-    game::RegisterPersistenceTypes();
-    game::RegisterTriggerActionTypes();
-    game::RegisterValueViewTypes();
-    game::RegisterCombatPhysicsTypes();
-    game::RegisterToolkitPhysicsTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterNavTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterCameraTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterAudioTypes();
+    game::RegisterAllTypes();
 }
 
 bool StartModules(const AppOptions& options, engine::Window* window) {

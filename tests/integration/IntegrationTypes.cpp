@@ -1,20 +1,9 @@
 #include "tests/integration/IntegrationTypes.h"
 
+#include "game/GameTypes.h"
+
 #include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/camera/CameraModule.h"
-#include "engine/core/CoreModule.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/render/RenderModule.h"
 #include "engine/ui/UiSystem.h"
-#include "game/audio/AudioTypes.h"
-#include "game/combat/CombatPhysicsTypes.h"
-#include "game/core/config/CoreGameTypes.h"
-#include "game/persistence/PersistenceModule.h"
-#include "game/toolkit/ToolkitPhysicsTypes.h"
-#include "game/toolkit/TriggerActionTypes.h"
-#include "game/ui/ValueViewTypes.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
@@ -44,22 +33,7 @@ void ClickReceiver::Clicked() {
 }
 
 void RegisterAllTypesForTests() {
-    // The list of app/Modules.cpp (RegisterAllTypes), which lives in the executable, not the library.
-    engine::RegisterCoreTypes();
-    game::RegisterCoreGameTypes();
-    game::RegisterPersistenceTypes();
-    game::RegisterTriggerActionTypes();
-    game::RegisterValueViewTypes();
-    game::RegisterCombatPhysicsTypes();
-    game::RegisterToolkitPhysicsTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterNavTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterCameraTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
-    game::RegisterAudioTypes();
+    game::RegisterAllTypes();
     engine::RegisterType<RandomPush>();
     engine::RegisterType<VisibilityCounter>();
     engine::RegisterType<DestroyOnImpact>();

@@ -1,0 +1,39 @@
+#include "game/GameTypes.h"
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/camera/CameraModule.h"
+#include "engine/core/CoreModule.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/UiSystem.h"
+#include "game/audio/AudioTypes.h"
+#include "game/combat/CombatPhysicsTypes.h"
+#include "game/core/config/CoreGameTypes.h"
+#include "game/persistence/PersistenceModule.h"
+#include "game/toolkit/ToolkitPhysicsTypes.h"
+#include "game/toolkit/TriggerActionTypes.h"
+#include "game/ui/ValueViewTypes.h"
+
+namespace game {
+
+void RegisterAllTypes() {
+    engine::RegisterCoreTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterAudioTypes();
+    RegisterCoreGameTypes();
+    RegisterPersistenceTypes();
+    RegisterTriggerActionTypes();
+    RegisterValueViewTypes();
+    RegisterCombatPhysicsTypes();
+    RegisterToolkitPhysicsTypes();
+    RegisterAudioTypes();
+}
+
+}  // namespace game
