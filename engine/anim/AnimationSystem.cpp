@@ -64,7 +64,7 @@ void RegisterAnimTypes() {
     RegisterType<AnimatorController>();
     RegisterType<Animator>();
     RegisterType<Animation>();
-    RegisterType<StateMachineBehaviour>();
+    RegisterType<AnimatorStateBehaviour>();
     RegisterType<StateExitDestroy>();
 }
 

@@ -77,7 +77,7 @@ void Animator::Exit(int layer) {
     ls.state = -1;
     if (!st) return;
     Ref<Animator> self(this);
-    for (const Poly<StateMachineBehaviour>& b : st->behaviours) {
+    for (const Poly<AnimatorStateBehaviour>& b : st->behaviours) {
         if (b) b->OnStateExit(*this, layer);
         if (!self) return;
     }
@@ -91,7 +91,7 @@ void Animator::Enter(int layer, int state, float time) {
     const AnimatorState* st = StateOf(layer);
     if (!st) return;
     Ref<Animator> self(this);
-    for (const Poly<StateMachineBehaviour>& b : st->behaviours) {
+    for (const Poly<AnimatorStateBehaviour>& b : st->behaviours) {
         if (b) b->OnStateEnter(*this, layer);
         if (!self) return;
     }
@@ -242,7 +242,7 @@ void Animator::Update(float dt) {
             float sampleTime = loop && length > 0 ? std::fmod(ls.time, length) : ls.time;
             _pose.Sample(*clip, sampleTime, 1.0f);
         }
-        for (const Poly<StateMachineBehaviour>& b : st->behaviours) {
+        for (const Poly<AnimatorStateBehaviour>& b : st->behaviours) {
             if (b) b->OnStateUpdate(*this, layer);
             if (!self) return;
         }

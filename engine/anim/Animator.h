@@ -9,7 +9,7 @@
 //        "StateExitDestroy"}]}]}]}
 //     "next": the state that follows when a clip that does not loop ends ("Exit": the layer stops;
 //     none: the last frame holds). Layers are applied in order; a later layer overrides what it animates.
-//   StateMachineBehaviour  OnStateEnter / OnStateUpdate / OnStateExit hooks on a state
+//   AnimatorStateBehaviour OnStateEnter / OnStateUpdate / OnStateExit hooks on a state
 //   StateExitDestroy       destroys the animated object when its state exits
 //   Animator::StringToHash the hash of a state name (stable between runs)
 //   Animator::Play         by name or hash, on a layer, from a normalised time (NaN: from the start
@@ -32,9 +32,9 @@ namespace engine {
 
 class Animator;
 
-class StateMachineBehaviour : public Reflectable {
+class AnimatorStateBehaviour : public Reflectable {
   public:
-    SS_CLASS(StateMachineBehaviour, Reflectable)
+    SS_CLASS(AnimatorStateBehaviour, Reflectable)
     SS_FIELDS()
     virtual void OnStateEnter(Animator& animator, int layer) {
         (void)animator;
@@ -50,9 +50,9 @@ class StateMachineBehaviour : public Reflectable {
     }
 };
 
-class StateExitDestroy : public StateMachineBehaviour {
+class StateExitDestroy : public AnimatorStateBehaviour {
   public:
-    SS_CLASS(StateExitDestroy, StateMachineBehaviour)
+    SS_CLASS(StateExitDestroy, AnimatorStateBehaviour)
     SS_FIELDS()
     void OnStateExit(Animator& animator, int layer) override;
 };
@@ -64,7 +64,7 @@ struct AnimatorState : public Reflectable {
     Ref<AnimationClip> clip;
     float speed = 1;
     std::string next;
-    std::vector<Poly<StateMachineBehaviour>> behaviours;
+    std::vector<Poly<AnimatorStateBehaviour>> behaviours;
 };
 
 struct AnimatorLayer : public Reflectable {

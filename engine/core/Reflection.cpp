@@ -108,6 +108,11 @@ std::map<std::string, const ClassInfo*, std::less<>>& ClassRegistry() {
     static std::map<std::string, const ClassInfo*, std::less<>> r;
     return r;
 }
+void RegisterClassName(const ClassInfo& ci) {
+    auto [it, inserted] = ClassRegistry().emplace(ci.name, &ci);
+    if (!inserted && it->second != &ci)
+        SS_LOG_ERROR("two reflected types are named '{}'; assets will create the first one registered", ci.name);
+}
 }  // namespace internal
 
 const ClassInfo* FindClass(std::string_view name) {

@@ -191,6 +191,9 @@ struct ClassInfo {
 // Name registry -------------------------------------------------------------------------------
 namespace internal {
 std::map<std::string, const ClassInfo*, std::less<>>& ClassRegistry();
+// Enters a class under its name; two different types of one name are an error (logged), the
+// first stays.
+void RegisterClassName(const ClassInfo& ci);
 }
 const ClassInfo* FindClass(std::string_view name);
 std::vector<const ClassInfo*> AllClasses();  // sorted by name
@@ -400,7 +403,7 @@ const ClassInfo& ClassOf() {
 template <class T>
 const ClassInfo& RegisterType() {
     const ClassInfo& ci = ClassOf<T>();
-    internal::ClassRegistry()[ci.name] = &ci;
+    internal::RegisterClassName(ci);
     return ci;
 }
 
