@@ -10,6 +10,17 @@
 
 namespace engine {
 
+namespace {
+// "r", "g", "b" or "a" of a colour property name: the matching channel kind and value.
+template <class K>
+K ColourChannelKind(char c, K r, K g, K b, K a, K none) {
+    return c == 'r' ? r : c == 'g' ? g : c == 'b' ? b : c == 'a' ? a : none;
+}
+float ColourChannel(const Color& col, char c) {
+    return c == 'r' ? col.r : c == 'g' ? col.g : c == 'b' ? col.b : col.a;
+}
+}  // namespace
+
 float AnimationClip::Length() const {
     if (_length > 0) return _length;
     float l = 0;
@@ -160,13 +171,8 @@ ClipPose::Channel* ClipPose::Bind(const std::string& path, const std::string& pr
             if (Graphic* g = go->GetComponent<Graphic>()) {
                 ch.target.Reset(g);
                 const char c = property[6];
-                ch.kind = c == 'r'   ? Kind::ColR
-                          : c == 'g' ? Kind::ColG
-                          : c == 'b' ? Kind::ColB
-                          : c == 'a' ? Kind::ColA
-                                     : Kind::None;
-                const engine::Color& col = g->Color();
-                ch.base = c == 'r' ? col.r : c == 'g' ? col.g : c == 'b' ? col.b : col.a;
+                ch.kind = ColourChannelKind(c, Kind::ColR, Kind::ColG, Kind::ColB, Kind::ColA, Kind::None);
+                ch.base = ColourChannel(g->Color(), c);
             }
         } else if (property == "alpha") {
             if (CanvasGroup* g = go->GetComponent<CanvasGroup>()) {
@@ -178,14 +184,9 @@ ClipPose::Channel* ClipPose::Bind(const std::string& path, const std::string& pr
             if (Renderer* r = go->GetComponent<Renderer>()) {
                 ch.target.Reset(r);
                 const char c = property[15];
-                ch.kind = c == 'r'   ? Kind::MatR
-                          : c == 'g' ? Kind::MatG
-                          : c == 'b' ? Kind::MatB
-                          : c == 'a' ? Kind::MatA
-                                     : Kind::None;
+                ch.kind = ColourChannelKind(c, Kind::MatR, Kind::MatG, Kind::MatB, Kind::MatA, Kind::None);
                 Material* m = r->GetMaterial();
-                engine::Color col = m ? m->GetColor() : engine::Color::White();
-                ch.base = c == 'r' ? col.r : c == 'g' ? col.g : c == 'b' ? col.b : col.a;
+                ch.base = ColourChannel(m ? m->GetColor() : engine::Color::White(), c);
             }
         }
     }

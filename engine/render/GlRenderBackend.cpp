@@ -24,7 +24,8 @@ uint64_t NextGeneration() {
 }
 
 std::string Preamble(bool gles) {
-    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump samplerCube;\n"
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump "
+                  "samplerCube;\n"
                 : "#version 330 core\n";
 }
 
@@ -40,14 +41,16 @@ uint32_t Compile(GLenum type, const std::string& src, const char* name) {
         glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
         glDeleteShader(s);
         throw std::runtime_error(std::string("Shader \"") + name + "\" (" +
-                                 (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") does not compile: " + log);
+                                 (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                                 ") does not compile: " + log);
     }
     return s;
 }
 
 }  // namespace
 
-uint32_t GlRenderBackend::BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody, const char* name) {
+uint32_t GlRenderBackend::BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
+                                       const char* name) {
     std::string pre = Preamble(gles);
     GLuint vs = Compile(GL_VERTEX_SHADER, pre + vertexBody, name);
     GLuint fs = 0;
@@ -112,34 +115,30 @@ void GlRenderBackend::Load(Program& p) {
 
 GlRenderBackend::GlRenderBackend(bool gles) : _gles(gles), _generation(NextGeneration()) {
     _mesh.id = BuildProgram(gles, internal::shaders::kMeshVertex, internal::shaders::kMeshFragment, "mesh");
-    _dynamic.id = BuildProgram(gles, internal::shaders::kDynamicVertex, internal::shaders::kDynamicFragment, "dynamic");
+    _dynamic.id =
+        BuildProgram(gles, internal::shaders::kDynamicVertex, internal::shaders::kDynamicFragment, "dynamic");
     _sky.id = BuildProgram(gles, internal::shaders::kSkyVertex, internal::shaders::kSkyFragment, "sky");
     _ui.id = BuildProgram(gles, internal::shaders::kUiVertex, internal::shaders::kUiFragment, "ui");
     for (Program* p : {&_mesh, &_dynamic, &_sky, &_ui}) Load(*p);
 
-    glGenVertexArrays(1, &_dynamicVao);
-    glGenBuffers(1, &_dynamicVbo);
-    glBindVertexArray(_dynamicVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
-    GLsizei ds = sizeof(DynamicVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ds, reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ds, reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ds, reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
-
-    glGenVertexArrays(1, &_uiVao);
-    glGenBuffers(1, &_uiVbo);
-    glBindVertexArray(_uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
-    GLsizei us = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    // Position, uv and colour at attribute locations 0, 1 and 2 (the dynamic and UI shaders).
+    auto streamVao = [](GLuint& vao, GLuint& vbo, GLint positionSize, GLsizei stride, size_t position,
+                        size_t uv, size_t color) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(uv));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(color));
+    };
+    streamVao(_dynamicVao, _dynamicVbo, 3, sizeof(DynamicVertex), offsetof(DynamicVertex, position),
+              offsetof(DynamicVertex, uv), offsetof(DynamicVertex, color));
+    streamVao(_uiVao, _uiVbo, 2, sizeof(UiVertex), offsetof(UiVertex, position), offsetof(UiVertex, uv),
+              offsetof(UiVertex, color));
 
     glGenVertexArrays(1, &_skyVao);  // the sky triangle is made from gl_VertexID
     glBindVertexArray(0);
@@ -183,13 +182,17 @@ void GlRenderBackend::PrepareMesh(const Mesh* m) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, h.ibo);
         GLsizei s = sizeof(Mesh::Vertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Mesh::Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s,
+                              reinterpret_cast<void*>(offsetof(Mesh::Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Mesh::Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s,
+                              reinterpret_cast<void*>(offsetof(Mesh::Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Mesh::Vertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s,
+                              reinterpret_cast<void*>(offsetof(Mesh::Vertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(Mesh::Vertex, color)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, s,
+                              reinterpret_cast<void*>(offsetof(Mesh::Vertex, color)));
     } else {
         glBindVertexArray(h.vao);
         glBindBuffer(GL_ARRAY_BUFFER, h.vbo);
@@ -248,8 +251,8 @@ uint32_t GlRenderBackend::CubeTexture(const Material* m) {
     if (h.uploadedVersion != version) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (int i = 0; i < 6; ++i)
-            glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, GL_RGBA8, size, size, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, faces[static_cast<size_t>(i)].Get()->Pixels().data());
+            glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, GL_RGBA8, size, size, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, faces[static_cast<size_t>(i)].Get()->Pixels().data());
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -364,8 +367,10 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, const Render
                 glUniform1f(_mesh.lit, m->Shader() == Material::ShaderKind::Lit ? 1.0f : 0.0f);
                 glUniform1f(_mesh.fogFade, m->Blend() == Material::BlendMode::Additive ? 0.0f : 1.0f);
                 glUniform4f(_mesh.uvTransform, m->Tiling().x, m->Tiling().y, m->Offset().x, m->Offset().y);
-                if (!m->ReceivesFog()) glUniform3f(_mesh.fog, 0, 0, 0);
-                else glUniform3f(_mesh.fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+                if (!m->ReceivesFog())
+                    glUniform3f(_mesh.fog, 0, 0, 0);
+                else
+                    glUniform3f(_mesh.fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
                 BindTexture(m->MainTexture(), 0);
                 lastMaterial = m;
             }
@@ -392,7 +397,8 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, const Render
             glUniformMatrix4fv(_dynamic.model, 1, GL_FALSE, glm::value_ptr(Matrix4x4(1.0f)));
             BindTexture(m->MainTexture(), 0);
             glBindVertexArray(_dynamicVao);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex), static_cast<GLsizei>(d.vertexCount));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex),
+                         static_cast<GLsizei>(d.vertexCount));
         } else {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -408,7 +414,8 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, const Render
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(d.scissor.x, d.scissor.y, d.scissor.width, d.scissor.height);
             }
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex), static_cast<GLsizei>(d.vertexCount));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex),
+                         static_cast<GLsizei>(d.vertexCount));
             if (d.hasScissor) {
                 glScissor(q.viewport.x, q.viewport.y, q.viewport.width, q.viewport.height);
             }
@@ -521,8 +528,8 @@ bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& out, int& width, int& hei
     out.resize(raw.size());
     size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * row, raw.data() + static_cast<size_t>(height - 1 - y) * row,
-                    row);
+        std::memcpy(out.data() + static_cast<size_t>(y) * row,
+                    raw.data() + static_cast<size_t>(height - 1 - y) * row, row);
     for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return glGetError() == GL_NO_ERROR;
 }

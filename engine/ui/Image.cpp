@@ -39,26 +39,18 @@ void Image::Populate(UiMeshBuilder& out, const PopulateContext&) {
     float f = _fillAmount;
     if (f <= 0.0f) return;
     switch (_fillMethod) {
-        case FillMethod::Horizontal: {
-            Vector2 mn = r.Min(), mx = r.Max(), uv0{0, 0}, uv1{1, 1};
-            if (_fillOrigin == 1) {
-                mn.x = mx.x - r.width * f;
-                uv0.x = 1 - f;
-            } else {
-                mx.x = mn.x + r.width * f;
-                uv1.x = f;
-            }
-            out.Quad(mn, mx, uv0, uv1, c);
-            break;
-        }
+        case FillMethod::Horizontal:
         case FillMethod::Vertical: {
+            // Shrink the rectangle and its texture along one axis, from the chosen end.
+            const int axis = _fillMethod == FillMethod::Horizontal ? 0 : 1;
+            const float size = axis == 0 ? r.width : r.height;
             Vector2 mn = r.Min(), mx = r.Max(), uv0{0, 0}, uv1{1, 1};
             if (_fillOrigin == 1) {
-                mn.y = mx.y - r.height * f;
-                uv0.y = 1 - f;
+                mn[axis] = mx[axis] - size * f;
+                uv0[axis] = 1 - f;
             } else {
-                mx.y = mn.y + r.height * f;
-                uv1.y = f;
+                mx[axis] = mn[axis] + size * f;
+                uv1[axis] = f;
             }
             out.Quad(mn, mx, uv0, uv1, c);
             break;
