@@ -15,7 +15,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -60,7 +60,7 @@ void RegisterAllTypes() {
 
 bool StartModules(const AppOptions& options, engine::Window* window) {
     g_window = window;
-    engine::PlayerPrefs::Open(engine::Application::PersistentDataPath());
+    engine::Preferences::Open(engine::Application::PersistentDataPath());
     if (options.listSaves) {
         game::PrintSaves(std::cout);
         return true;
@@ -89,9 +89,9 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     engine::AudioSystem::Initialize(ao);
 
     std::string scene = options.demoScene ? "Demo" : (options.scene.empty() ? "Demo" : options.scene);
-    if (!engine::SceneManager::LoadScene(scene)) {
+    if (!engine::SceneLoader::LoadScene(scene)) {
         SS_LOG_WARN("starting with an empty scene");
-        engine::SceneManager::CreateScene("Empty");
+        engine::SceneLoader::CreateScene("Empty");
     }
     return true;
 }
@@ -110,7 +110,7 @@ void StopModules() {
         g_render.reset();
     }
     engine::AudioSystem::Shutdown();
-    engine::PlayerPrefs::Close();
+    engine::Preferences::Close();
     g_window = nullptr;
 }
 

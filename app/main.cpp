@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
     std::string assets = FindAssetsDir(o);
     engine::Resources::SetRoots({assets + "/Resources", std::string(SS_GENERATED_ASSETS_DIR) + "/Resources"});
-    engine::SceneManager::SetScenesRoot(assets + "/Scenes");
+    engine::SceneLoader::SetScenesRoot(assets + "/Scenes");
     std::error_code ec;
     std::string dataDir = FindDataDir(o);
     std::filesystem::create_directories(dataDir, ec);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = [] {
         RegisterCoreTypes();
         Engine::Instance().Initialize({});
-        SceneManager::CreateScene("Fuzz");
+        SceneLoader::CreateScene("Fuzz");
         return true;
     }();
     (void)init;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.file = "fuzz.json";
     try {
         if (j.contains("$prefab")) {
-            GameObject* root = Prefabs::Build(j["$prefab"], ctx, nullptr);
+            SceneObject* root = Prefabs::Build(j["$prefab"], ctx, nullptr);
             Prefabs::ReadComponentFields(ctx);
             Prefabs::Place(root, nullptr, false);
             Object::DestroyImmediate(root);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "game/meta/QuestData.h"
 #include "game/meta/RealTimeTimerSaveData.h"
 #include "game/meta/SkinsManagerSaveData.h"
@@ -20,7 +20,7 @@ namespace {
 
 template <class T>
 void Check(game::PrefsSavingType& backend, const std::string& text) {
-    engine::PlayerPrefs::SetString("record", text);
+    engine::Preferences::SetString("record", text);
     T loaded = backend.Load("record", T{});
     std::string error;
     T first;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static game::PrefsSavingType backend;
     static bool init = [] {
         engine::Log::SetLevel("off");
-        engine::PlayerPrefs::UseStore(engine::PreferenceStore::OpenInMemory());
+        engine::Preferences::UseStore(engine::PreferenceStore::OpenInMemory());
         return true;
     }();
     (void)init;

@@ -12,9 +12,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "game/audio/AudioTypes.h"
 #include "game/audio/SoundFx.h"
 #include "game/audio/SoundPlayer.h"
@@ -30,15 +30,15 @@ struct World {
         engine::Engine::Instance().Initialize({});
         engine::Resources::SetRoots(
             {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::SceneManager::CreateScene("Bench");
+        engine::SceneLoader::CreateScene("Bench");
         engine::AudioSystem::Initialize({.headless = true});
-        auto* prefab = engine::Resources::Load<engine::GameObject>("Prefabs/Audio/SoundSystem");
+        auto* prefab = engine::Resources::Load<engine::SceneObject>("Prefabs/Audio/SoundSystem");
         system = prefab ? engine::Instantiate(prefab)->GetComponent<game::SoundSystem>() : nullptr;
-        fxTemplate = engine::Resources::Load<engine::GameObject>("Prefabs/Audio/SoundFx");
+        fxTemplate = engine::Resources::Load<engine::SceneObject>("Prefabs/Audio/SoundFx");
         click = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     }
     game::SoundSystem* system = nullptr;
-    engine::GameObject* fxTemplate = nullptr;
+    engine::SceneObject* fxTemplate = nullptr;
     engine::AudioClip* click = nullptr;
 };
 
@@ -51,7 +51,7 @@ World& W() {
 void RemoveNewest() {
     engine::Transform* t = W().system->GetTransform();
     if (t->ChildCount() > 0)
-        engine::Object::DestroyImmediate(t->GetChild(t->ChildCount() - 1)->GetGameObject());
+        engine::Object::DestroyImmediate(t->GetChild(t->ChildCount() - 1)->GetSceneObject());
 }
 
 void BM_PlaySoundFxByName(benchmark::State& state) {
@@ -72,7 +72,7 @@ void BM_CopyTemplateOnly(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        engine::GameObject* go = engine::Instantiate(W().fxTemplate, W().system->GetTransform());
+        engine::SceneObject* go = engine::Instantiate(W().fxTemplate, W().system->GetTransform());
         benchmark::DoNotOptimize(go);
         engine::Object::DestroyImmediate(go);
     }

@@ -7,8 +7,8 @@
 #include "engine/camera/FramingFollow.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
@@ -23,20 +23,20 @@ void BM_BrainUpdate(benchmark::State& state) {
     RegisterRenderTypes();
     RegisterCameraTypes();
     Engine::Instance().Initialize({});
-    SceneManager::CreateScene("Bench");
-    GameObject* out = GameObject::Create("Main Camera");
+    SceneLoader::CreateScene("Bench");
+    SceneObject* out = SceneObject::Create("Main Camera");
     out->AddComponent<Camera>();
     auto* brain = out->AddComponent<CameraBrain>();
     brain->SetUpdateMethod(CameraBrain::UpdateMethod::ManualUpdate);
-    Transform* target = GameObject::Create("Target")->GetTransform();
+    Transform* target = SceneObject::Create("Target")->GetTransform();
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
-        auto* v = GameObject::Create("Vcam")->AddComponent<VirtualCamera>();
+        auto* v = SceneObject::Create("Vcam")->AddComponent<VirtualCamera>();
         v->SetPriority(i == n / 2 ? 100 : i);
         v->SetFollow(target);
         v->SetLookAt(target);
-        v->GetGameObject()->AddComponent<FramingFollow>();
-        if (state.range(1)) v->GetGameObject()->AddComponent<CameraNoise>();
+        v->GetSceneObject()->AddComponent<FramingFollow>();
+        if (state.range(1)) v->GetSceneObject()->AddComponent<CameraNoise>();
     }
     float x = 0;
     for (auto _ : state) {

@@ -4,35 +4,35 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 
 namespace {
 
-class Ticker : public engine::MonoBehaviour {
+class Ticker : public engine::Behaviour {
   public:
-    SS_CLASS(Ticker, engine::MonoBehaviour)
+    SS_CLASS(Ticker, engine::Behaviour)
     SS_FIELDS()
     int ticks = 0;
 
   private:
-    void Update() override { benchmark::DoNotOptimize(++ticks); }
+    void EachFrame() override { benchmark::DoNotOptimize(++ticks); }
 };
 
 // Overrides no per-frame hook: the engine must not schedule it.
-class Quiet : public engine::MonoBehaviour {
+class Quiet : public engine::Behaviour {
   public:
-    SS_CLASS(Quiet, engine::MonoBehaviour)
+    SS_CLASS(Quiet, engine::Behaviour)
     SS_FIELDS()
 };
 
-class Owner : public engine::MonoBehaviour {
+class Owner : public engine::Behaviour {
   public:
-    SS_CLASS(Owner, engine::MonoBehaviour)
+    SS_CLASS(Owner, engine::Behaviour)
     SS_FIELDS()
     static engine::Routine Wait(float seconds) {
-        for (;;) co_await engine::WaitForSeconds(seconds);
+        for (;;) co_await engine::WaitSeconds(seconds);
     }
 };
 
@@ -41,7 +41,7 @@ struct EngineScope {
         engine::RegisterCoreTypes();
         engine::EngineOptions o;
         engine::Engine::Instance().Initialize(o);
-        engine::SceneManager::CreateScene("Bench");
+        engine::SceneLoader::CreateScene("Bench");
     }
     ~EngineScope() { engine::Engine::Instance().Shutdown(); }
 };
@@ -52,7 +52,7 @@ constexpr int kHooked = 10000;
 void FrameWithHooks(benchmark::State& state, int quietPerObject) {
     EngineScope scope;
     for (int i = 0; i < kHooked; ++i) {
-        engine::GameObject* go = engine::GameObject::Create("o");
+        engine::SceneObject* go = engine::SceneObject::Create("o");
         go->AddComponent<Ticker>();
         for (int q = 0; q < quietPerObject; ++q) go->AddComponent<Quiet>();
     }
@@ -72,7 +72,7 @@ void BM_Frame_10kHookedAmong100k(benchmark::State& state) {
 
 void BM_Frame_Empty(benchmark::State& state) {
     EngineScope scope;
-    engine::GameObject::Create("o")->AddComponent<Owner>();
+    engine::SceneObject::Create("o")->AddComponent<Owner>();
     engine::Engine::Instance().Tick();
     for (auto _ : state) engine::Engine::Instance().Tick();
 }
@@ -80,8 +80,8 @@ void BM_Frame_Empty(benchmark::State& state) {
 // Every frame all 10,000 routines' waits (1 ms, shorter than a frame) run out and they resume.
 void BM_Frame_10kRoutinesResume(benchmark::State& state) {
     EngineScope scope;
-    auto* owner = engine::GameObject::Create("o")->AddComponent<Owner>();
-    for (int i = 0; i < 10000; ++i) owner->StartCoroutine(Owner::Wait(0.001f));
+    auto* owner = engine::SceneObject::Create("o")->AddComponent<Owner>();
+    for (int i = 0; i < 10000; ++i) owner->StartRoutine(Owner::Wait(0.001f));
     engine::Engine::Instance().Tick();
     for (auto _ : state) engine::Engine::Instance().Tick();
     state.counters["routines"] = static_cast<double>(engine::internal::RoutineScheduler::Instance().Count());
@@ -91,9 +91,9 @@ void BM_Frame_10kRoutinesResume(benchmark::State& state) {
 // separates the engine's per-frame work from the cache misses of a scattered heap.
 void BM_Frame_10kHookedThen90kQuiet(benchmark::State& state) {
     EngineScope scope;
-    for (int i = 0; i < kHooked; ++i) engine::GameObject::Create("o")->AddComponent<Ticker>();
+    for (int i = 0; i < kHooked; ++i) engine::SceneObject::Create("o")->AddComponent<Ticker>();
     for (int i = 0; i < kHooked; ++i) {
-        engine::GameObject* go = engine::GameObject::Create("q");
+        engine::SceneObject* go = engine::SceneObject::Create("q");
         for (int q = 0; q < 8; ++q) go->AddComponent<Quiet>();
     }
     engine::Engine::Instance().Tick();

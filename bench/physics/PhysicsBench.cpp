@@ -11,9 +11,9 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
@@ -66,23 +66,23 @@ struct EngineScene {
         Engine::Instance().Initialize(o);
         RegisterPhysicsTypes();
         Time::SetFixedDeltaTime(kDt);
-        SceneManager::CreateScene("Bench");
-        auto* g = GameObject::Create("Ground");
+        SceneLoader::CreateScene("Bench");
+        auto* g = SceneObject::Create("Ground");
         g->GetTransform()->SetPosition({0, -0.5f, 0});
         g->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
         for (int i = 0; i < boxes; ++i) {
-            auto* b = GameObject::Create("Box");
+            auto* b = SceneObject::Create("Box");
             b->GetTransform()->SetPosition(BoxPos(i));
             b->AddComponent<BoxCollider>();
             bodies.push_back(b->AddComponent<Rigidbody>());
         }
         for (int r = 0; r < ragdolls; ++r) {
             std::vector<Rigidbody*> parts;
-            auto* root = GameObject::Create("Ragdoll");
+            auto* root = SceneObject::Create("Ragdoll");
             for (const PartDef& p : kParts) {
                 Transform* parent = p.parent < 0 ? root->GetTransform()
                                                  : parts[static_cast<size_t>(p.parent)]->GetTransform();
-                auto* go = GameObject::Create("Part", parent);
+                auto* go = SceneObject::Create("Part", parent);
                 go->GetTransform()->SetPosition(RagdollPos(r) + p.pos);
                 go->AddComponent<BoxCollider>()->SetSize(p.size);
                 auto* rb = go->AddComponent<Rigidbody>();

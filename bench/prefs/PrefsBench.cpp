@@ -10,7 +10,7 @@
 #include "engine/core/CoreModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/VariableData.h"
@@ -19,7 +19,7 @@
 namespace {
 
 class Store {
-public:
+  public:
     explicit Store(int64_t kind) {
         static bool registered = [] {
             engine::RegisterCoreTypes();
@@ -32,26 +32,28 @@ public:
             std::string tmpl = (std::filesystem::temp_directory_path() / "ss-bench-XXXXXX").string();
             if (!mkdtemp(tmpl.data())) std::abort();
             _dir = tmpl;
-            engine::PlayerPrefs::Open(_dir);
+            engine::Preferences::Open(_dir);
         } else {
-            engine::PlayerPrefs::UseStore(engine::PreferenceStore::OpenInMemory());
+            engine::Preferences::UseStore(engine::PreferenceStore::OpenInMemory());
         }
         game::VariableTracker::Reset();
     }
     ~Store() {
         game::VariableTracker::Reset();
-        engine::PlayerPrefs::Close();
+        engine::Preferences::Close();
         if (!_dir.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(_dir, ec);
         }
     }
 
-private:
+  private:
     std::string _dir;
 };
 
-void Label(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "file" : "memory"); }
+void Label(benchmark::State& state) {
+    state.SetLabel(state.range(0) == 0 ? "file" : "memory");
+}
 
 void BM_SaveInt(benchmark::State& state) {
     Store store(state.range(0));
@@ -91,7 +93,8 @@ void BM_ReadInt(benchmark::State& state) {
     Label(state);
 }
 
-#define SS_PREFS_BENCH(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
+#define SS_PREFS_BENCH(fn) \
+    BENCHMARK(fn)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
 SS_PREFS_BENCH(BM_SaveInt);
 SS_PREFS_BENCH(BM_SaveText);
 SS_PREFS_BENCH(BM_SaveRecord);

@@ -9,8 +9,8 @@
 #include "engine/app/Window.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -38,7 +38,7 @@ struct BenchScene {
         RegisterRenderTypes();
         EngineOptions o;
         Engine::Instance().Initialize(o);
-        SceneManager::CreateScene("Bench");
+        SceneLoader::CreateScene("Bench");
         Screen::SetSize(540, 960);
         if (gl) {
             if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -61,11 +61,11 @@ struct BenchScene {
         RenderSettings::SetFogStartDistance(20);
         RenderSettings::SetFogEndDistance(120);
 
-        GameObject* cam = GameObject::Create("Camera");
+        SceneObject* cam = SceneObject::Create("Camera");
         cam->GetTransform()->SetPosition({0, 25, -45});
         cam->GetTransform()->SetRotation(Quat::Euler(28, 0, 0));
         cam->AddComponent<Camera>()->SetFarClipPlane(300);
-        GameObject* sun = GameObject::Create("Sun");
+        SceneObject* sun = SceneObject::Create("Sun");
         sun->GetTransform()->SetRotation(Quat::Euler(50, 30, 0));
         sun->AddComponent<Light>();
 
@@ -79,15 +79,16 @@ struct BenchScene {
         int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(meshes))));
         float spacing = 70.0f / static_cast<float>(side);
         for (int i = 0; i < meshes; ++i) {
-            GameObject* go = GameObject::Create("Mesh");
+            SceneObject* go = SceneObject::Create("Mesh");
             float x = (static_cast<float>(i % side) - side * 0.5f) * spacing;
             float z = static_cast<float>(i / side) * spacing;
             go->GetTransform()->SetPosition({x, 0.5f, z});
             go->AddComponent<MeshFilter>()->SetSharedMesh(mesh.get());
-            go->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[static_cast<size_t>(i) % materials.size()].get());
+            go->AddComponent<MeshRenderer>()->SetSharedMaterial(
+                materials[static_cast<size_t>(i) % materials.size()].get());
         }
         for (int i = 0; i < 4; ++i) {
-            GameObject* go = GameObject::Create("Particles");
+            SceneObject* go = SceneObject::Create("Particles");
             go->GetTransform()->SetPosition({-15.0f + 10.0f * static_cast<float>(i), 2, 10});
             auto* ps = go->AddComponent<ParticleSystem>();
             ps->SetStartLifetime(2, 2);
@@ -135,8 +136,12 @@ void RunFrames(benchmark::State& state, bool gl) {
     state.counters["particles"] = static_cast<double>(s.particles);
 }
 
-void BM_FrameNull(benchmark::State& state) { RunFrames(state, false); }
-void BM_FrameGl(benchmark::State& state) { RunFrames(state, true); }
+void BM_FrameNull(benchmark::State& state) {
+    RunFrames(state, false);
+}
+void BM_FrameGl(benchmark::State& state) {
+    RunFrames(state, true);
+}
 
 }  // namespace
 

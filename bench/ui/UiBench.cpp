@@ -12,9 +12,9 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -38,7 +38,7 @@ struct World {
         EngineOptions o;
         Engine::Instance().Initialize(o);
         Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        SceneManager::CreateScene("Bench");
+        SceneLoader::CreateScene("Bench");
         Screen::SetSize(1080, 1920);
     }
     ~World() {
@@ -48,16 +48,16 @@ struct World {
 };
 
 Canvas* MakeCanvas() {
-    GameObject* go = GameObject::Create("Canvas");
-    go->AddComponent<RectTransform>();
-    go->AddComponent<CanvasScaler>();
+    SceneObject* go = SceneObject::Create("Canvas");
+    go->AddComponent<UiRect>();
+    go->AddComponent<CanvasScaling>();
     return go->AddComponent<Canvas>();
 }
 
 void BM_Tweens1000(benchmark::State& state) {
     World w;
     std::vector<Transform*> ts;
-    for (int i = 0; i < 1000; ++i) ts.push_back(GameObject::Create("T")->GetTransform());
+    for (int i = 0; i < 1000; ++i) ts.push_back(SceneObject::Create("T")->GetTransform());
     for (Transform* t : ts) Tween::Move(t, {10, 5, 1}, 1e6f).SetEase(Ease::InOutSine).SetLoops(-1);
     for (auto _ : state) Tween::Step(TweenUpdate::Normal, 1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -67,7 +67,7 @@ BENCHMARK(BM_Tweens1000);
 void BM_Tweens1000_HandWritten(benchmark::State& state) {
     World w;
     std::vector<Transform*> ts;
-    for (int i = 0; i < 1000; ++i) ts.push_back(GameObject::Create("T")->GetTransform());
+    for (int i = 0; i < 1000; ++i) ts.push_back(SceneObject::Create("T")->GetTransform());
     float elapsed = 0;
     for (auto _ : state) {
         elapsed += 1.0f / 60.0f;
@@ -80,8 +80,8 @@ BENCHMARK(BM_Tweens1000_HandWritten);
 
 void Build500(Canvas* canvas) {
     for (int i = 0; i < 500; ++i) {
-        GameObject* go = GameObject::Create("E", canvas->GetTransform());
-        auto* rt = go->AddComponent<RectTransform>();
+        SceneObject* go = SceneObject::Create("E", canvas->GetTransform());
+        auto* rt = go->AddComponent<UiRect>();
         rt->SetSizeDelta({90, 40});
         rt->SetAnchoredPosition(
             {-500.0f + static_cast<float>(i % 10) * 100.0f, -900.0f + static_cast<float>(i / 10) * 36.0f});
@@ -127,8 +127,8 @@ BENCHMARK(BM_Ui500_ReadyMadeVertices);
 void TextBench(benchmark::State& state, bool changeEachFrame) {
     World w;
     Canvas* canvas = MakeCanvas();
-    GameObject* go = GameObject::Create("Label", canvas->GetTransform());
-    auto* rt = go->AddComponent<RectTransform>();
+    SceneObject* go = SceneObject::Create("Label", canvas->GetTransform());
+    auto* rt = go->AddComponent<UiRect>();
     rt->SetSizeDelta({1040, 1880});
     auto* text = go->AddComponent<Text>();
     text->SetFontSize(26);

@@ -32,8 +32,8 @@ Animation::PlayState* Animation::Find(const AnimationClip* c) {
 bool Animation::Play(std::string_view name) {
     AnimationClip* c = GetClip(name);
     if (!c) {
-        SS_LOG_WARN("Animation on {}: no clip named \"{}\"", GetGameObject() ? GetGameObject()->Name() : "?",
-                    name);
+        SS_LOG_WARN("Animation on {}: no clip named \"{}\"",
+                    GetSceneObject() ? GetSceneObject()->Name() : "?", name);
         return false;
     }
     _states.clear();
@@ -42,7 +42,7 @@ bool Animation::Play(std::string_view name) {
     s.clip.Reset(c);
     s.weight = s.targetWeight = 1;
     _states.push_back(s);
-    _pose.SetRoot(GetGameObject());
+    _pose.SetRoot(GetSceneObject());
     return true;
 }
 
@@ -70,11 +70,11 @@ void Animation::StartFade(AnimationClip* c, float fadeLength) {
 bool Animation::CrossFade(std::string_view name, float fadeLength) {
     AnimationClip* c = GetClip(name);
     if (!c) {
-        SS_LOG_WARN("Animation on {}: no clip named \"{}\"", GetGameObject() ? GetGameObject()->Name() : "?",
-                    name);
+        SS_LOG_WARN("Animation on {}: no clip named \"{}\"",
+                    GetSceneObject() ? GetSceneObject()->Name() : "?", name);
         return false;
     }
-    _pose.SetRoot(GetGameObject());
+    _pose.SetRoot(GetSceneObject());
     StartFade(c, fadeLength);
     return true;
 }
@@ -82,11 +82,11 @@ bool Animation::CrossFade(std::string_view name, float fadeLength) {
 bool Animation::CrossFadeQueued(std::string_view name, float fadeLength) {
     AnimationClip* c = GetClip(name);
     if (!c) {
-        SS_LOG_WARN("Animation on {}: no clip named \"{}\"", GetGameObject() ? GetGameObject()->Name() : "?",
-                    name);
+        SS_LOG_WARN("Animation on {}: no clip named \"{}\"",
+                    GetSceneObject() ? GetSceneObject()->Name() : "?", name);
         return false;
     }
-    _pose.SetRoot(GetGameObject());
+    _pose.SetRoot(GetSceneObject());
     if (!IsPlaying()) {
         StartFade(c, fadeLength);
         return true;
@@ -124,7 +124,7 @@ AnimationClip* Animation::CurrentClip() const {
     return best ? best->clip.Get() : nullptr;
 }
 
-void Animation::OnEnable() {
+void Animation::WhenEnabled() {
     internal::RegisterAnimated(this);
     if (_playAutomatically && !_autoPlayed && _clip) {
         _autoPlayed = true;
@@ -132,10 +132,10 @@ void Animation::OnEnable() {
     }
 }
 
-void Animation::OnDisable() {
+void Animation::WhenDisabled() {
     internal::UnregisterAnimated(this);
 }
-void Animation::OnDestroy() {
+void Animation::WhenDestroyed() {
     internal::UnregisterAnimated(this);
 }
 
@@ -163,9 +163,9 @@ void Animation::Update(float dt) {
             }
         }
     }
-    _pose.SetRoot(GetGameObject());
+    _pose.SetRoot(GetSceneObject());
     _pose.Begin();
-    GameObject* go = GetGameObject();
+    SceneObject* go = GetSceneObject();
     for (size_t i = 0; i < _states.size(); ++i) {
         PlayState& s = _states[i];
         AnimationClip* clip = s.clip.Get();

@@ -41,9 +41,9 @@ class Animation : public Behaviour {
 
     void Update(float dt);
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   private:
     struct PlayState {

@@ -78,11 +78,11 @@ void AnimationClip::OnLoaded() {
 }
 
 bool FireAnimationEvent(
-    GameObject* go, const AnimationEvent& e,
+    SceneObject* go, const AnimationEvent& e,
     const std::unordered_map<std::string, std::vector<AnimationEventCallback>>* callbacks) {
     if (!go || e.functionName.empty()) return false;
     bool any = false;
-    Ref<GameObject> self(go);
+    Ref<SceneObject> self(go);
     std::vector<Ref<Component>> comps(go->Components().begin(), go->Components().end());
     for (const Ref<Component>& r : comps) {
         Component* c = r.Get();
@@ -123,7 +123,7 @@ bool FireAnimationEvent(
 }
 
 // ClipPose -----------------------------------------------------------------------------------------
-void ClipPose::SetRoot(GameObject* root) {
+void ClipPose::SetRoot(SceneObject* root) {
     if (_root.Get() == root) return;
     _root.Reset(root);
     Clear();
@@ -133,13 +133,13 @@ ClipPose::Channel* ClipPose::Bind(const std::string& path, const std::string& pr
     std::string key = path + '\n' + property;
     if (auto it = _byKey.find(key); it != _byKey.end())
         return it->second < 0 ? nullptr : &_channels[static_cast<size_t>(it->second)];
-    GameObject* root = _root.Get();
-    GameObject* go = nullptr;
+    SceneObject* root = _root.Get();
+    SceneObject* go = nullptr;
     if (root) {
         if (path.empty()) {
             go = root;
         } else if (Transform* t = root->GetTransform()->Find(path)) {
-            go = t->GetGameObject();
+            go = t->GetSceneObject();
         }
     }
     Channel ch;
@@ -260,7 +260,7 @@ void ClipPose::Apply() {
         }
         switch (c.kind) {
             case Kind::Active: {
-                auto* go = static_cast<GameObject*>(target);
+                auto* go = static_cast<SceneObject*>(target);
                 bool on = v > 0.5f;
                 if (go->ActiveSelf() != on) go->SetActive(on);
                 break;

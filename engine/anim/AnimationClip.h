@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -45,9 +45,9 @@ struct AnimationEvent : public Reflectable {
     std::string stringParameter;
 };
 
-class AnimationClip : public ScriptableObject {
+class AnimationClip : public DataAsset {
   public:
-    SS_CLASS(AnimationClip, ScriptableObject)
+    SS_CLASS(AnimationClip, DataAsset)
     SS_FIELDS(_length, _loop, _curves, _events)
 
     // Seconds; when not given, the last key or event time.
@@ -77,15 +77,15 @@ using AnimationEventCallback = std::function<void(const AnimationEvent&)>;
 // Calls `e.functionName` on every component of `go` that reflects a method of that name (with no
 // argument, or a float, int or text one), then the matching callbacks. Returns whether anything ran.
 bool FireAnimationEvent(
-    GameObject* go, const AnimationEvent& e,
+    SceneObject* go, const AnimationEvent& e,
     const std::unordered_map<std::string, std::vector<AnimationEventCallback>>* callbacks);
 
 // The values of several clips sampled onto one object, blended by weight. A property that no clip
 // covers fully keeps (for the missing weight) the value it had when it was first animated.
 class ClipPose {
   public:
-    explicit ClipPose(GameObject* root = nullptr) : _root(root) {}
-    void SetRoot(GameObject* root);
+    explicit ClipPose(SceneObject* root = nullptr) : _root(root) {}
+    void SetRoot(SceneObject* root);
     void Begin();
     void Sample(const AnimationClip& clip, float time, float weight);
     void Apply();
@@ -125,7 +125,7 @@ class ClipPose {
         float sum = 0, weight = 0;
     };
     Channel* Bind(const std::string& path, const std::string& property);
-    Ref<GameObject> _root;
+    Ref<SceneObject> _root;
     std::vector<Channel> _channels;
     std::unordered_map<std::string, int> _byKey;  // path + '\n' + property -> channel (-1: unbound)
 };

@@ -7,7 +7,7 @@
 namespace engine {
 
 void StateExitDestroy::OnStateExit(Animator& animator, int) {
-    if (GameObject* go = animator.GetGameObject()) Object::Destroy(go);
+    if (SceneObject* go = animator.GetSceneObject()) Object::Destroy(go);
 }
 
 int AnimatorController::FindState(int layer, int hash) const {
@@ -60,7 +60,7 @@ void Animator::EnsureLayers() {
     AnimatorController* c = _controller.Get();
     size_t n = c ? c->Layers().size() : 0;
     if (_layers.size() != n) _layers.resize(n);
-    if (GetGameObject()) _pose.SetRoot(GetGameObject());
+    if (GetSceneObject()) _pose.SetRoot(GetSceneObject());
 }
 
 const AnimatorState* Animator::StateOf(int layer) const {
@@ -106,16 +106,16 @@ void Animator::Play(int hash, int layer, float normalizedTime) {
     AnimatorController* c = _controller.Get();
     if (!c) {
         SS_LOG_WARN("Animator on {}: no controller to play a state of",
-                    GetGameObject() ? GetGameObject()->Name() : "?");
+                    GetSceneObject() ? GetSceneObject()->Name() : "?");
         return;
     }
     if (layer < 0 || layer >= static_cast<int>(_layers.size())) {
-        SS_LOG_WARN("Animator on {}: no layer {}", GetGameObject()->Name(), layer);
+        SS_LOG_WARN("Animator on {}: no layer {}", GetSceneObject()->Name(), layer);
         return;
     }
     int s = c->FindState(layer, hash);
     if (s < 0) {
-        SS_LOG_WARN("Animator on {}: layer {} has no state with hash {}", GetGameObject()->Name(), layer,
+        SS_LOG_WARN("Animator on {}: layer {} has no state with hash {}", GetSceneObject()->Name(), layer,
                     hash);
         return;
     }
@@ -161,11 +161,11 @@ void Animator::RemoveEventListeners(const std::string& fn) {
     _callbacks.erase(fn);
 }
 
-void Animator::Awake() {
+void Animator::WhenCreated() {
     EnsureLayers();
 }
 
-void Animator::OnEnable() {
+void Animator::WhenEnabled() {
     EnsureLayers();
     internal::RegisterAnimated(this);
     StartDefaults();
@@ -184,10 +184,10 @@ void Animator::StartDefaults() {
     }
 }
 
-void Animator::OnDisable() {
+void Animator::WhenDisabled() {
     internal::UnregisterAnimated(this);
 }
-void Animator::OnDestroy() {
+void Animator::WhenDestroyed() {
     internal::UnregisterAnimated(this);
 }
 
@@ -196,7 +196,7 @@ void Animator::Update(float dt) {
     if (!c) return;
     EnsureLayers();
     Ref<Animator> self(this);
-    GameObject* go = GetGameObject();
+    SceneObject* go = GetSceneObject();
     _pose.Begin();
     for (size_t l = 0; l < _layers.size(); ++l) {
         const int layer = static_cast<int>(l);

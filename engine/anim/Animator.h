@@ -75,9 +75,9 @@ struct AnimatorLayer : public Reflectable {
     std::vector<AnimatorState> states;
 };
 
-class AnimatorController : public ScriptableObject {
+class AnimatorController : public DataAsset {
   public:
-    SS_CLASS(AnimatorController, ScriptableObject)
+    SS_CLASS(AnimatorController, DataAsset)
     SS_FIELDS(_layers)
     std::vector<AnimatorLayer>& Layers() { return _layers; }
     const std::vector<AnimatorLayer>& Layers() const { return _layers; }
@@ -130,10 +130,10 @@ class Animator : public Behaviour {
     // Writes the current pose at once (after Play, without waiting for the frame).
     void Evaluate() { Update(0); }
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   private:
     struct LayerState {

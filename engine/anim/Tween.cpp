@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -37,7 +37,7 @@ struct TweenState {
         Object* o = target.Get();
         if (!o || o->IsDestroyRequested()) return true;
         if (auto* c = dynamic_cast<Component*>(o)) {
-            GameObject* go = c->GetGameObject();
+            SceneObject* go = c->GetSceneObject();
             return !go || go->IsDestroyRequested();
         }
         return false;

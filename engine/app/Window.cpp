@@ -79,12 +79,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     int width = options.width > 0 ? options.width : 540;
     int height = options.height > 0 ? options.height : 960;
-    w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, flags);
+    w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, flags);
     if (!w->_window) throw std::runtime_error(std::string("Cannot open the window: ") + SDL_GetError());
     w->_context = SDL_GL_CreateContext(w->_window);
     if (!w->_context) {
-        throw std::runtime_error(std::string("Cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+        throw std::runtime_error(std::string("Cannot create an ") +
+                                 (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                                  " context: " + SDL_GetError());
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
@@ -111,7 +112,9 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
     }
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
 
 Vector2Int Window::Size() const {
     int w = 0, h = 0;
@@ -130,9 +133,13 @@ void Window::SetFullscreen(bool on) {
         SS_LOG_WARN("Cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
 }
 
-bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(_window, title.c_str());
+}
 
 void Window::SetVSync(bool on) {
     // Adaptive sync first where the driver has it; failing to set it is harmless.
@@ -148,7 +155,8 @@ bool Window::IsWebAddress(const std::string& url) {
     size_t prefix = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
     if (prefix == 0 || url.size() <= prefix) return false;
     char first = url[prefix];
-    if (first == '/' || first == '?' || first == '#' || first == '@') return false;  // an address needs a host
+    if (first == '/' || first == '?' || first == '#' || first == '@')
+        return false;  // an address needs a host
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters reach the shell
     return true;
@@ -174,7 +182,9 @@ std::string& Version() {
 }
 }  // namespace
 
-std::string Window::VersionText() { return Version(); }
+std::string Window::VersionText() {
+    return Version();
+}
 
 void Window::SetVersionText(std::string version) {
     if (!version.empty()) Version() = std::move(version);

@@ -28,13 +28,13 @@ struct WindowOptions {
     int height = 960;
     bool resizable = true;
     bool fullscreen = false;
-    bool gles = false;     // OpenGL ES 3.0 instead of OpenGL 3.3 core
+    bool gles = false;  // OpenGL ES 3.0 instead of OpenGL 3.3 core
     bool vsync = true;
-    bool hidden = false;   // for tests and screenshot runs under a real display
+    bool hidden = false;  // for tests and screenshot runs under a real display
 };
 
 class Window {
-public:
+  public:
     // Opens the window and makes its GL context current. Throws std::runtime_error with SDL's
     // message when no window or context can be had. Only one window exists at a time.
     static std::unique_ptr<Window> Create(const WindowOptions& options = {});
@@ -73,7 +73,7 @@ public:
     static std::string VersionText();
     static void SetVersionText(std::string version);
 
-private:
+  private:
     Window() = default;
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;

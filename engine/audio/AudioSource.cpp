@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -33,7 +33,7 @@ void AudioSource::SetLoop(bool loop) {
 void AudioSource::Play() {
     if (!IsActiveAndEnabled()) {
         SS_LOG_WARN("audio: cannot play the disabled audio source on '{}'",
-                    GetGameObject() ? GetGameObject()->Name() : std::string("?"));
+                    GetSceneObject() ? GetSceneObject()->Name() : std::string("?"));
         return;
     }
     if (_channel >= 0) AudioSystem::StopChannel(this, _channel);
@@ -94,15 +94,15 @@ void AudioSource::ChannelTaken() {
     _channel = -1;
 }
 
-void AudioSource::OnEnable() {
-    if (_playOnAwake && !_playing) Play();
+void AudioSource::WhenEnabled() {
+    if (_playWhenEnabled && !_playing) Play();
 }
 
-void AudioSource::OnDisable() {
+void AudioSource::WhenDisabled() {
     Stop();
 }
 
-void AudioSource::OnDestroy() {
+void AudioSource::WhenDestroyed() {
     Stop();
 }
 

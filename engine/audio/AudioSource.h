@@ -1,7 +1,7 @@
 // AudioSource: plays an AudioClip from a scene object.
 //
 // Index
-//   fields          _clip, _volume, _mute, _loop, _playOnAwake, _music (play on the music channel)
+//   fields          _clip, _volume, _mute, _loop, _playWhenEnabled, _music (play on the music channel)
 //   Play / Stop     (re)start from the beginning / stop
 //   Pause / UnPause hold and continue
 //   IsPlaying       true from Play until the clip's length has passed (forever when looping)
@@ -19,7 +19,7 @@ namespace engine {
 class AudioSource : public Behaviour {
   public:
     SS_CLASS(AudioSource, Behaviour)
-    SS_FIELDS(_clip, _volume, _mute, _loop, _playOnAwake, _music)
+    SS_FIELDS(_clip, _volume, _mute, _loop, _playWhenEnabled, _music)
     SS_METHOD_LIST(b.template Method<&Self::Play>("Play"); b.template Method<&Self::Stop>("Stop");)
 
     AudioClip* Clip() const { return _clip.Get(); }
@@ -30,8 +30,8 @@ class AudioSource : public Behaviour {
     void SetMute(bool mute);
     bool Loop() const { return _loop; }
     void SetLoop(bool loop);  // takes effect at the next Play
-    bool PlayOnAwake() const { return _playOnAwake; }
-    void SetPlayOnAwake(bool v) { _playOnAwake = v; }
+    bool PlayWhenEnabled() const { return _playWhenEnabled; }
+    void SetPlayWhenEnabled(bool v) { _playWhenEnabled = v; }
     bool IsMusic() const { return _music; }
     void SetMusic(bool music) { _music = music; }
 
@@ -44,9 +44,9 @@ class AudioSource : public Behaviour {
     float Time() const { return static_cast<float>(_position); }
     int Channel() const { return _channel; }  // mixer channel, -1 when silent or stopped
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   private:
     friend class AudioSystem;
@@ -57,7 +57,7 @@ class AudioSource : public Behaviour {
     float _volume = 1.0f;
     bool _mute = false;
     bool _loop = false;
-    bool _playOnAwake = true;
+    bool _playWhenEnabled = true;
     bool _music = false;
 
     bool _playing = false;

@@ -47,7 +47,7 @@ bool TryOpen(const char* driver, const AudioOptions& o, std::string& error) {
 }
 
 // The app going to the background (or coming back) holds and resumes every voice.
-void OnApplicationPause(bool paused) {
+void WhenAppPaused(bool paused) {
     AudioSystem::SetPaused(paused);
 }
 
@@ -100,7 +100,7 @@ bool AudioSystem::Initialize(const AudioOptions& options) {
         SS_LOG_INFO("audio: opened on the '{}' driver, {} Hz, {} channels", s.driver, options.frequency, n);
     }
     Engine::Instance().AddSubsystem(&Hook());
-    ApplicationEvents::PauseChanged.Add(&OnApplicationPause);
+    ApplicationEvents::PauseChanged.Add(&WhenAppPaused);
     return s.open;
 }
 
@@ -120,7 +120,7 @@ void AudioSystem::Shutdown() {
     s.open = s.initialized = s.paused = s.mixInit = false;
     s.driver.clear();
     Engine::Instance().RemoveSubsystem(&Hook());
-    ApplicationEvents::PauseChanged.Remove(&OnApplicationPause);
+    ApplicationEvents::PauseChanged.Remove(&WhenAppPaused);
 }
 
 bool AudioSystem::EnsureOpen() {

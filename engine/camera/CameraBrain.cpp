@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 
@@ -16,12 +16,12 @@ std::vector<CameraBrain*>& Registry() {
 
 }  // namespace
 
-void CameraBrain::OnEnable() {
+void CameraBrain::WhenEnabled() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void CameraBrain::OnDisable() {
+void CameraBrain::WhenDisabled() {
     std::erase(Registry(), this);
 }
 

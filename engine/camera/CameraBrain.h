@@ -2,7 +2,7 @@
 // camera there: the enabled one of the highest priority (the last enabled among equals). Switching
 // cuts, or blends over BlendTime seconds with an ease in and out from the last shown pose.
 //
-// UpdateMethod::LateUpdate updates in the engine's virtual-camera phase (after LateUpdate);
+// UpdateMethod::EachLateFrame updates in the engine's virtual-camera phase (after EachLateFrame);
 // ManualUpdate updates only when ManualUpdate() is called (code that must aim right after the
 // camera has moved calls it itself).
 //
@@ -24,11 +24,11 @@ namespace engine {
 
 class Camera;
 
-class CameraBrain : public MonoBehaviour {
+class CameraBrain : public Behaviour {
   public:
-    enum class UpdateMethod { LateUpdate, ManualUpdate };
+    enum class UpdateMethod { EachLateFrame, ManualUpdate };
 
-    SS_CLASS(CameraBrain, MonoBehaviour)
+    SS_CLASS(CameraBrain, Behaviour)
     SS_FIELDS(_updateMethod, _blendTime, _ignoreTimeScale)
 
     UpdateMethod GetUpdateMethod() const { return _updateMethod; }
@@ -56,13 +56,13 @@ class CameraBrain : public MonoBehaviour {
     static VirtualCamera* ChooseLiveCamera();
     static const std::vector<CameraBrain*>& AllBrains();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
   private:
     float FrameDeltaTime() const;
 
-    UpdateMethod _updateMethod = UpdateMethod::LateUpdate;
+    UpdateMethod _updateMethod = UpdateMethod::EachLateFrame;
     float _blendTime = 0;
     bool _ignoreTimeScale = false;
 
@@ -78,4 +78,4 @@ class CameraBrain : public MonoBehaviour {
 
 }  // namespace engine
 
-SS_ENUM_NAMES(engine::CameraBrain::UpdateMethod, LateUpdate, ManualUpdate)
+SS_ENUM_NAMES(engine::CameraBrain::UpdateMethod, EachLateFrame, ManualUpdate)

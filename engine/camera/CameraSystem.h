@@ -1,5 +1,5 @@
 // CameraSystem: the camera module's part of the engine frame. In the virtual-camera phase (after
-// LateUpdate) it updates every enabled brain whose update method is LateUpdate; manual brains
+// EachLateFrame) it updates every enabled brain whose update method is EachLateFrame; manual brains
 // wait for their ManualUpdate() call.
 #pragma once
 

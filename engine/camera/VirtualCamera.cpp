@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/camera/CameraBrain.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 namespace {
@@ -20,13 +20,13 @@ uint64_t NextStamp() {
 
 }  // namespace
 
-void VirtualCamera::OnEnable() {
+void VirtualCamera::WhenEnabled() {
     _stamp = NextStamp();
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void VirtualCamera::OnDisable() {
+void VirtualCamera::WhenDisabled() {
     std::erase(Registry(), this);
 }
 
@@ -45,7 +45,7 @@ bool VirtualCamera::IsLive() const {
 }
 
 CameraPipelineComponent* VirtualCamera::PipelineComponent(CameraStage stage) const {
-    const GameObject* go = GetGameObject();
+    const SceneObject* go = GetSceneObject();
     if (!go) return nullptr;
     for (Component* c : go->Components()) {
         auto* p = dynamic_cast<CameraPipelineComponent*>(c);
@@ -105,7 +105,7 @@ void VirtualCamera::UpdateCameraState(Vector3 worldUp, float deltaTime, float as
 }
 
 void VirtualCamera::OnTargetObjectWarped(Transform* target, Vector3 delta) {
-    const GameObject* go = GetGameObject();
+    const SceneObject* go = GetSceneObject();
     if (!go) return;
     std::vector<Component*> comps = go->Components();
     for (Component* c : comps) {
@@ -118,7 +118,7 @@ void VirtualCamera::OnTargetObjectWarped(Transform* target, Vector3 delta) {
 
 void VirtualCamera::ForceCameraPosition(Vector3 position, Quaternion rotation) {
     if (Transform* t = GetTransform()) t->SetPositionAndRotation(position, rotation);
-    if (const GameObject* go = GetGameObject())
+    if (const SceneObject* go = GetSceneObject())
         for (Component* c : go->Components())
             if (auto* p = dynamic_cast<CameraPipelineComponent*>(c))
                 p->ForceCameraPosition(position, rotation);
@@ -128,7 +128,7 @@ void VirtualCamera::ForceCameraPosition(Vector3 position, Quaternion rotation) {
 
 void VirtualCamera::InvalidatePreviousState() {
     _previousValid = false;
-    if (const GameObject* go = GetGameObject())
+    if (const SceneObject* go = GetSceneObject())
         for (Component* c : go->Components())
             if (auto* p = dynamic_cast<CameraPipelineComponent*>(c)) p->InvalidatePreviousState();
 }

@@ -48,9 +48,9 @@ class CameraPipelineComponent : public Behaviour {
     virtual void InvalidatePreviousState() {}
 };
 
-class CameraExtension : public MonoBehaviour {
+class CameraExtension : public Behaviour {
   public:
-    SS_CLASS(CameraExtension, MonoBehaviour)
+    SS_CLASS(CameraExtension, Behaviour)
     SS_FIELDS()
 
     // Called after every stage of the pipeline while the extension is enabled.
@@ -61,11 +61,11 @@ class CameraExtension : public MonoBehaviour {
     }
 };
 
-class VirtualCamera : public MonoBehaviour {
+class VirtualCamera : public Behaviour {
   public:
     enum class AimMode { LookAtTarget, SameAsFollowTarget, DoNothing };
 
-    SS_CLASS(VirtualCamera, MonoBehaviour)
+    SS_CLASS(VirtualCamera, Behaviour)
     SS_FIELDS(_priority, _follow, _lookAt, _aim, _followOffset, _fieldOfView)
 
     int Priority() const { return _priority; }
@@ -107,8 +107,8 @@ class VirtualCamera : public MonoBehaviour {
     // Every enabled virtual camera, in the order they were enabled.
     static const std::vector<VirtualCamera*>& AllCameras();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
   private:
     void RunExtensions(CameraStage stage, CameraState& state, float deltaTime);

@@ -1,6 +1,6 @@
 #include "engine/core/CallbackList.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -1,15 +1,17 @@
-// Components: the parts a game object is made of.
+// Components: the parts a scene object is made of.
 //
 // Index
-//   Component      belongs to one game object; Awake / OnEnable / OnDisable / OnDestroy
-//   Behaviour      a component with an enabled flag
-//   MonoBehaviour  game behaviour: Start, per-frame, late, fixed-step, contact and visibility
-//                  hooks, and timed routines (coroutines) it owns
+//   Component      belongs to one scene object; WhenCreated / WhenEnabled / WhenDisabled /
+//                  WhenDestroyed
+//   Behaviour      a component with an enabled flag and the game hooks: AtFirstFrame, EachFrame,
+//                  EachLateFrame, EachPhysicsStep, contact, overlap and visibility hooks, and the
+//                  timed routines it owns
 //
-// Lifecycle of one component: Awake (once, when its object is first active in the hierarchy),
-// OnEnable (every time it becomes enabled and active), Start (once, before its first Update),
-// Update / LateUpdate / FixedUpdate while enabled, OnDisable, OnDestroy (once, only if Awake ran).
-// A hook that a type does not override is never scheduled.
+// Lifecycle of one component: WhenCreated (once, when its object is first active in the
+// hierarchy), WhenEnabled (every time it becomes enabled and active), AtFirstFrame (once, before
+// its first EachFrame), EachFrame / EachLateFrame / EachPhysicsStep while enabled, WhenDisabled,
+// WhenDestroyed (once, only if WhenCreated ran). A hook that a type does not override is never
+// scheduled.
 #pragma once
 
 #include <string>
@@ -22,7 +24,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 
 class Component : public Object {
@@ -30,7 +32,7 @@ class Component : public Object {
     SS_CLASS(Component, Object)
     SS_FIELDS()
 
-    GameObject* GetGameObject() const { return _gameObject; }
+    SceneObject* GetSceneObject() const { return _sceneObject; }
     Transform* GetTransform() const;
     const std::string& Tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -47,28 +49,28 @@ class Component : public Object {
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
     // Hooks. Engine components (bodies, colliders, renderers) use these too.
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
+    virtual void WhenCreated() {}
+    virtual void WhenEnabled() {}
+    virtual void WhenDisabled() {}
+    virtual void WhenDestroyed() {}
     // After this component was created as a copy of `source` and its reflected fields were copied.
-    virtual void OnCloned(const Component& source) { (void)source; }
+    virtual void WhenCloned(const Component& source) { (void)source; }
 
     // Whether this component counts as enabled (behaviours have a flag; others always are).
     virtual bool IsEnabledSelf() const { return true; }
-    bool IsAwake() const { return _awakeCalled; }
+    bool IsCreated() const { return _createdCalled; }
     bool IsLiveEnabled() const { return _enableCalled; }
 
   protected:
     void DestroyNow() override;
 
   private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Lifecycle;
     friend class Engine;
-    GameObject* _gameObject = nullptr;
-    bool _awakeCalled = false;
-    bool _enableCalled = false;  // OnEnable ran and OnDisable has not since
+    SceneObject* _sceneObject = nullptr;
+    bool _createdCalled = false;
+    bool _enableCalled = false;  // WhenEnabled ran and WhenDisabled has not since
     bool _destroyCalled = false;
 };
 
@@ -84,35 +86,26 @@ class Behaviour : public Component {
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
-  private:
-    bool _enabled = true;
-};
-
-class MonoBehaviour : public Behaviour {
-  public:
-    SS_CLASS(MonoBehaviour, Behaviour)
-    SS_FIELDS()
-
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
-    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
-    virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
-    virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
-    virtual void OnTriggerEnter(Collider* other) { (void)other; }
-    virtual void OnTriggerStay(Collider* other) { (void)other; }
-    virtual void OnTriggerExit(Collider* other) { (void)other; }
-    virtual void OnBecameVisible() {}
-    virtual void OnBecameInvisible() {}
-    virtual void OnApplicationQuit() {}
-    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void AtFirstFrame() {}
+    virtual void EachFrame() {}
+    virtual void EachLateFrame() {}
+    virtual void EachPhysicsStep() {}
+    virtual void ContactBegins(const Collision& collision) { (void)collision; }
+    virtual void ContactStays(const Collision& collision) { (void)collision; }
+    virtual void ContactEnds(const Collision& collision) { (void)collision; }
+    virtual void OverlapBegins(Collider* other) { (void)other; }
+    virtual void OverlapStays(Collider* other) { (void)other; }
+    virtual void OverlapEnds(Collider* other) { (void)other; }
+    virtual void WhenSeen() {}
+    virtual void WhenUnseen() {}
+    virtual void WhenQuitting() {}
+    virtual void WhenAppPaused(bool paused) { (void)paused; }
 
     // Starts a routine owned by this behaviour. It runs at once up to its first wait. A routine
     // cannot start on an inactive or disabled behaviour (logged; the handle is empty).
-    RoutineHandle StartCoroutine(Routine routine);
-    void StopCoroutine(RoutineHandle handle);
-    void StopAllCoroutines();
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
 
     uint32_t HookMask() const { return _hookMask; }
     bool HasHook(uint32_t bit) const { return (_hookMask & bit) != 0; }
@@ -120,13 +113,14 @@ class MonoBehaviour : public Behaviour {
     // Runs `method` on every enabled behaviour of `go` that has the hook (used by physics and
     // rendering to deliver contacts and visibility).
     template <class F>
-    static void ForEachWithHook(GameObject* go, uint32_t bit, F&& f);
+    static void ForEachWithHook(SceneObject* go, uint32_t bit, F&& f);
 
   private:
     friend class Engine;
     friend class Lifecycle;
-    friend class GameObject;
+    friend class SceneObject;
     friend class Prefabs;
+    bool _enabled = true;
     uint32_t _hookMask = 0;
     bool _startCalled = false;
     bool _startQueued = false;

@@ -1,19 +1,19 @@
 #include "engine/core/CoreModule.h"
 
 #include "engine/core/CallbackList.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
 void RegisterCoreTypes() {
     RegisterType<Object>();
-    RegisterType<GameObject>();
+    RegisterType<SceneObject>();
     RegisterType<Component>();
     RegisterType<Transform>();
     RegisterType<Behaviour>();
-    RegisterType<MonoBehaviour>();
-    RegisterType<ScriptableObject>();
+    RegisterType<Behaviour>();
+    RegisterType<DataAsset>();
     RegisterType<Prefab>();
     RegisterType<PersistentCall>();
 }

@@ -110,7 +110,7 @@ void Engine::Tick(double frameTime) {
     for (Subsystem* s : subs) s->OnRender();
     for (Subsystem* s : subs) s->OnFrameEnd();
     FlushDestroyQueue();
-    SceneManager::EndOfFrame();
+    SceneLoader::EndOfFrame();
     FlushDestroyQueue();
     t.frameCount++;
     _inFrame = false;
@@ -154,7 +154,7 @@ size_t Engine::UpdateListSize() const {
 
 void Engine::Shutdown() {
     ApplicationEvents::NotifyQuit();
-    SceneManager::UnloadAll();
+    SceneLoader::UnloadAll();
     FlushDestroyQueue();
     _destroyQueue.clear();
     _delayedDestroy.clear();

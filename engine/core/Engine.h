@@ -2,16 +2,16 @@
 //
 //   BeginFrame   subsystems' OnFrameBegin (input clears edges), then the platform's event pump
 //   input        subsystems' OnInput (injected input applied)
-//   fixed steps  FixedUpdate, subsystems' OnFixedStep (physics step, contacts), routines
+//   fixed steps  EachPhysicsStep, subsystems' OnFixedStep (physics step, contacts), routines
 //                waiting for the physics step; at most Time::MaxFixedStepsPerFrame() per frame
-//   Update       behaviours' Update
+//   each frame   behaviours' EachFrame
 //   routines     frame, time and condition waits
 //   animate      subsystems' OnAnimate (tweens, animators)
-//   LateUpdate   behaviours' LateUpdate
+//   late frame   behaviours' EachLateFrame
 //   cameras      subsystems' OnCameraUpdate (virtual cameras)
 //   UI, render   subsystems' OnUi, OnRender
 //   end          deferred destruction, pending scene loads
-// Start runs before the fixed steps and again before Update for behaviours enabled since.
+// AtFirstFrame runs before the fixed steps and again before EachFrame for behaviours enabled since.
 #pragma once
 
 #include <cstdint>
@@ -98,8 +98,8 @@ class Engine {
 // Bookkeeping of behaviour hooks (internal to the engine core).
 class Lifecycle {
   public:
-    static void Activate(GameObject* root);     // object became active in hierarchy
-    static void Deactivate(GameObject* root);   // object is no longer active in hierarchy
+    static void Activate(SceneObject* root);    // object became active in hierarchy
+    static void Deactivate(SceneObject* root);  // object is no longer active in hierarchy
     static void EnableComponent(Component* c);  // awake if needed, enable, schedule
     static void DisableComponent(Component* c);
     static void RunStartQueue();
@@ -110,8 +110,8 @@ class Lifecycle {
     static size_t UpdateCount();
 
   private:
-    static void Schedule(MonoBehaviour* mb);
-    static void Unschedule(MonoBehaviour* mb);
+    static void Schedule(Behaviour* mb);
+    static void Unschedule(Behaviour* mb);
 };
 
 }  // namespace engine

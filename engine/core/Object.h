@@ -78,9 +78,9 @@ class Object : public Reflectable {
     // Called by DestroyImmediate; scene objects and components override it to run their
     // disable/destroy hooks and detach themselves before the memory goes.
     virtual void DestroyNow();
-    friend class SceneManager;
+    friend class SceneLoader;
     friend class Engine;
-    friend class GameObject;
+    friend class SceneObject;
     bool _destroyRequested = false;
 
   private:

@@ -20,7 +20,7 @@ class ClassBuilder;
 template <class T>
 const ClassInfo& ClassOf();
 
-class MonoBehaviour;
+class Behaviour;
 class Collision;
 class Collider;
 
@@ -36,52 +36,52 @@ class Reflectable {
 // Per-frame and event hooks a behaviour type overrides; a hook that is not overridden is never
 // scheduled, so it costs nothing per frame.
 enum HookBits : uint32_t {
-    kHookUpdate = 1u << 0,
-    kHookLateUpdate = 1u << 1,
-    kHookFixedUpdate = 1u << 2,
-    kHookStart = 1u << 3,
-    kHookCollisionEnter = 1u << 4,
-    kHookCollisionStay = 1u << 5,
-    kHookCollisionExit = 1u << 6,
-    kHookTriggerEnter = 1u << 7,
-    kHookTriggerStay = 1u << 8,
-    kHookTriggerExit = 1u << 9,
-    kHookBecameVisible = 1u << 10,
-    kHookBecameInvisible = 1u << 11,
-    kHookApplicationQuit = 1u << 12,
-    kHookApplicationPause = 1u << 13,
+    kHookEachFrame = 1u << 0,
+    kHookEachLateFrame = 1u << 1,
+    kHookEachPhysicsStep = 1u << 2,
+    kHookAtFirstFrame = 1u << 3,
+    kHookContactBegins = 1u << 4,
+    kHookContactStays = 1u << 5,
+    kHookContactEnds = 1u << 6,
+    kHookOverlapBegins = 1u << 7,
+    kHookOverlapStays = 1u << 8,
+    kHookOverlapEnds = 1u << 9,
+    kHookWhenSeen = 1u << 10,
+    kHookWhenUnseen = 1u << 11,
+    kHookWhenQuitting = 1u << 12,
+    kHookWhenAppPaused = 1u << 13,
 };
 
 }  // namespace engine
 
 // A hook counts as overridden when name lookup in T finds a declaration other than
-// MonoBehaviour's. Evaluated inside the class (SS_CLASS), so private overrides are seen too.
-#define SS_INTERNAL_HOOK(T, name, bit, ...)                                                           \
-    ([]<class U = T>()->uint32_t {                                                                    \
-        if constexpr (requires { &U::name; }) {                                                       \
-            return std::is_same_v<decltype(&U::name), void (::engine::MonoBehaviour::*)(__VA_ARGS__)> \
-                       ? 0u                                                                           \
-                       : static_cast<uint32_t>(bit);                                                  \
-        } else {                                                                                      \
-            return 0u;                                                                                \
-        }                                                                                             \
+// Behaviour's. Evaluated inside the class (SS_CLASS), so private overrides are seen too.
+#define SS_INTERNAL_HOOK(T, name, bit, ...)                                                       \
+    ([]<class U = T>()->uint32_t {                                                                \
+        if constexpr (requires { &U::name; }) {                                                   \
+            return std::is_same_v<decltype(&U::name), void (::engine::Behaviour::*)(__VA_ARGS__)> \
+                       ? 0u                                                                       \
+                       : static_cast<uint32_t>(bit);                                              \
+        } else {                                                                                  \
+            return 0u;                                                                            \
+        }                                                                                         \
     }())
 
-#define SS_INTERNAL_HOOK_MASK(T)                                                                        \
-    (SS_INTERNAL_HOOK(T, Update, ::engine::kHookUpdate) |                                               \
-     SS_INTERNAL_HOOK(T, LateUpdate, ::engine::kHookLateUpdate) |                                       \
-     SS_INTERNAL_HOOK(T, FixedUpdate, ::engine::kHookFixedUpdate) |                                     \
-     SS_INTERNAL_HOOK(T, Start, ::engine::kHookStart) |                                                 \
-     SS_INTERNAL_HOOK(T, OnCollisionEnter, ::engine::kHookCollisionEnter, const ::engine::Collision&) | \
-     SS_INTERNAL_HOOK(T, OnCollisionStay, ::engine::kHookCollisionStay, const ::engine::Collision&) |   \
-     SS_INTERNAL_HOOK(T, OnCollisionExit, ::engine::kHookCollisionExit, const ::engine::Collision&) |   \
-     SS_INTERNAL_HOOK(T, OnTriggerEnter, ::engine::kHookTriggerEnter, ::engine::Collider*) |            \
-     SS_INTERNAL_HOOK(T, OnTriggerStay, ::engine::kHookTriggerStay, ::engine::Collider*) |              \
-     SS_INTERNAL_HOOK(T, OnTriggerExit, ::engine::kHookTriggerExit, ::engine::Collider*) |              \
-     SS_INTERNAL_HOOK(T, OnBecameVisible, ::engine::kHookBecameVisible) |                               \
-     SS_INTERNAL_HOOK(T, OnBecameInvisible, ::engine::kHookBecameInvisible) |                           \
-     SS_INTERNAL_HOOK(T, OnApplicationQuit, ::engine::kHookApplicationQuit) |                           \
-     SS_INTERNAL_HOOK(T, OnApplicationPause, ::engine::kHookApplicationPause, bool))
+#define SS_INTERNAL_HOOK_MASK(T)                                                                    \
+    (SS_INTERNAL_HOOK(T, EachFrame, ::engine::kHookEachFrame) |                                     \
+     SS_INTERNAL_HOOK(T, EachLateFrame, ::engine::kHookEachLateFrame) |                             \
+     SS_INTERNAL_HOOK(T, EachPhysicsStep, ::engine::kHookEachPhysicsStep) |                         \
+     SS_INTERNAL_HOOK(T, AtFirstFrame, ::engine::kHookAtFirstFrame) |                               \
+     SS_INTERNAL_HOOK(T, ContactBegins, ::engine::kHookContactBegins, const ::engine::Collision&) | \
+     SS_INTERNAL_HOOK(T, ContactStays, ::engine::kHookContactStays, const ::engine::Collision&) |   \
+     SS_INTERNAL_HOOK(T, ContactEnds, ::engine::kHookContactEnds, const ::engine::Collision&) |     \
+     SS_INTERNAL_HOOK(T, OverlapBegins, ::engine::kHookOverlapBegins, ::engine::Collider*) |        \
+     SS_INTERNAL_HOOK(T, OverlapStays, ::engine::kHookOverlapStays, ::engine::Collider*) |          \
+     SS_INTERNAL_HOOK(T, OverlapEnds, ::engine::kHookOverlapEnds, ::engine::Collider*) |            \
+     SS_INTERNAL_HOOK(T, WhenSeen, ::engine::kHookWhenSeen) |                                       \
+     SS_INTERNAL_HOOK(T, WhenUnseen, ::engine::kHookWhenUnseen) |                                   \
+     SS_INTERNAL_HOOK(T, WhenQuitting, ::engine::kHookWhenQuitting) |                               \
+     SS_INTERNAL_HOOK(T, WhenAppPaused, ::engine::kHookWhenAppPaused, bool))
 
 #define SS_CLASS(T, ...)                                   \
   public:                                                  \

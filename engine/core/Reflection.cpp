@@ -111,7 +111,8 @@ std::map<std::string, const ClassInfo*, std::less<>>& ClassRegistry() {
 void RegisterClassName(const ClassInfo& ci) {
     auto [it, inserted] = ClassRegistry().emplace(ci.name, &ci);
     if (!inserted && it->second != &ci)
-        SS_LOG_ERROR("two reflected types are named '{}'; assets will create the first one registered", ci.name);
+        SS_LOG_ERROR("two reflected types are named '{}'; assets will create the first one registered",
+                     ci.name);
 }
 }  // namespace internal
 
@@ -358,12 +359,12 @@ Object* CheckRefTarget(Object* target, const ClassInfo*, bool (*set)(void*, Obje
             if (set(dst, c)) return c;
     }
     // A game object reference may name one of its components, and vice versa.
-    if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (auto* go = dynamic_cast<SceneObject*>(target)) {
         for (Component* c : go->Components())
             if (set(dst, c)) return c;
     }
     if (auto* c = dynamic_cast<Component*>(target)) {
-        if (GameObject* go = c->GetGameObject()) {
+        if (SceneObject* go = c->GetSceneObject()) {
             if (set(dst, go)) return go;
             for (Component* k : go->Components())
                 if (set(dst, k)) return k;

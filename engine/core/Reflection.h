@@ -194,7 +194,7 @@ std::map<std::string, const ClassInfo*, std::less<>>& ClassRegistry();
 // Enters a class under its name; two different types of one name are an error (logged), the
 // first stays.
 void RegisterClassName(const ClassInfo& ci);
-}
+}  // namespace internal
 const ClassInfo* FindClass(std::string_view name);
 std::vector<const ClassInfo*> AllClasses();  // sorted by name
 

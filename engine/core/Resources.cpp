@@ -44,7 +44,7 @@ bool FileExists(const std::string& file) {
 
 Prefab::~Prefab() {
     if (_root) {
-        GameObject* r = _root;
+        SceneObject* r = _root;
         _root = nullptr;
         Object::DestroyImmediate(r);
     }
@@ -152,7 +152,7 @@ Object* Resources::LoadJsonAsset(const std::string& path, const std::string& fil
     Add(path, obj);
     try {
         ReadFields(*obj, j, ctx);
-        if (auto* so = dynamic_cast<ScriptableObject*>(obj)) so->OnLoaded();
+        if (auto* so = dynamic_cast<DataAsset*>(obj)) so->OnLoaded();
     } catch (...) {
         a.cache.erase(path);
         a.paths.erase(obj);
@@ -232,9 +232,9 @@ void Resources::UnloadAll() {
 }
 
 // Prefabs -------------------------------------------------------------------------------------
-GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
+SceneObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
     if (!j.is_object()) ctx.Fail("an object description must be a JSON object");
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     if (auto p = j.find("prefab"); p != j.end()) {
         if (!p->is_string()) ctx.Fail("\"prefab\" must be an asset path");
         LoadContext::Scope s(ctx, "prefab");
@@ -244,7 +244,7 @@ GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
             ctx.Fail("prefab '" + p->get<std::string>() + "' not found or not a prefab");
         go = Clone(prefab->Root());
     } else {
-        go = new GameObject();
+        go = new SceneObject();
         go->_constructing = true;
     }
     try {
@@ -258,7 +258,7 @@ GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
                 ReadValue(out, *it, ctx);
             }
         };
-        std::string name = go->Name().empty() ? "GameObject" : go->Name();
+        std::string name = go->Name().empty() ? "SceneObject" : go->Name();
         str("name", name);
         go->SetName(name);
         str("tag", go->_tag);
@@ -312,10 +312,12 @@ GameObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) {
                 Reflectable* r = CreateFromJson(cj, ctx, &ClassOf<Component>());
                 if (dynamic_cast<Transform*>(r)) {
                     delete r;
-                    ctx.Fail("an object has its transform already; set \"position\", \"rotation\" and \"scale\" instead");
+                    ctx.Fail(
+                        "an object has its transform already; set \"position\", \"rotation\" and \"scale\" "
+                        "instead");
                 }
                 auto* c = dynamic_cast<Component*>(r);
-                if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->_hookMask = c->GetClass().hookMask;
+                if (auto* mb = dynamic_cast<Behaviour*>(c)) mb->_hookMask = c->GetClass().hookMask;
                 go->Attach(c);
                 registerId(cj, c);
                 ctx.pending.push_back({c, &cj, ctx.path});
@@ -363,54 +365,54 @@ void Prefabs::ReadComponentFields(LoadContext& ctx) {
     }
 }
 
-void Prefabs::SetConstructing(GameObject* go, bool on) {
+void Prefabs::SetConstructing(SceneObject* go, bool on) {
     go->_constructing = on;
-    for (Transform* c : go->GetTransform()->Children()) SetConstructing(c->GetGameObject(), on);
+    for (Transform* c : go->GetTransform()->Children()) SetConstructing(c->GetSceneObject(), on);
 }
-void Prefabs::SetTemplate(GameObject* go) {
+void Prefabs::SetTemplate(SceneObject* go) {
     go->_isTemplate = true;
     go->_constructing = false;
     go->_activeInHierarchy = false;
-    for (Transform* c : go->GetTransform()->Children()) SetTemplate(c->GetGameObject());
+    for (Transform* c : go->GetTransform()->Children()) SetTemplate(c->GetSceneObject());
 }
 
 namespace {
-GameObject* CloneNode(const GameObject* src, Transform* parentCopy, CloneContext& ctx,
-                      std::vector<std::pair<Component*, const Component*>>& pairs);
+SceneObject* CloneNode(const SceneObject* src, Transform* parentCopy, CloneContext& ctx,
+                       std::vector<std::pair<Component*, const Component*>>& pairs);
 }  // namespace
 
-void Prefabs::MarkTemplate(GameObject* root) {
+void Prefabs::MarkTemplate(SceneObject* root) {
     SetTemplate(root);
 }
 
-GameObject* Prefabs::Clone(const GameObject* original) {
+SceneObject* Prefabs::Clone(const SceneObject* original) {
     CloneContext ctx;
     std::vector<std::pair<Component*, const Component*>> pairs;
-    GameObject* root = CloneNode(original, nullptr, ctx, pairs);
+    SceneObject* root = CloneNode(original, nullptr, ctx, pairs);
     for (auto& [dst, src] : pairs) {
         CopyFields(*dst, *src, ctx, &src->GetClass());
-        dst->OnCloned(*src);
+        dst->WhenCloned(*src);
     }
     return root;
 }
 
-void Prefabs::Place(GameObject* root, Transform* parent, bool worldPositionStays) {
+void Prefabs::Place(SceneObject* root, Transform* parent, bool worldPositionStays) {
     // `root` and its subtree are still constructing: no hooks run while it is placed.
     root->_constructing = true;
     if (parent)
         root->_transform->SetParent(parent, worldPositionStays);
     else if (!root->_transform->_parent && !root->_scene)
-        SceneManager::GetActiveScene()->AddRoot(root);
+        SceneLoader::GetActiveScene()->AddRoot(root);
     SetConstructing(root, false);
-    GameObject* p = root->Parent();
+    SceneObject* p = root->Parent();
     if (root->_activeSelf && (!p || p->ActiveInHierarchy()) && !(p && p->IsTemplate()))
         Lifecycle::Activate(root);
 }
 
 namespace {
-GameObject* CloneNode(const GameObject* src, Transform* parentCopy, CloneContext& ctx,
-                      std::vector<std::pair<Component*, const Component*>>& pairs) {
-    GameObject* g = Prefabs::NewObjectForClone();
+SceneObject* CloneNode(const SceneObject* src, Transform* parentCopy, CloneContext& ctx,
+                       std::vector<std::pair<Component*, const Component*>>& pairs) {
+    SceneObject* g = Prefabs::NewObjectForClone();
     g->SetName(src->Name());
     Prefabs::CopyObjectHeader(g, src);
     Transform* t = g->GetTransform();
@@ -433,17 +435,17 @@ GameObject* CloneNode(const GameObject* src, Transform* parentCopy, CloneContext
         ctx.remap[c] = k;
         pairs.emplace_back(k, c);
     }
-    for (Transform* ch : src->GetTransform()->Children()) CloneNode(ch->GetGameObject(), t, ctx, pairs);
+    for (Transform* ch : src->GetTransform()->Children()) CloneNode(ch->GetSceneObject(), t, ctx, pairs);
     return g;
 }
 }  // namespace
 
-GameObject* Prefabs::NewObjectForClone() {
-    auto* g = new GameObject();
+SceneObject* Prefabs::NewObjectForClone() {
+    auto* g = new SceneObject();
     g->_constructing = true;
     return g;
 }
-void Prefabs::CopyObjectHeader(GameObject* dst, const GameObject* src) {
+void Prefabs::CopyObjectHeader(SceneObject* dst, const SceneObject* src) {
     dst->_activeSelf = src->_activeSelf;
     dst->_layer = src->_layer;
     dst->_tag = src->_tag;
@@ -452,9 +454,9 @@ void Prefabs::AttachChildRaw(Transform* parent, Transform* child) {
     child->_parent = parent;
     parent->_children.push_back(child);
 }
-void Prefabs::AttachRaw(GameObject* go, Component* c, const Component* source) {
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-        auto* smb = dynamic_cast<const MonoBehaviour*>(source);
+void Prefabs::AttachRaw(SceneObject* go, Component* c, const Component* source) {
+    if (auto* mb = dynamic_cast<Behaviour*>(c)) {
+        auto* smb = dynamic_cast<const Behaviour*>(source);
         mb->_hookMask = smb ? smb->_hookMask : c->GetClass().hookMask;
     }
     go->Attach(c);

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
 // A data asset: an Object that lives outside scenes, loaded from a JSON file.
-class ScriptableObject : public Object {
+class DataAsset : public Object {
   public:
-    SS_CLASS(ScriptableObject, Object)
+    SS_CLASS(DataAsset, Object)
     SS_FIELDS()
     // Called once its fields were read from the file.
     virtual void OnLoaded() {}
@@ -32,12 +32,12 @@ class Prefab : public Object {
     SS_CLASS(Prefab, Object)
     SS_FIELDS()
     ~Prefab() override;
-    GameObject* Root() const { return _root; }
+    SceneObject* Root() const { return _root; }
 
   private:
     friend class Resources;
     friend class Prefabs;
-    GameObject* _root = nullptr;
+    SceneObject* _root = nullptr;
 };
 
 class Resources {
@@ -61,7 +61,7 @@ class Resources {
         if constexpr (std::is_base_of_v<Component, T>) {
             if (auto* p = dynamic_cast<Prefab*>(o)) return p->Root() ? p->Root()->GetComponent<T>() : nullptr;
         }
-        if constexpr (std::is_same_v<T, GameObject>) {
+        if constexpr (std::is_same_v<T, SceneObject>) {
             if (auto* p = dynamic_cast<Prefab*>(o)) return p->Root();
         }
         return nullptr;
@@ -100,22 +100,22 @@ class Prefabs {
   public:
     // Builds one object (with children and components) from its JSON description. Objects are
     // left "constructing" (no hooks) until Activate. Throws AssetError.
-    static GameObject* Build(const Json& j, LoadContext& ctx, Transform* parent);
+    static SceneObject* Build(const Json& j, LoadContext& ctx, Transform* parent);
     // Second pass: reads the components' fields once every object of the file exists.
     static void ReadComponentFields(LoadContext& ctx);
     // Copies a hierarchy without placing or activating it.
-    static GameObject* Clone(const GameObject* original);
+    static SceneObject* Clone(const SceneObject* original);
     // Places a constructed hierarchy under `parent` or in the active scene and runs its hooks.
-    static void Place(GameObject* root, Transform* parent, bool worldPositionStays);
-    static void MarkTemplate(GameObject* root);
+    static void Place(SceneObject* root, Transform* parent, bool worldPositionStays);
+    static void MarkTemplate(SceneObject* root);
 
     // Pieces of Clone (internal).
-    static GameObject* NewObjectForClone();
-    static void CopyObjectHeader(GameObject* dst, const GameObject* src);
+    static SceneObject* NewObjectForClone();
+    static void CopyObjectHeader(SceneObject* dst, const SceneObject* src);
     static void AttachChildRaw(Transform* parent, Transform* child);
-    static void AttachRaw(GameObject* go, Component* c, const Component* source);
-    static void SetConstructing(GameObject* go, bool on);
-    static void SetTemplate(GameObject* go);
+    static void AttachRaw(SceneObject* go, Component* c, const Component* source);
+    static void SetConstructing(SceneObject* go, bool on);
+    static void SetTemplate(SceneObject* go);
 };
 
 }  // namespace engine

@@ -39,8 +39,8 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
-    MonoBehaviour* owner = state ? state->owner : nullptr;
-    RoutineHandle h = owner ? owner->StartCoroutine(std::move(child)) : RoutineHandle{};
+    Behaviour* owner = state ? state->owner : nullptr;
+    RoutineHandle h = owner ? owner->StartRoutine(std::move(child)) : RoutineHandle{};
     return ChildAwaiter{h};
 }
 
@@ -75,18 +75,18 @@ void NextFrame::await_suspend(std::coroutine_handle<>) const {
     s->wait = WaitKind::Frame;
     s->resumeFrame = NextFrameIndex();
 }
-void WaitForFixedUpdate::await_suspend(std::coroutine_handle<>) const {
+void WaitPhysicsStep::await_suspend(std::coroutine_handle<>) const {
     RoutineState* s = CurrentOrDie();
     s->wait = WaitKind::FixedStep;
     s->fixedStepTarget = RoutineScheduler::Instance().fixedStepCount + 1;
 }
-void WaitForSeconds::await_suspend(std::coroutine_handle<>) const {
+void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
     RoutineState* s = CurrentOrDie();
     s->wait = WaitKind::ScaledTime;
     s->resumeFrame = NextFrameIndex();
     s->resumeTime = Time::TimeSinceStart() + seconds;
 }
-void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
+void WaitRealSeconds::await_suspend(std::coroutine_handle<>) const {
     RoutineState* s = CurrentOrDie();
     s->wait = WaitKind::RealTime;
     s->resumeFrame = NextFrameIndex();
@@ -122,7 +122,7 @@ RoutineScheduler& RoutineScheduler::Instance() {
     return s;
 }
 
-RoutineHandle RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     auto* s = new RoutineState();
@@ -167,7 +167,7 @@ void RoutineScheduler::Stop(uint32_t id) {
     if (RoutineState* s = Find(id)) Finish(s);
 }
 
-void RoutineScheduler::StopAllOf(MonoBehaviour* owner) {
+void RoutineScheduler::StopAllOf(Behaviour* owner) {
     if (owner->_routineCount == 0) return;
     for (RoutineState* s : _states)
         if (s && !s->done && s->owner == owner && s->ownerSlot == owner->Id().slot) Finish(s);

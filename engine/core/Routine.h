@@ -1,15 +1,15 @@
-// Timed routines: C++20 coroutines owned by a MonoBehaviour.
+// Timed routines: C++20 coroutines owned by a Behaviour.
 //
 //   Routine Blink(float seconds) {            // parameters by value, never a capturing lambda
-//       co_await WaitForSeconds(seconds);     // scaled game time
+//       co_await WaitSeconds(seconds);     // scaled game time
 //       co_await NextFrame();                 // the next frame's routine phase
-//       co_await WaitForFixedUpdate();        // after the next physics step
-//       co_await WaitForSecondsRealtime(1);   // unscaled time
+//       co_await WaitPhysicsStep();        // after the next physics step
+//       co_await WaitRealSeconds(1);   // unscaled time
 //       co_await WaitUntil([this] { return _ready; });
 //       co_await otherHandle;                 // another routine's end
 //       co_await Child(2.0f);                 // runs a child routine on the same owner to its end
 //   }
-//   RoutineHandle h = StartCoroutine(Blink(0.5f));
+//   RoutineHandle h = StartRoutine(Blink(0.5f));
 //
 // Disabling or destroying the owner stops its routines (their frames are destroyed), so a
 // routine never resumes on a destroyed owner.
@@ -23,7 +23,7 @@
 
 namespace engine {
 
-class MonoBehaviour;
+class Behaviour;
 class Routine;
 
 struct RoutineHandle {
@@ -89,7 +89,7 @@ namespace internal {
 struct RoutineState {
     uint32_t id = 0;
     Routine::Handle handle;
-    MonoBehaviour* owner = nullptr;
+    Behaviour* owner = nullptr;
     uint32_t ownerSlot = 0, ownerGeneration = 0;  // owner's ObjectId, to check it is alive
     WaitKind wait = WaitKind::None;
     int64_t resumeFrame = 0;  // resumes no earlier than this frame
@@ -105,9 +105,9 @@ struct RoutineState {
 class RoutineScheduler {
   public:
     static RoutineScheduler& Instance();
-    RoutineHandle Start(MonoBehaviour* owner, Routine routine);
+    RoutineHandle Start(Behaviour* owner, Routine routine);
     void Stop(uint32_t id);
-    void StopAllOf(MonoBehaviour* owner);
+    void StopAllOf(Behaviour* owner);
     bool IsRunning(uint32_t id) const;
     RoutineState* Current() const { return _current; }
     RoutineState* Find(uint32_t id) const;
@@ -142,16 +142,16 @@ struct WaitAwaiterBase {
 struct NextFrame : WaitAwaiterBase {
     void await_suspend(std::coroutine_handle<>) const;
 };
-struct WaitForFixedUpdate : WaitAwaiterBase {
+struct WaitPhysicsStep : WaitAwaiterBase {
     void await_suspend(std::coroutine_handle<>) const;
 };
-struct WaitForSeconds : WaitAwaiterBase {
-    explicit WaitForSeconds(float s) : seconds(s) {}
+struct WaitSeconds : WaitAwaiterBase {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     void await_suspend(std::coroutine_handle<>) const;
 };
-struct WaitForSecondsRealtime : WaitAwaiterBase {
-    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+struct WaitRealSeconds : WaitAwaiterBase {
+    explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     void await_suspend(std::coroutine_handle<>) const;
 };

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-Event<Scene*> SceneManager::SceneLoaded;
-Event<Scene*> SceneManager::SceneUnloading;
+Event<Scene*> SceneLoader::SceneLoaded;
+Event<Scene*> SceneLoader::SceneUnloading;
 Event<> ApplicationEvents::Quitting;
 Event<bool> ApplicationEvents::PauseChanged;
 
@@ -22,7 +22,7 @@ struct SceneState {
     int busy = 0;  // inside a load or a scene's destruction: loads asked for by hooks wait
     std::string pendingName;
     Json pendingJson;
-    std::vector<std::shared_ptr<AsyncOperation>> async;
+    std::vector<std::shared_ptr<SceneLoadOperation>> async;
     int nextHandle = 1;
     bool quitting = false;
 };
@@ -48,19 +48,19 @@ bool ReadSceneJson(const std::string& name, Json& out, std::string& error) {
 }
 }  // namespace
 
-void Scene::AddRoot(GameObject* go) {
+void Scene::AddRoot(SceneObject* go) {
     go->_scene = this;
     _roots.push_back(go);
 }
-void Scene::RemoveRoot(GameObject* go) {
+void Scene::RemoveRoot(SceneObject* go) {
     _roots.erase(std::remove(_roots.begin(), _roots.end(), go), _roots.end());
     if (go->_scene == this) go->_scene = nullptr;
 }
 
-void SceneManager::SetScenesRoot(std::string dir) {
+void SceneLoader::SetScenesRoot(std::string dir) {
     S().scenesRoot = std::move(dir);
 }
-const std::string& SceneManager::ScenesRoot() {
+const std::string& SceneLoader::ScenesRoot() {
     return S().scenesRoot;
 }
 
@@ -71,7 +71,7 @@ bool DestroyRoots(const std::vector<Scene*>& scenes) {
     for (int round = 0; round < 16; ++round) {
         bool any = false;
         for (Scene* sc : scenes) {
-            std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
+            std::vector<Ref<SceneObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
             any = any || !roots.empty();
             for (auto& r : roots) Object::DestroyImmediate(r.Get());
         }
@@ -83,9 +83,9 @@ bool DestroyRoots(const std::vector<Scene*>& scenes) {
 }
 }  // namespace
 
-Scene* SceneManager::CreateScene(const std::string& name) {
+Scene* SceneLoader::CreateScene(const std::string& name) {
     auto& s = S();
-    std::vector<GameObject*> rest;
+    std::vector<SceneObject*> rest;
     ++s.busy;
     if (s.active) {
         // The old scene stays the active one while it empties, so that spawns land in it.
@@ -94,7 +94,7 @@ Scene* SceneManager::CreateScene(const std::string& name) {
             rest = s.active->_roots;
             SS_LOG_ERROR("scene '{}': destroy hooks keep creating objects; {} moved to '{}'", s.active->_name,
                          rest.size(), name);
-            for (GameObject* g : rest) s.active->RemoveRoot(g);
+            for (SceneObject* g : rest) s.active->RemoveRoot(g);
         }
     }
     --s.busy;
@@ -102,43 +102,43 @@ Scene* SceneManager::CreateScene(const std::string& name) {
     s.active->_name = name;
     s.active->_loaded = true;
     s.active->_handle = s.nextHandle++;
-    for (GameObject* g : rest) s.active->AddRoot(g);
+    for (SceneObject* g : rest) s.active->AddRoot(g);
     return s.active.get();
 }
 
-Scene* SceneManager::GetActiveScene() {
+Scene* SceneLoader::GetActiveScene() {
     if (!S().active) CreateScene("Untitled");
     return S().active.get();
 }
 
-Scene* SceneManager::DontDestroyOnLoadScene() {
+Scene* SceneLoader::PersistentScene() {
     auto& s = S();
     if (!s.persistent) {
         s.persistent = std::make_unique<Scene>();
-        s.persistent->_name = "DontDestroyOnLoad";
+        s.persistent->_name = "KeepAcrossLoads";
         s.persistent->_loaded = true;
         s.persistent->_handle = s.nextHandle++;
     }
     return s.persistent.get();
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() {
+std::vector<Scene*> SceneLoader::LoadedScenes() {
     std::vector<Scene*> out;
     if (S().active) out.push_back(S().active.get());
     if (S().persistent) out.push_back(S().persistent.get());
     return out;
 }
 
-void SceneManager::DontDestroyOnLoad(Object* obj) {
-    GameObject* go = dynamic_cast<GameObject*>(obj);
+void SceneLoader::KeepAcrossLoads(Object* obj) {
+    SceneObject* go = dynamic_cast<SceneObject*>(obj);
     if (!go)
-        if (auto* c = dynamic_cast<Component*>(obj)) go = c->GetGameObject();
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->GetSceneObject();
     if (!go || go->IsTemplate()) return;
     if (go->Parent()) {
-        SS_LOG_WARN("DontDestroyOnLoad only works for root objects; '{}' has a parent", go->Name());
+        SS_LOG_WARN("KeepAcrossLoads only works for root objects; '{}' has a parent", go->Name());
         return;
     }
-    Scene* target = DontDestroyOnLoadScene();
+    Scene* target = PersistentScene();
     if (go->_scene == target) return;
     if (go->_scene) go->_scene->RemoveRoot(go);
     target->AddRoot(go);
@@ -146,7 +146,7 @@ void SceneManager::DontDestroyOnLoad(Object* obj) {
 
 namespace {
 // Builds the objects of a scene description without placing them anywhere (no hooks run yet).
-bool BuildObjects(const Json& j, const std::string& file, std::vector<GameObject*>& built,
+bool BuildObjects(const Json& j, const std::string& file, std::vector<SceneObject*>& built,
                   std::string* error) {
     try {
         if (!j.is_object()) throw AssetError(file, "", "a scene file must hold a JSON object");
@@ -163,7 +163,7 @@ bool BuildObjects(const Json& j, const std::string& file, std::vector<GameObject
         }
         Prefabs::ReadComponentFields(ctx);
     } catch (const std::exception& e) {
-        for (GameObject* g : built) Object::DestroyImmediate(g);
+        for (SceneObject* g : built) Object::DestroyImmediate(g);
         built.clear();
         if (error) *error = e.what();
         return false;
@@ -172,23 +172,23 @@ bool BuildObjects(const Json& j, const std::string& file, std::vector<GameObject
 }
 }  // namespace
 
-bool SceneManager::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file,
-                                      std::string* error) {
+bool SceneLoader::BuildSceneFromJson(Scene* scene, const Json& j, const std::string& file,
+                                     std::string* error) {
     if (j.is_object()) scene->_settings = j;
-    std::vector<GameObject*> built;
+    std::vector<SceneObject*> built;
     if (!BuildObjects(j, file, built, error)) return false;
-    for (GameObject* g : built) Prefabs::Place(g, nullptr, false);
+    for (SceneObject* g : built) Prefabs::Place(g, nullptr, false);
     return true;
 }
 
-bool SceneManager::DoLoad(const std::string& name, const Json& json) {
+bool SceneLoader::DoLoad(const std::string& name, const Json& json) {
     struct Busy {
         Busy() { ++S().busy; }
         ~Busy() { --S().busy; }
     } busy;
     // Everything is built before the current scene goes: a broken file must not cost the player
     // the level being played.
-    std::vector<GameObject*> built;
+    std::vector<SceneObject*> built;
     std::string error;
     if (!BuildObjects(json, S().scenesRoot + "/" + name + ".json", built, &error)) {
         SS_LOG_ERROR("scene '{}' failed to load, the current scene stays: {}", name, error);
@@ -196,13 +196,13 @@ bool SceneManager::DoLoad(const std::string& name, const Json& json) {
     }
     Scene* scene = CreateScene(name);
     scene->_settings = json;
-    for (GameObject* g : built) Prefabs::Place(g, nullptr, false);
+    for (SceneObject* g : built) Prefabs::Place(g, nullptr, false);
     SS_LOG_INFO("scene '{}' loaded ({} root objects)", name, scene->RootObjects().size());
     SceneLoaded.Invoke(scene);
     return true;
 }
 
-bool SceneManager::LoadScene(const std::string& name) {
+bool SceneLoader::LoadScene(const std::string& name) {
     Json j;
     std::string error;
     if (!ReadSceneJson(name, j, error)) {
@@ -226,14 +226,14 @@ bool SceneManager::LoadScene(const std::string& name) {
     return ok;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-    auto op = std::make_shared<AsyncOperation>();
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<SceneLoadOperation>();
     op->_sceneName = name;
     S().async.push_back(op);
     return op;
 }
 
-void SceneManager::EndOfFrame() {
+void SceneLoader::EndOfFrame() {
     auto& s = S();
     if (s.hasPending) {
         s.hasPending = false;
@@ -242,7 +242,7 @@ void SceneManager::EndOfFrame() {
         DoLoad(name, j);
     }
     // One stage per frame: read the file, parse it, wait for activation, build the scene.
-    std::vector<std::shared_ptr<AsyncOperation>> ops = s.async;
+    std::vector<std::shared_ptr<SceneLoadOperation>> ops = s.async;
     for (auto& op : ops) {
         switch (op->_stage) {
             case 0: {
@@ -293,7 +293,7 @@ void SceneManager::EndOfFrame() {
                   s.async.end());
 }
 
-void SceneManager::UnloadAll() {
+void SceneLoader::UnloadAll() {
     auto& s = S();
     std::vector<Scene*> scenes = LoadedScenes();
     ++s.busy;
@@ -303,8 +303,8 @@ void SceneManager::UnloadAll() {
     if (!emptied) {
         SS_LOG_ERROR("destroy hooks keep creating objects; the rest is dropped without hooks");
         for (Scene* sc : scenes) {
-            std::vector<GameObject*> rest = sc->_roots;
-            for (GameObject* g : rest) sc->RemoveRoot(g);
+            std::vector<SceneObject*> rest = sc->_roots;
+            for (SceneObject* g : rest) sc->RemoveRoot(g);
         }
     }
     s.active.reset();
@@ -317,19 +317,19 @@ namespace {
 // Runs `call` on every enabled behaviour with the hook, in every loaded scene, parents first.
 // Objects that hooks destroy on the way are skipped.
 template <class F>
-void HookInTree(GameObject* go, uint32_t bit, const F& call) {
-    MonoBehaviour::ForEachWithHook(go, bit, call);
-    std::vector<Ref<GameObject>> kids;
-    for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetGameObject());
+void HookInTree(SceneObject* go, uint32_t bit, const F& call) {
+    Behaviour::ForEachWithHook(go, bit, call);
+    std::vector<Ref<SceneObject>> kids;
+    for (Transform* t : go->GetTransform()->Children()) kids.emplace_back(t->GetSceneObject());
     for (auto& k : kids)
-        if (GameObject* g = k.Get()) HookInTree(g, bit, call);
+        if (SceneObject* g = k.Get()) HookInTree(g, bit, call);
 }
 template <class F>
 void HookInLoadedScenes(uint32_t bit, const F& call) {
-    for (Scene* sc : SceneManager::LoadedScenes()) {
-        std::vector<Ref<GameObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
+    for (Scene* sc : SceneLoader::LoadedScenes()) {
+        std::vector<Ref<SceneObject>> roots(sc->RootObjects().begin(), sc->RootObjects().end());
         for (auto& r : roots)
-            if (GameObject* g = r.Get()) HookInTree(g, bit, call);
+            if (SceneObject* g = r.Get()) HookInTree(g, bit, call);
     }
 }
 }  // namespace
@@ -337,20 +337,19 @@ void HookInLoadedScenes(uint32_t bit, const F& call) {
 void ApplicationEvents::NotifyQuit() {
     if (S().quitting) return;
     S().quitting = true;
-    HookInLoadedScenes(kHookApplicationQuit, [](MonoBehaviour* mb) { mb->OnApplicationQuit(); });
+    HookInLoadedScenes(kHookWhenQuitting, [](Behaviour* mb) { mb->WhenQuitting(); });
     Quitting.Invoke();
 }
 
 void ApplicationEvents::NotifyPause(bool paused) {
-    HookInLoadedScenes(kHookApplicationPause,
-                       [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
+    HookInLoadedScenes(kHookWhenAppPaused, [paused](Behaviour* mb) { mb->WhenAppPaused(paused); });
     PauseChanged.Invoke(paused);
 }
 
 namespace internal {
-std::vector<GameObject*> LoadedRoots() {
-    std::vector<GameObject*> out;
-    for (Scene* s : SceneManager::LoadedScenes())
+std::vector<SceneObject*> LoadedRoots() {
+    std::vector<SceneObject*> out;
+    for (Scene* s : SceneLoader::LoadedScenes())
         out.insert(out.end(), s->RootObjects().begin(), s->RootObjects().end());
     return out;
 }

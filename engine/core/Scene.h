@@ -7,29 +7,29 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
 class Scene {
   public:
     const std::string& Name() const { return _name; }
-    const std::vector<GameObject*>& RootObjects() const { return _roots; }
+    const std::vector<SceneObject*>& RootObjects() const { return _roots; }
     bool IsLoaded() const { return _loaded; }
     int Handle() const { return _handle; }
     // The raw JSON of the scene file (settings blocks that engine modules read on load).
     const Json& Settings() const { return _settings; }
 
   private:
-    friend class SceneManager;
-    friend class GameObject;
+    friend class SceneLoader;
+    friend class SceneObject;
     friend class Transform;
     friend class Prefabs;
-    void AddRoot(GameObject* go);
-    void RemoveRoot(GameObject* go);
+    void AddRoot(SceneObject* go);
+    void RemoveRoot(SceneObject* go);
     std::string _name;
-    std::vector<GameObject*> _roots;
+    std::vector<SceneObject*> _roots;
     bool _loaded = false;
     int _handle = 0;
     Json _settings;
@@ -37,17 +37,17 @@ class Scene {
 
 // Progress of an asynchronous scene load: Progress goes from 0 to 0.9 while loading, waits there
 // until AllowSceneActivation is set, then the scene replaces the current one and IsDone is true.
-class AsyncOperation {
+class SceneLoadOperation {
   public:
     float Progress() const { return _progress; }
     bool IsDone() const { return _done; }
     bool AllowSceneActivation() const { return _allowActivation; }
     void SetAllowSceneActivation(bool allow) { _allowActivation = allow; }
-    Event<AsyncOperation*> Completed;
+    Event<SceneLoadOperation*> Completed;
     const std::string& Error() const { return _error; }
 
   private:
-    friend class SceneManager;
+    friend class SceneLoader;
     float _progress = 0;
     bool _done = false;
     bool _allowActivation = true;
@@ -58,7 +58,7 @@ class AsyncOperation {
     Json _json;
 };
 
-class SceneManager {
+class SceneLoader {
   public:
     // Folder (relative to the assets root) holding "<Name>.json" scene files.
     static void SetScenesRoot(std::string dir);
@@ -69,14 +69,14 @@ class SceneManager {
     // missing or broken; the current scene then stays.
     static bool LoadScene(const std::string& name);
     // Loads over several frames; the scene is activated once AllowSceneActivation is true.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
     // A new empty scene that becomes the active one (tests, tools).
     static Scene* CreateScene(const std::string& name);
 
     static Scene* GetActiveScene();
-    static Scene* DontDestroyOnLoadScene();
+    static Scene* PersistentScene();
     static std::vector<Scene*> LoadedScenes();  // active scene first, then the persistent one
-    static void DontDestroyOnLoad(Object* obj);
+    static void KeepAcrossLoads(Object* obj);
 
     static Event<Scene*> SceneLoaded;     // after a scene's objects were created and enabled
     static Event<Scene*> SceneUnloading;  // before a scene's objects are destroyed

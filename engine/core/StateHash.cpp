@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ std::vector<StateHash::Contributor>& Contributors() {
     return c;
 }
 
-void HashObject(const GameObject* go, StateHasher& h) {
+void HashObject(const SceneObject* go, StateHasher& h) {
     h.AddString(go->Name());
     h.AddValue(go->ActiveSelf());
     h.AddValue(go->ActiveInHierarchy());
@@ -32,7 +32,7 @@ void HashObject(const GameObject* go, StateHasher& h) {
         for (auto& fn : Contributors()) fn(*c, h);
     }
     h.AddValue(t->ChildCount());
-    for (const Transform* ch : t->Children()) HashObject(ch->GetGameObject(), h);
+    for (const Transform* ch : t->Children()) HashObject(ch->GetSceneObject(), h);
 }
 }  // namespace
 
@@ -43,9 +43,9 @@ void StateHash::AddContributor(Contributor c) {
 uint64_t StateHash::Compute() {
     StateHasher h;
     h.AddValue(Time::FrameCount());
-    for (Scene* s : SceneManager::LoadedScenes()) {
+    for (Scene* s : SceneLoader::LoadedScenes()) {
         h.AddString(s->Name());
-        for (const GameObject* r : s->RootObjects()) HashObject(r, h);
+        for (const SceneObject* r : s->RootObjects()) HashObject(r, h);
     }
     return h.Value();
 }

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Component;
 
 class StateHasher {

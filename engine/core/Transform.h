@@ -79,7 +79,7 @@ class Transform : public Component {
     uint64_t ChangeVersion() const { return _version; }
 
   private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Prefabs;
     void MarkChanged();
     void UpdateWorld() const;

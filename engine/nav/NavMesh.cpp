@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -329,8 +329,8 @@ bool NavMesh::SamplePosition(Vector3 p, Vector3& hit, float maxDistance) {
     return Active() && Active()->SamplePosition(p, hit, maxDistance);
 }
 
-// --- NavMeshAgent ------------------------------------------------------------------------------
-bool NavMeshAgent::CalculatePath(Vector3 target, NavMeshPath& path) const {
+// --- NavAgent ------------------------------------------------------------------------------
+bool NavAgent::CalculatePath(Vector3 target, NavMeshPath& path) const {
     Transform* t = GetTransform();
     if (!t) {
         path.ClearCorners();
@@ -339,13 +339,13 @@ bool NavMeshAgent::CalculatePath(Vector3 target, NavMeshPath& path) const {
     return NavMesh::CalculatePath(t->Position(), target, path);
 }
 
-bool NavMeshAgent::SetDestination(Vector3 target) {
+bool NavAgent::SetDestination(Vector3 target) {
     _destination = target;
     return CalculatePath(target, _path);
 }
 
 void RegisterNavTypes() {
-    RegisterType<NavMeshAgent>();
+    RegisterType<NavAgent>();
 }
 
 }  // namespace engine

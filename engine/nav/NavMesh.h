@@ -8,7 +8,7 @@
 //   NavMeshData            one baked mesh and its query object
 //   NavMeshBuilder         Build(sources) and Build() from the registered scene geometry provider
 //   NavMesh                the level's active mesh (static): CalculatePath, SamplePosition
-//   NavMeshAgent           component that plans paths for its object; it never moves or turns it
+//   NavAgent           component that plans paths for its object; it never moves or turns it
 #pragma once
 
 #include <functional>
@@ -103,9 +103,9 @@ class NavMesh {
 };
 
 // Plans paths for its object on the active mesh. Movement stays with game code.
-class NavMeshAgent : public Behaviour {
+class NavAgent : public Behaviour {
   public:
-    SS_CLASS(NavMeshAgent, Behaviour)
+    SS_CLASS(NavAgent, Behaviour)
     SS_FIELDS(_radius, _height, _speed, _stoppingDistance)
 
     bool CalculatePath(Vector3 target, NavMeshPath& path) const;

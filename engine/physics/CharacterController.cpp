@@ -3,7 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -18,13 +18,13 @@ CharacterController::~CharacterController() {
     Release();
 }
 
-void CharacterController::OnEnable() {
+void CharacterController::WhenEnabled() {
     Create();
 }
-void CharacterController::OnDisable() {
+void CharacterController::WhenDisabled() {
     Release();
 }
-void CharacterController::OnDestroy() {
+void CharacterController::WhenDestroyed() {
     Release();
 }
 
@@ -38,7 +38,7 @@ void CharacterController::Create() {
     _ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
     _ghost->setUserPointer(this);
     _ghost->setUserIndex(internal::kKindController);
-    _ghost->setUserIndex3(GetGameObject()->Layer());
+    _ghost->setUserIndex3(GetSceneObject()->Layer());
     PlaceAtTransform();
     _controller = std::make_unique<btKinematicCharacterController>(_ghost.get(), _shape.get(), _stepOffset,
                                                                    btVector3(0, 1, 0));

@@ -43,9 +43,9 @@ class CharacterController : public Component {
     void SetStepOffset(float s);
     float SlopeLimit() const { return _slopeLimit; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   private:
     friend class internal::PhysicsWorld;

@@ -11,13 +11,13 @@ CharacterJoint::~CharacterJoint() {
     if (_registered && PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
 
-void CharacterJoint::OnEnable() {
+void CharacterJoint::WhenEnabled() {
     PhysicsWorld::Get().Register(this);
 }
-void CharacterJoint::OnDisable() {
+void CharacterJoint::WhenDisabled() {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
-void CharacterJoint::OnDestroy() {
+void CharacterJoint::WhenDestroyed() {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
 

@@ -55,9 +55,9 @@ class CharacterJoint : public Component {
     // Whether the joint currently binds two bodies in the world.
     bool IsActive() const { return _constraint != nullptr; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   private:
     friend class internal::PhysicsWorld;

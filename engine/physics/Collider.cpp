@@ -2,8 +2,8 @@
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -19,13 +19,13 @@ Collider::~Collider() {
     _shape = nullptr;
 }
 
-void Collider::OnEnable() {
+void Collider::WhenEnabled() {
     PhysicsWorld::Get().Register(this);
 }
-void Collider::OnDisable() {
+void Collider::WhenDisabled() {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
-void Collider::OnDestroy() {
+void Collider::WhenDestroyed() {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
 
@@ -58,7 +58,7 @@ void Collider::SetCenter(Vector3 c) {
 
 Rigidbody* Collider::AttachedRigidbody() const {
     if (_registered && !_dirty) return _body;
-    GameObject* go = GetGameObject();
+    SceneObject* go = GetSceneObject();
     return go ? go->GetComponentInParent<Rigidbody>() : nullptr;
 }
 
@@ -139,7 +139,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
     if (!ok) {
         SS_LOG_ERROR(
             "MeshCollider '{}': the mesh has {} indices for {} vertices (bad triangle indices); left empty",
-            GetGameObject() ? GetGameObject()->Name() : std::string("?"), indices.size(), vertices.size());
+            GetSceneObject() ? GetSceneObject()->Name() : std::string("?"), indices.size(), vertices.size());
         vertices.clear();
         indices.clear();
     }
@@ -158,7 +158,7 @@ btCollisionShape* MeshCollider::CreateShape(Vector3 scale) const {
     for (int i : _indices) ok = ok && i >= 0 && i < static_cast<int>(_vertices.size());
     if (!ok) {
         if (!_indices.empty())
-            SS_LOG_ERROR("MeshCollider '{}': bad triangle indices; no collision", GetGameObject()->Name());
+            SS_LOG_ERROR("MeshCollider '{}': bad triangle indices; no collision", GetSceneObject()->Name());
         return nullptr;
     }
     if (!_unscaled) {

@@ -37,9 +37,9 @@ SS_ENUM_NAMES(engine::PhysicMaterialCombine, Average, Minimum, Multiply, Maximum
 
 namespace engine {
 
-class PhysicMaterial : public ScriptableObject {
+class PhysicMaterial : public DataAsset {
   public:
-    SS_CLASS(PhysicMaterial, ScriptableObject)
+    SS_CLASS(PhysicMaterial, DataAsset)
     SS_FIELDS(dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine)
 
     float dynamicFriction = 0.6f;
@@ -72,9 +72,9 @@ class Collider : public Behaviour {
     // The closest point of the collider's surface (or inside) to `p`.
     Vector3 ClosestPoint(Vector3 p) const;
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   protected:
     // The shape in the collider's local frame with the given absolute scale, centred on `_center`

@@ -1,4 +1,4 @@
-// Collision: what a behaviour receives in OnCollisionEnter / Stay / Exit. Seen from the receiving
+// Collision: what a behaviour receives in ContactBegins / Stay / Exit. Seen from the receiving
 // object: `collider` and `rigidbody` are the other side; contact normals point from the other
 // collider towards this one.
 #pragma once
@@ -11,7 +11,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
-class GameObject;
+class SceneObject;
 class Transform;
 
 struct ContactPoint {
@@ -32,7 +32,7 @@ class Collision {
 
     int ContactCount() const { return static_cast<int>(contacts.size()); }
     const ContactPoint& GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
-    GameObject* GetGameObject() const;
+    SceneObject* GetSceneObject() const;
     Transform* GetTransform() const;
 };
 

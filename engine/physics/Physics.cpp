@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -437,7 +437,7 @@ void Physics::CollectStaticGeometry(std::vector<Vector3>& vertices, std::vector<
     w.SyncPoses();
     for (Collider* c : w.Colliders()) {
         if (c->IsTrigger() || c->AttachedRigidbody() || !c->IsInWorld()) continue;
-        if (!((layerMask >> (c->GetGameObject()->Layer() & 31)) & 1)) continue;
+        if (!((layerMask >> (c->GetSceneObject()->Layer() & 31)) & 1)) continue;
         Transform* t = c->GetTransform();
         const Matrix4x4& m = t->LocalToWorldMatrix();
         auto add = [&](const std::vector<Vector3>& local, const std::vector<int>& tris, bool world) {

@@ -21,9 +21,9 @@ struct LayerPair : public Reflectable {
     std::string a, b;
 };
 
-class PhysicsLayers : public ScriptableObject {
+class PhysicsLayers : public DataAsset {
   public:
-    SS_CLASS(PhysicsLayers, ScriptableObject)
+    SS_CLASS(PhysicsLayers, DataAsset)
     SS_FIELDS(layers, ignoreCollisions)
 
     std::vector<std::string> layers;

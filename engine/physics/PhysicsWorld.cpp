@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/CharacterJoint.h"
@@ -87,17 +87,17 @@ uint64_t PairKey(const Collider* a, const Collider* b) {
     return (static_cast<uint64_t>(ia) << 32) | ib;
 }
 
-bool AnyHook(GameObject* go, uint32_t bit) {
+bool AnyHook(SceneObject* go, uint32_t bit) {
     if (!go) return false;
     for (Component* c : go->Components())
         if (c->GetClass().hookMask & bit) return true;
     return false;
 }
 
-constexpr uint32_t kContactHooks = kHookCollisionEnter | kHookCollisionStay | kHookCollisionExit |
-                                   kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
+constexpr uint32_t kContactHooks = kHookContactBegins | kHookContactStays | kHookContactEnds |
+                                   kHookOverlapBegins | kHookOverlapStays | kHookOverlapEnds;
 
-uint32_t HookMaskOf(GameObject* go) {
+uint32_t HookMaskOf(SceneObject* go) {
     uint32_t m = 0;
     for (Component* c : go->Components()) m |= c->GetClass().hookMask;
     return m & kContactHooks;
@@ -107,8 +107,8 @@ uint32_t HookMaskOf(GameObject* go) {
 
 // Contact hooks on the collider's object and its body's object. Pairs nobody hears are not tracked.
 uint32_t PhysicsWorld::ListenMask(Collider* c) {
-    GameObject* go = c->GetGameObject();
-    GameObject* bodyGo = c->_body ? c->_body->GetGameObject() : nullptr;
+    SceneObject* go = c->GetSceneObject();
+    SceneObject* bodyGo = c->_body ? c->_body->GetSceneObject() : nullptr;
     const size_t sig = go->Components().size() * 1024 + (bodyGo ? bodyGo->Components().size() : 0) + 1;
     if (sig != c->_listenSig) {
         c->_listenSig = sig;
@@ -266,7 +266,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
     _structureDirty = true;
     // Colliders below it that were static until now become part of it.
     std::vector<Collider*> below;
-    rb->GetGameObject()->GetComponentsInChildren<Collider>(below, true);
+    rb->GetSceneObject()->GetComponentsInChildren<Collider>(below, true);
     for (Collider* c : below) c->_dirty = true;
 }
 
@@ -357,7 +357,7 @@ void PhysicsWorld::CreateOwnObject(Collider* c) {
     c->_object->setCollisionShape(c->_shape);
     c->_object->setUserPointer(c);
     c->_object->setUserIndex(kKindCollider);
-    c->_object->setUserIndex3(c->GetGameObject()->Layer());
+    c->_object->setUserIndex3(c->GetSceneObject()->Layer());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c->_isTrigger) flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (c->_isTrigger && c->_body) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -422,7 +422,7 @@ void PhysicsWorld::RefreshColliderShape(Collider* c, Vector3 scale) {
 
 void PhysicsWorld::AttachCollider(Collider* c) {
     DetachCollider(c);
-    GameObject* go = c->GetGameObject();
+    SceneObject* go = c->GetSceneObject();
     Transform* t = c->GetTransform();
     Rigidbody* rb = go->GetComponentInParent<Rigidbody>();
     if (rb && !rb->_registered) rb = nullptr;
@@ -441,9 +441,10 @@ void PhysicsWorld::AttachCollider(Collider* c) {
     }
     if (rb && !rb->_isKinematic && !c->_isTrigger && dynamic_cast<MeshCollider*>(c)) {
         // Bullet cannot simulate a triangle mesh as a moving solid.
-        SS_LOG_WARN("MeshCollider '{}' is on the simulated body '{}': meshes collide only as static or kinematic "
-                    "shapes; left out",
-                    c->GetGameObject()->Name(), rb->GetGameObject()->Name());
+        SS_LOG_WARN(
+            "MeshCollider '{}' is on the simulated body '{}': meshes collide only as static or kinematic "
+            "shapes; left out",
+            c->GetSceneObject()->Name(), rb->GetSceneObject()->Name());
         c->_body = nullptr;
         delete c->_shape;
         c->_shape = nullptr;
@@ -480,7 +481,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     delete rb->_compound;
     rb->_compound = nullptr;
     btCollisionShape* shape = rb->_emptyShape;
-    bool single = rb->_solids.size() == 1 && rb->_solids[0]->GetGameObject() == rb->GetGameObject() &&
+    bool single = rb->_solids.size() == 1 && rb->_solids[0]->GetSceneObject() == rb->GetSceneObject() &&
                   rb->_solids[0]->_center == Vector3(0);
     if (single) {
         shape = rb->_solids[0]->_shape;
@@ -523,7 +524,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->ApplyMaterialProps();
     rb->ApplyDamping();
     rb->ApplyFactors();
-    rb->_body->setUserIndex3(rb->GetGameObject()->Layer());
+    rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
 
     _world->addRigidBody(rb->_body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->_inWorld = true;
@@ -589,7 +590,7 @@ void PhysicsWorld::UnbindJointsOf(Rigidbody* rb) {
 void PhysicsWorld::BindJoint(CharacterJoint* j) {
     UnbindJoint(j);
     j->_dirty = false;
-    Rigidbody* a = j->GetGameObject()->GetComponent<Rigidbody>();
+    Rigidbody* a = j->GetSceneObject()->GetComponent<Rigidbody>();
     Rigidbody* b = j->_connectedBody.Get();
     if (!a || !a->_inWorld) return;  // binds once its own body is in the world
     if (b && !b->_inWorld) return;
@@ -657,8 +658,8 @@ void PhysicsWorld::SyncPoses() {
     SyncStructure();
     for (Rigidbody* rb : _bodies) {
         Transform* t = rb->GetTransform();
-        if (rb->_body->getUserIndex3() != rb->GetGameObject()->Layer()) {
-            rb->_body->setUserIndex3(rb->GetGameObject()->Layer());
+        if (rb->_body->getUserIndex3() != rb->GetSceneObject()->Layer()) {
+            rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
             _world->refreshBroadphaseProxy(rb->_body);
         }
         const uint64_t v = t->ChangeVersion();
@@ -702,8 +703,8 @@ void PhysicsWorld::SyncPoses() {
     }
     for (Collider* c : _colliders) {
         if (!c->_object) continue;
-        if (c->_object->getUserIndex3() != c->GetGameObject()->Layer()) {
-            c->_object->setUserIndex3(c->GetGameObject()->Layer());
+        if (c->_object->getUserIndex3() != c->GetSceneObject()->Layer()) {
+            c->_object->setUserIndex3(c->GetSceneObject()->Layer());
             _world->refreshBroadphaseProxy(c->_object);
         }
         if (c->_body) continue;  // follows its body
@@ -829,13 +830,13 @@ void PhysicsWorld::GatherContacts() {
 }
 
 void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair) {
-    auto sides = [](Collider* self, std::vector<GameObject*>& out) {
+    auto sides = [](Collider* self, std::vector<SceneObject*>& out) {
         out.clear();
-        out.push_back(self->GetGameObject());
+        out.push_back(self->GetSceneObject());
         if (Rigidbody* rb = self->_body)
-            if (rb->GetGameObject() != self->GetGameObject()) out.push_back(rb->GetGameObject());
+            if (rb->GetSceneObject() != self->GetSceneObject()) out.push_back(rb->GetSceneObject());
     };
-    std::vector<GameObject*> targets;
+    std::vector<SceneObject*> targets;
     for (int side = 0; side < 2; ++side) {
         Ref<Collider> selfRef = side == 0 ? a : b;
         Ref<Collider> otherRef = side == 0 ? b : a;
@@ -844,27 +845,27 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
         if (!self || !other || !self->_registered) continue;
         sides(self, targets);
         if (trigger) {
-            const uint32_t bit = kind == EventKind::Enter  ? kHookTriggerEnter
-                                 : kind == EventKind::Stay ? kHookTriggerStay
-                                                           : kHookTriggerExit;
-            for (GameObject* go : targets) {
+            const uint32_t bit = kind == EventKind::Enter  ? kHookOverlapBegins
+                                 : kind == EventKind::Stay ? kHookOverlapStays
+                                                           : kHookOverlapEnds;
+            for (SceneObject* go : targets) {
                 if (!AnyHook(go, bit)) continue;
-                MonoBehaviour::ForEachWithHook(go, bit, [&](MonoBehaviour* mb) {
+                Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
                     if (!otherRef) return;
                     if (kind == EventKind::Enter)
-                        mb->OnTriggerEnter(otherRef.Get());
+                        mb->OverlapBegins(otherRef.Get());
                     else if (kind == EventKind::Stay)
-                        mb->OnTriggerStay(otherRef.Get());
+                        mb->OverlapStays(otherRef.Get());
                     else
-                        mb->OnTriggerExit(otherRef.Get());
+                        mb->OverlapEnds(otherRef.Get());
                 });
             }
         } else {
-            const uint32_t bit = kind == EventKind::Enter  ? kHookCollisionEnter
-                                 : kind == EventKind::Stay ? kHookCollisionStay
-                                                           : kHookCollisionExit;
+            const uint32_t bit = kind == EventKind::Enter  ? kHookContactBegins
+                                 : kind == EventKind::Stay ? kHookContactStays
+                                                           : kHookContactEnds;
             bool any = false;
-            for (GameObject* go : targets) any = any || AnyHook(go, bit);
+            for (SceneObject* go : targets) any = any || AnyHook(go, bit);
             if (!any) continue;
             Collision col;
             col.collider = other;
@@ -885,16 +886,16 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
                     col.contacts.push_back(c);
                 }
             }
-            for (GameObject* go : targets) {
+            for (SceneObject* go : targets) {
                 if (!AnyHook(go, bit)) continue;
-                MonoBehaviour::ForEachWithHook(go, bit, [&](MonoBehaviour* mb) {
+                Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
                     if (!otherRef) return;
                     if (kind == EventKind::Enter)
-                        mb->OnCollisionEnter(col);
+                        mb->ContactBegins(col);
                     else if (kind == EventKind::Stay)
-                        mb->OnCollisionStay(col);
+                        mb->ContactStays(col);
                     else
-                        mb->OnCollisionExit(col);
+                        mb->ContactEnds(col);
                 });
             }
         }
@@ -942,23 +943,23 @@ void PhysicsWorld::EndPairsOf(Collider* c) {
     for (Pair& p : ended) {
         Collider* other = p.a.Get() == c ? p.b.Get() : p.a.Get();
         if (!other || !other->_registered) continue;
-        auto send = [&](MonoBehaviour* mb) {
+        auto send = [&](Behaviour* mb) {
             if (p.trigger) {
-                mb->OnTriggerExit(c);
+                mb->OverlapEnds(c);
             } else {
                 Collision col;
                 col.collider = c;
                 col.rigidbody = c->_body;
-                mb->OnCollisionExit(col);
+                mb->ContactEnds(col);
             }
         };
-        const uint32_t bit = p.trigger ? kHookTriggerExit : kHookCollisionExit;
-        GameObject* go = other->GetGameObject();
-        GameObject* bodyGo = other->_body ? other->_body->GetGameObject() : nullptr;
-        GameObject* leaving = c->GetGameObject();
-        for (GameObject* target : {go, bodyGo == go ? nullptr : bodyGo}) {
+        const uint32_t bit = p.trigger ? kHookOverlapEnds : kHookContactEnds;
+        SceneObject* go = other->GetSceneObject();
+        SceneObject* bodyGo = other->_body ? other->_body->GetSceneObject() : nullptr;
+        SceneObject* leaving = c->GetSceneObject();
+        for (SceneObject* target : {go, bodyGo == go ? nullptr : bodyGo}) {
             if (!target || target == leaving || !AnyHook(target, bit)) continue;
-            MonoBehaviour::ForEachWithHook(target, bit, send);
+            Behaviour::ForEachWithHook(target, bit, send);
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -31,14 +31,14 @@ Rigidbody::~Rigidbody() {
     delete _emptyShape;
 }
 
-void Rigidbody::Awake() {}
-void Rigidbody::OnEnable() {
+void Rigidbody::WhenCreated() {}
+void Rigidbody::WhenEnabled() {
     PhysicsWorld::Get().Register(this);
 }
-void Rigidbody::OnDisable() {
+void Rigidbody::WhenDisabled() {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
-void Rigidbody::OnDestroy() {
+void Rigidbody::WhenDestroyed() {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
 }
 
@@ -99,7 +99,7 @@ void Rigidbody::SetIsKinematic(bool on) {
     PhysicsWorld& w = PhysicsWorld::Get();
     // Meshes belong to kinematic bodies only: they join or leave with the switch.
     std::vector<MeshCollider*> meshes;
-    GetGameObject()->GetComponentsInChildren(meshes, true);
+    GetSceneObject()->GetComponentsInChildren(meshes, true);
     for (MeshCollider* m : meshes) {
         m->_dirty = true;
         w.MarkStructureDirty();

@@ -91,10 +91,10 @@ class Rigidbody : public Component {
     bool IsInWorld() const { return _inWorld; }
     btRigidBody* NativeBody() const { return _body; }
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
 
   private:
     friend class internal::PhysicsWorld;

@@ -1,6 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,18 +13,20 @@
 #include <filesystem>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
 
 namespace engine {
 
 const char* ValueKindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::String: return "text";
-        case ValueKind::None: break;
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::String:
+            return "text";
+        case ValueKind::None:
+            break;
     }
     return "missing";
 }
@@ -40,7 +43,9 @@ constexpr const char* kSchema =
 
 enum class OpenResult { Ok, Broken, Failed };
 
-const char* NonNull(std::string_view s) { return s.data() ? s.data() : ""; }
+const char* NonNull(std::string_view s) {
+    return s.data() ? s.data() : "";
+}
 
 bool IsBrokenFileCode(int rc) {
     int primary = rc & 0xff;
@@ -63,9 +68,12 @@ std::string MoveAside(const std::string& path) {
     std::error_code ec;
     std::string base = path + ".corrupt-" + UtcStamp();
     std::string aside = base;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = fmt::format("{}-{}", base, n);
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = fmt::format("{}-{}", base, n);
     fs::rename(path, aside, ec);
-    if (ec) throw PreferenceStoreError(fmt::format("cannot move the broken preference store '{}' aside: {}", path, ec.message()));
+    if (ec)
+        throw PreferenceStoreError(
+            fmt::format("cannot move the broken preference store '{}' aside: {}", path, ec.message()));
     // A journal left next to a new, empty file would be replayed into it: move those too.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (fs::exists(path + suffix, ec)) {
@@ -123,9 +131,10 @@ void PreferenceStore::Prepare() {
         if (rc != SQLITE_OK) throw rc;
     };
     prep("SELECT kind, value FROM prefs WHERE key = ?1", _get);
-    prep("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-         _set);
+    prep(
+        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+        _set);
     prep("SELECT 1 FROM prefs WHERE key = ?1", _has);
     prep("DELETE FROM prefs WHERE key = ?1", _delete);
     prep("DELETE FROM prefs", _deleteAll);
@@ -134,13 +143,15 @@ void PreferenceStore::Prepare() {
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
     std::unique_ptr<PreferenceStore> s(new PreferenceStore());
-    if (sqlite3_open_v2(":memory:", &s->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(":memory:", &s->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         throw PreferenceStoreError("cannot create an in-memory preference store");
     try {
         if (sqlite3_exec(s->_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) throw SQLITE_ERROR;
         s->Prepare();
     } catch (int) {
-        throw PreferenceStoreError(std::string("cannot create an in-memory preference store: ") + sqlite3_errmsg(s->_db));
+        throw PreferenceStoreError(std::string("cannot create an in-memory preference store: ") +
+                                   sqlite3_errmsg(s->_db));
     }
     return s;
 }
@@ -183,7 +194,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
         QueryText(s->_db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
         if (tables != "0") {
             sqlite3_stmt* probe = nullptr;
-            rc = sqlite3_prepare_v2(s->_db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
+            rc =
+                sqlite3_prepare_v2(s->_db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
             sqlite3_finalize(probe);
             if (rc != SQLITE_OK) {
                 why = std::string("not a preference store: ") + sqlite3_errmsg(s->_db);
@@ -206,7 +218,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
         rc = sqlite3_exec(s->_db, kSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             why = sqlite3_errmsg(s->_db);
-            return IsBrokenFileCode(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : OpenResult::Failed;
+            return IsBrokenFileCode(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Broken
+                                                                       : OpenResult::Failed;
         }
         try {
             s->Prepare();
@@ -226,8 +239,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
     if (r == OpenResult::Broken) {
         store.reset();
         std::string aside = MoveAside(path);
-        SS_LOG_WARN("saved data '{}' could not be read ({}); it was moved to '{}' and a fresh store was started", path,
-                    why, aside);
+        SS_LOG_WARN(
+            "saved data '{}' could not be read ({}); it was moved to '{}' and a fresh store was started",
+            path, why, aside);
         r = attempt(why, store);
         if (r == OpenResult::Ok) return store;
     }
@@ -236,8 +250,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
 
 // ---------------------------------------------------------------------------------------------
 void PreferenceStore::LogFailure(std::string_view what, std::string_view key, int rc) {
-    SS_LOG_ERROR("preference store '{}': {} of key '{}' failed: {} ({})", _path.empty() ? ":memory:" : _path, what, key,
-                 sqlite3_errmsg(_db), sqlite3_errstr(rc));
+    SS_LOG_ERROR("preference store '{}': {} of key '{}' failed: {} ({})", _path.empty() ? ":memory:" : _path,
+                 what, key, sqlite3_errmsg(_db), sqlite3_errstr(rc));
 }
 
 bool PreferenceStore::Fetch(std::string_view key, Row& row) {
@@ -253,16 +267,20 @@ bool PreferenceStore::Fetch(std::string_view key, Row& row) {
                 row.i = sqlite3_column_int64(_get, 1);
                 row.f = static_cast<double>(row.i);
                 break;
-            case SQLITE_FLOAT: row.f = sqlite3_column_double(_get, 1); break;
+            case SQLITE_FLOAT:
+                row.f = sqlite3_column_double(_get, 1);
+                break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const void* p = row.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(_get, 1))
-                                                        : sqlite3_column_blob(_get, 1);
+                const void* p = row.type == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_column_text(_get, 1))
+                                    : sqlite3_column_blob(_get, 1);
                 int n = sqlite3_column_bytes(_get, 1);
                 row.s.assign(p ? static_cast<const char*>(p) : "", p ? static_cast<size_t>(n) : 0);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     } else if (rc != SQLITE_DONE) {
         LogFailure("read", key, rc);
@@ -317,15 +335,25 @@ bool PreferenceStore::Write(std::string_view key, ValueKind kind, int64_t i, dou
     sqlite3_bind_text64(_set, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(_set, 2, static_cast<int>(kind));
     switch (kind) {
-        case ValueKind::Int: sqlite3_bind_int64(_set, 3, i); break;
-        case ValueKind::Float: sqlite3_bind_double(_set, 3, f); break;
-        default: sqlite3_bind_text64(_set, 3, NonNull(s), s.size(), SQLITE_STATIC, SQLITE_UTF8); break;
+        case ValueKind::Int:
+            sqlite3_bind_int64(_set, 3, i);
+            break;
+        case ValueKind::Float:
+            sqlite3_bind_double(_set, 3, f);
+            break;
+        default:
+            sqlite3_bind_text64(_set, 3, NonNull(s), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
     }
     return Step(_set, "write", key);
 }
 
-bool PreferenceStore::SetInt(std::string_view key, int32_t value) { return Write(key, ValueKind::Int, value, 0, {}); }
-bool PreferenceStore::SetFloat(std::string_view key, float value) { return Write(key, ValueKind::Float, 0, value, {}); }
+bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    return Write(key, ValueKind::Int, value, 0, {});
+}
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    return Write(key, ValueKind::Float, 0, value, {});
+}
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     return Write(key, ValueKind::String, 0, 0, value);
 }
@@ -343,10 +371,14 @@ ValueKind PreferenceStore::KindOf(std::string_view key) {
     Row row;
     if (!Fetch(key, row)) return ValueKind::None;
     switch (row.kind) {
-        case 0: return ValueKind::Int;
-        case 1: return ValueKind::Float;
-        case 2: return ValueKind::String;
-        default: return ValueKind::None;
+        case 0:
+            return ValueKind::Int;
+        case 1:
+            return ValueKind::Float;
+        case 2:
+            return ValueKind::String;
+        default:
+            return ValueKind::None;
     }
 }
 
@@ -355,14 +387,17 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
     return Step(_delete, "delete", key);
 }
 
-bool PreferenceStore::DeleteAll() { return Step(_deleteAll, "delete", "*"); }
+bool PreferenceStore::DeleteAll() {
+    return Step(_deleteAll, "delete", "*");
+}
 
 std::vector<std::string> PreferenceStore::Keys() {
     std::vector<std::string> out;
     int rc;
     while ((rc = sqlite3_step(_keys)) == SQLITE_ROW) {
         const void* p = sqlite3_column_text(_keys, 0);
-        out.emplace_back(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(_keys, 0)));
+        out.emplace_back(p ? static_cast<const char*>(p) : "",
+                         static_cast<size_t>(sqlite3_column_bytes(_keys, 0)));
     }
     if (rc != SQLITE_DONE) LogFailure("listing", "*", rc);
     sqlite3_reset(_keys);

@@ -31,12 +31,12 @@ enum class ValueKind { None = -1, Int = 0, Float = 1, String = 2 };
 const char* ValueKindName(ValueKind kind);
 
 class PreferenceStoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class PreferenceStore {
-public:
+  public:
     static constexpr const char* FileName = "prefs.sqlite";
 
     // Opens (or creates, mode 0600) `dir`/prefs.sqlite. A file that is not a database, fails the
@@ -70,7 +70,7 @@ public:
     // The file behind the store (empty for an in-memory store).
     const std::string& Path() const { return _path; }
 
-private:
+  private:
     PreferenceStore() = default;
     struct Row;
     void Prepare();

@@ -1,6 +1,6 @@
 #include "engine/render/BlobShadow.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BuiltinAssets.h"
 #include "engine/render/MeshRenderer.h"

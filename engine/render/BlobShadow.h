@@ -7,7 +7,7 @@
 namespace engine {
 
 class BlobShadow : public Renderer {
-public:
+  public:
     SS_CLASS(BlobShadow, Renderer)
     SS_FIELDS(_size, _opacity)
 
@@ -19,7 +19,7 @@ public:
     Bounds WorldBounds() const override;
     void Collect(RenderQueue& queue) override;
 
-private:
+  private:
     Vector2 _size{1, 1};
     float _opacity = 0.5f;
 };

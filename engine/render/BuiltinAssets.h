@@ -9,7 +9,7 @@
 namespace engine::internal {
 
 class BuiltinAssets {
-public:
+  public:
     static const Material* DefaultMaterial();          // lit white
     static const Material* DefaultParticleMaterial();  // unlit, alpha-blended soft dot
     static const Material* DefaultLineMaterial();      // unlit, alpha-blended white

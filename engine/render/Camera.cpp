@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 
@@ -15,17 +15,23 @@ std::vector<Camera*>& Registry() {
 }
 }  // namespace
 
-void Camera::OnEnable() {
+void Camera::WhenEnabled() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::WhenDisabled() {
+    std::erase(Registry(), this);
+}
 
 // Also on destruction: an object torn down without its disable hook must not stay listed.
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() {
+    std::erase(Registry(), this);
+}
 
-const std::vector<Camera*>& Camera::AllCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::AllCameras() {
+    return Registry();
+}
 
 Camera* Camera::Main() {
     Camera* first = nullptr;
@@ -45,8 +51,12 @@ Rect Camera::PixelRect() const {
     return {x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h};
 }
 
-int Camera::PixelWidth() const { return static_cast<int>(std::lround(PixelRect().width)); }
-int Camera::PixelHeight() const { return static_cast<int>(std::lround(PixelRect().height)); }
+int Camera::PixelWidth() const {
+    return static_cast<int>(std::lround(PixelRect().width));
+}
+int Camera::PixelHeight() const {
+    return static_cast<int>(std::lround(PixelRect().height));
+}
 
 float Camera::Aspect() const {
     Rect r = PixelRect();
@@ -87,8 +97,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Vector3 Camera::ViewportFromScreen(Vector3 screen) const {
     Rect r = PixelRect();
-    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.0f, r.height > 0 ? (screen.y - r.y) / r.height : 0.0f,
-            screen.z};
+    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.0f,
+            r.height > 0 ? (screen.y - r.y) / r.height : 0.0f, screen.z};
 }
 
 Ray Camera::ViewportPointToRay(Vector2 viewport) const {
@@ -115,6 +125,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     return ray.GetPoint(d);
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ViewportFromScreen(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ViewportFromScreen(screen));
+}
 
 }  // namespace engine

@@ -20,12 +20,12 @@
 namespace engine {
 
 class Camera : public Behaviour {
-public:
+  public:
     enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
     SS_CLASS(Camera, Behaviour)
-    SS_FIELDS(_fieldOfView, _nearClipPlane, _farClipPlane, _clearFlags, _backgroundColor, _depth, _cullingMask,
-              _orthographic, _orthographicSize, _viewportRect)
+    SS_FIELDS(_fieldOfView, _nearClipPlane, _farClipPlane, _clearFlags, _backgroundColor, _depth,
+              _cullingMask, _orthographic, _orthographicSize, _viewportRect)
 
     float FieldOfView() const { return _fieldOfView; }
     void SetFieldOfView(float degrees) { _fieldOfView = Mathf::Clamp(degrees, 0.01f, 179.0f); }
@@ -73,10 +73,10 @@ public:
     static const std::vector<Camera*>& AllCameras();
 
     ~Camera() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
-private:
+  private:
     Vector3 ViewportFromScreen(Vector3 screen) const;
     float _fieldOfView = 60;
     float _nearClipPlane = 0.3f;

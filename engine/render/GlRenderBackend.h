@@ -11,7 +11,7 @@
 namespace engine {
 
 class GlRenderBackend : public RenderBackend {
-public:
+  public:
     explicit GlRenderBackend(bool gles);
     ~GlRenderBackend() override;
     GlRenderBackend(const GlRenderBackend&) = delete;
@@ -29,9 +29,10 @@ public:
 
     // Compiles a shader pair with the preamble of this context; throws std::runtime_error with
     // the driver's log on failure.
-    static uint32_t BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody, const char* name);
+    static uint32_t BuildProgram(bool gles, const char* vertexBody, const char* fragmentBody,
+                                 const char* name);
 
-private:
+  private:
     struct Program {
         uint32_t id = 0;
         int model = -1, viewProj = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1,

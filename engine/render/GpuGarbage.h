@@ -11,7 +11,7 @@
 namespace engine::internal {
 
 class GpuGarbage {
-public:
+  public:
     struct Names {
         uint32_t vao = 0, vbo = 0, ibo = 0, texture = 0;
         uint64_t contextGeneration = 0;

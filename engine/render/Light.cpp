@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -14,16 +14,24 @@ std::vector<Light*>& Registry() {
 }
 }  // namespace
 
-Vector3 Light::Direction() const { return Vec::Normalized(GetTransform()->Forward()); }
+Vector3 Light::Direction() const {
+    return Vec::Normalized(GetTransform()->Forward());
+}
 
-const std::vector<Light*>& Light::AllLights() { return Registry(); }
+const std::vector<Light*>& Light::AllLights() {
+    return Registry();
+}
 
-void Light::OnEnable() {
+void Light::WhenEnabled() {
     if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
 }
 
-void Light::OnDisable() { std::erase(Registry(), this); }
+void Light::WhenDisabled() {
+    std::erase(Registry(), this);
+}
 
-Light::~Light() { std::erase(Registry(), this); }
+Light::~Light() {
+    std::erase(Registry(), this);
+}
 
 }  // namespace engine

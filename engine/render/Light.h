@@ -10,7 +10,7 @@
 namespace engine {
 
 class Light : public Behaviour {
-public:
+  public:
     enum class LightType { Directional };
 
     SS_CLASS(Light, Behaviour)
@@ -26,10 +26,10 @@ public:
 
     ~Light() override;
     static const std::vector<Light*>& AllLights();
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
-private:
+  private:
     LightType _type = LightType::Directional;
     Color _color{1, 0.96f, 0.88f, 1};
     float _intensity = 1;

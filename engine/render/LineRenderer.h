@@ -9,7 +9,7 @@
 namespace engine {
 
 class LineRenderer : public Renderer {
-public:
+  public:
     SS_CLASS(LineRenderer, Renderer)
     SS_FIELDS(_positions, _startWidth, _endWidth, _startColor, _endColor, _useWorldSpace, _loop)
 
@@ -19,17 +19,25 @@ public:
     void SetPositions(std::vector<Vector3> points) { _positions = std::move(points); }
     // Out-of-range indices are ignored.
     void SetPosition(int index, Vector3 p) {
-        if (index >= 0 && static_cast<size_t>(index) < _positions.size()) _positions[static_cast<size_t>(index)] = p;
+        if (index >= 0 && static_cast<size_t>(index) < _positions.size())
+            _positions[static_cast<size_t>(index)] = p;
     }
     Vector3 GetPosition(int index) const {
-        return index >= 0 && static_cast<size_t>(index) < _positions.size() ? _positions[static_cast<size_t>(index)]
-                                                                           : Vector3(0);
+        return index >= 0 && static_cast<size_t>(index) < _positions.size()
+                   ? _positions[static_cast<size_t>(index)]
+                   : Vector3(0);
     }
-    void SetWidth(float start, float end) { _startWidth = start; _endWidth = end; }
+    void SetWidth(float start, float end) {
+        _startWidth = start;
+        _endWidth = end;
+    }
     void SetWidth(float w) { SetWidth(w, w); }
     float StartWidth() const { return _startWidth; }
     float EndWidth() const { return _endWidth; }
-    void SetColors(Color start, Color end) { _startColor = start; _endColor = end; }
+    void SetColors(Color start, Color end) {
+        _startColor = start;
+        _endColor = end;
+    }
     bool UseWorldSpace() const { return _useWorldSpace; }
     void SetUseWorldSpace(bool on) { _useWorldSpace = on; }
     bool Loop() const { return _loop; }
@@ -38,7 +46,7 @@ public:
     Bounds WorldBounds() const override;
     void Collect(RenderQueue& queue) override;
 
-private:
+  private:
     std::vector<Vector3> WorldPoints() const;
     std::vector<Vector3> _positions;
     float _startWidth = 0.1f;

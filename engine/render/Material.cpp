@@ -19,7 +19,8 @@ std::unique_ptr<Material> Material::Clone() const {
 }
 
 Color* Material::ColorSlot(std::string_view name) {
-    if (name == "_Color" || name == "_BaseColor" || name == "_TintColor" || name == "_MainColor") return &_color;
+    if (name == "_Color" || name == "_BaseColor" || name == "_TintColor" || name == "_MainColor")
+        return &_color;
     if (name == "_EmissionColor") return &_emission;
     if (name == "_SkyColor" || name == "_TopColor" || name == "_SkyTint") return &_skyTopColor;
     if (name == "_HorizonColor" || name == "_MiddleColor") return &_skyHorizonColor;
@@ -28,8 +29,8 @@ Color* Material::ColorSlot(std::string_view name) {
 }
 
 bool Material::HasProperty(std::string_view name) const {
-    return const_cast<Material*>(this)->ColorSlot(name) != nullptr || name == "_MainTex" || name == "_Exponent" ||
-           name == "_Rotation" || name == "_Exposure";
+    return const_cast<Material*>(this)->ColorSlot(name) != nullptr || name == "_MainTex" ||
+           name == "_Exponent" || name == "_Rotation" || name == "_Exposure";
 }
 
 void Material::SetColor(std::string_view name, Color c) {
@@ -42,9 +43,12 @@ Color Material::GetColor(std::string_view name) const {
 }
 
 void Material::SetFloat(std::string_view name, float v) {
-    if (name == "_Exponent") _skyExponent = v;
-    else if (name == "_Rotation") _skyRotation = v;
-    else if (name == "_Exposure") _exposure = v;
+    if (name == "_Exponent")
+        _skyExponent = v;
+    else if (name == "_Rotation")
+        _skyRotation = v;
+    else if (name == "_Exposure")
+        _exposure = v;
 }
 
 float Material::GetFloat(std::string_view name) const {

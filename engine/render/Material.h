@@ -23,15 +23,15 @@
 
 namespace engine {
 
-class Material : public ScriptableObject {
-public:
+class Material : public DataAsset {
+  public:
     enum class ShaderKind { Lit, Unlit, SkyGradient, SkyCube, SkyPanoramic };
     enum class BlendMode { Opaque, Transparent, Additive };
 
-    SS_CLASS(Material, ScriptableObject)
-    SS_FIELDS(_shader, _blend, _color, _mainTexture, _emission, _tiling, _offset, _doubleSided, _fog, _renderQueue,
-              _skyTopColor, _skyHorizonColor, _skyBottomColor, _skyExponent, _cubeFaces, _panorama, _skyRotation,
-              _exposure)
+    SS_CLASS(Material, DataAsset)
+    SS_FIELDS(_shader, _blend, _color, _mainTexture, _emission, _tiling, _offset, _doubleSided, _fog,
+              _renderQueue, _skyTopColor, _skyHorizonColor, _skyBottomColor, _skyExponent, _cubeFaces,
+              _panorama, _skyRotation, _exposure)
 
     Material();
     ~Material() override;
@@ -77,7 +77,10 @@ public:
     void SetSkyExponent(float e) { _skyExponent = e; }
     // Cube faces in the order +X, -X, +Y, -Y, +Z, -Z.
     const std::vector<Ref<Texture>>& CubeFaces() const { return _cubeFaces; }
-    void SetCubeFaces(std::vector<Ref<Texture>> faces) { _cubeFaces = std::move(faces); ++_cubeVersion; }
+    void SetCubeFaces(std::vector<Ref<Texture>> faces) {
+        _cubeFaces = std::move(faces);
+        ++_cubeVersion;
+    }
     uint64_t CubeVersion() const { return _cubeVersion; }
     Texture* Panorama() const { return _panorama.Get(); }
     void SetPanorama(Texture* t) { _panorama = t; }
@@ -99,7 +102,7 @@ public:
     // GPU cubemap handle for sky materials (owned by the GL renderer).
     Texture::GpuHandle& CubeGpu() const { return _cubeGpu; }
 
-private:
+  private:
     Color* ColorSlot(std::string_view name);
     ShaderKind _shader = ShaderKind::Lit;
     BlendMode _blend = BlendMode::Opaque;

@@ -28,7 +28,9 @@ struct Builder {
         if (glm::dot(n, outward) < 0) std::swap(b, c);
         i.insert(i.end(), {a, b, c});
     }
-    void TriSmooth(uint32_t a, uint32_t b, uint32_t c) { Tri(a, b, c, v[a].normal + v[b].normal + v[c].normal); }
+    void TriSmooth(uint32_t a, uint32_t b, uint32_t c) {
+        Tri(a, b, c, v[a].normal + v[b].normal + v[c].normal);
+    }
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {  // a b c d around the quad
         TriSmooth(a, b, c);
         TriSmooth(a, c, d);
@@ -163,7 +165,8 @@ void BuildPlane(Builder& b, float width, float depth, int cells) {
     std::vector<uint32_t> grid;
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(cells), v = static_cast<float>(z) / static_cast<float>(cells);
+            float u = static_cast<float>(x) / static_cast<float>(cells),
+                  v = static_cast<float>(z) / static_cast<float>(cells);
             grid.push_back(b.Add({(u - 0.5f) * width, 0, (v - 0.5f) * depth}, n, {u, v}));
         }
     int row = cells + 1;
@@ -253,7 +256,9 @@ std::unique_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type, Vector3 size, in
     return FromBuilder(b, name);
 }
 
-std::unique_ptr<Mesh> Mesh::CreateBox(Vector3 size) { return CreatePrimitive(PrimitiveType::Box, size); }
+std::unique_ptr<Mesh> Mesh::CreateBox(Vector3 size) {
+    return CreatePrimitive(PrimitiveType::Box, size);
+}
 std::unique_ptr<Mesh> Mesh::CreateSphere(float diameter, int segments, int rings, bool flat) {
     return CreatePrimitive(PrimitiveType::Sphere, Vector3(diameter), segments, rings, flat);
 }
@@ -275,7 +280,9 @@ std::unique_ptr<Mesh> Mesh::CreateQuad(float width, float height) {
     return CreatePrimitive(PrimitiveType::Quad, {width, height, 1});
 }
 
-void Mesh::OnLoaded() { Build(); }
+void Mesh::OnLoaded() {
+    Build();
+}
 
 void Mesh::Build() {
     if (_primitive == PrimitiveType::None) return;
@@ -290,7 +297,8 @@ void Mesh::Build() {
 }
 
 void Mesh::MarkChanged() {
-    if (_subMeshes.empty() && !_indices.empty()) _subMeshes.push_back({0, static_cast<uint32_t>(_indices.size())});
+    if (_subMeshes.empty() && !_indices.empty())
+        _subMeshes.push_back({0, static_cast<uint32_t>(_indices.size())});
     if (_vertices.empty()) {
         _bounds = Bounds{};
     } else {
@@ -322,7 +330,8 @@ void Mesh::RecalculateNormals() {
 
 void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes, std::vector<std::string> names) {
     uint32_t n = static_cast<uint32_t>(_indices.size());
-    std::erase_if(subMeshes, [n](const SubMesh& s) { return s.firstIndex > n || s.indexCount > n - s.firstIndex; });
+    std::erase_if(subMeshes,
+                  [n](const SubMesh& s) { return s.firstIndex > n || s.indexCount > n - s.firstIndex; });
     _subMeshes = std::move(subMeshes);
     names.resize(_subMeshes.size());
     _subMeshNames = std::move(names);
@@ -357,7 +366,8 @@ std::unique_ptr<Mesh> Mesh::LoadObj(const std::string& text, const std::string& 
         } else {
             missingNormals = true;
         }
-        if (idx.texcoord_index >= 0 && static_cast<size_t>(idx.texcoord_index) * 2 + 1 < attrib.texcoords.size()) {
+        if (idx.texcoord_index >= 0 &&
+            static_cast<size_t>(idx.texcoord_index) * 2 + 1 < attrib.texcoords.size()) {
             size_t t = static_cast<size_t>(idx.texcoord_index) * 2;
             v.uv = {attrib.texcoords[t], attrib.texcoords[t + 1]};
         }

@@ -23,11 +23,11 @@
 
 namespace engine {
 
-class Mesh : public ScriptableObject {
-public:
+class Mesh : public DataAsset {
+  public:
     enum class PrimitiveType { None, Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
 
-    SS_CLASS(Mesh, ScriptableObject)
+    SS_CLASS(Mesh, DataAsset)
     SS_FIELDS(_primitive, _size, _segments, _rings, _flatShading)
 
     struct Vertex {
@@ -47,15 +47,17 @@ public:
     // size: box extents (full size); sphere: x = diameter; capsule: x = diameter, y = height;
     // cylinder and cone: x = diameter, y = height; plane and quad: x by z (a plane lies in XZ facing
     // up, a quad in XY facing -Z, toward a default camera).
-    static std::unique_ptr<Mesh> CreatePrimitive(PrimitiveType type, Vector3 size = Vector3(1), int segments = 12,
-                                                 int rings = 8, bool flatShading = true);
+    static std::unique_ptr<Mesh> CreatePrimitive(PrimitiveType type, Vector3 size = Vector3(1),
+                                                 int segments = 12, int rings = 8, bool flatShading = true);
     static std::unique_ptr<Mesh> CreateBox(Vector3 size = Vector3(1));
-    static std::unique_ptr<Mesh> CreateSphere(float diameter = 1, int segments = 12, int rings = 8, bool flat = true);
-    static std::unique_ptr<Mesh> CreateCapsule(float diameter = 1, float height = 2, int segments = 12, int rings = 8,
-                                               bool flat = true);
+    static std::unique_ptr<Mesh> CreateSphere(float diameter = 1, int segments = 12, int rings = 8,
+                                              bool flat = true);
+    static std::unique_ptr<Mesh> CreateCapsule(float diameter = 1, float height = 2, int segments = 12,
+                                               int rings = 8, bool flat = true);
     static std::unique_ptr<Mesh> CreateCylinder(float diameter = 1, float height = 2, int segments = 12,
                                                 bool flat = true);
-    static std::unique_ptr<Mesh> CreateCone(float diameter = 1, float height = 1, int segments = 12, bool flat = true);
+    static std::unique_ptr<Mesh> CreateCone(float diameter = 1, float height = 1, int segments = 12,
+                                            bool flat = true);
     static std::unique_ptr<Mesh> CreatePlane(float width = 10, float depth = 10, int cells = 1);
     static std::unique_ptr<Mesh> CreateQuad(float width = 1, float height = 1);
 
@@ -92,7 +94,7 @@ public:
     };
     GpuHandle& Gpu() const { return _gpu; }
 
-private:
+  private:
     void Build();
     PrimitiveType _primitive = PrimitiveType::None;
     Vector3 _size{1, 1, 1};

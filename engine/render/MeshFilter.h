@@ -9,7 +9,7 @@
 namespace engine {
 
 class MeshFilter : public Component {
-public:
+  public:
     SS_CLASS(MeshFilter, Component)
     SS_FIELDS(_mesh)
 
@@ -25,7 +25,7 @@ public:
         return _owned.get();
     }
 
-private:
+  private:
     Ref<Mesh> _mesh;
     std::unique_ptr<Mesh> _owned;
 };

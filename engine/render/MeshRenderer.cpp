@@ -1,6 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BuiltinAssets.h"
 
@@ -23,7 +23,8 @@ Bounds MeshRenderer::WorldBounds() const {
     const Mesh* mesh = GetMesh();
     if (!mesh) return {Vector3(0), Vector3(-1)};
     const Transform* t = GetTransform();
-    if (t->ChangeVersion() != _boundsVersion || mesh != _boundsMesh || mesh->Version() != _boundsMeshVersion) {
+    if (t->ChangeVersion() != _boundsVersion || mesh != _boundsMesh ||
+        mesh->Version() != _boundsMeshVersion) {
         _worldBounds = TransformBounds(mesh->GetBounds(), t->LocalToWorldMatrix());
         _boundsVersion = t->ChangeVersion();
         _boundsMesh = mesh;
@@ -40,7 +41,8 @@ void MeshRenderer::Collect(RenderQueue& queue) {
     const Material* fallback = internal::BuiltinAssets::DefaultMaterial();
     size_t subs = mesh->SubMeshes().size();
     for (size_t i = 0; i < subs; ++i)
-        queue.AddMesh(mesh, static_cast<uint32_t>(i), DrawMaterial(i, fallback), model, depth, SortingOrder());
+        queue.AddMesh(mesh, static_cast<uint32_t>(i), DrawMaterial(i, fallback), model, depth,
+                      SortingOrder());
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class MeshRenderer : public Renderer {
-public:
+  public:
     SS_CLASS(MeshRenderer, Renderer)
     SS_FIELDS()
 
@@ -16,7 +16,7 @@ public:
     void Collect(RenderQueue& queue) override;
     Mesh* GetMesh() const;
 
-private:
+  private:
     mutable Ref<MeshFilter> _filter;
     mutable uint64_t _boundsVersion = 0;
     mutable uint64_t _boundsMeshVersion = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BuiltinAssets.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,23 +24,27 @@ constexpr float kGravity = 9.81f;
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
+ParticleSystem::~ParticleSystem() {
+    std::erase(Registry(), this);
+}
 
-const std::vector<ParticleSystem*>& ParticleSystem::AllSystems() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::AllSystems() {
+    return Registry();
+}
 
-void ParticleSystem::Awake() {
+void ParticleSystem::WhenCreated() {
     _rng = _randomSeed != 0 ? static_cast<uint32_t>(_randomSeed) : NextAutoSeed();
     if (_rng == 0) _rng = 1;
 }
 
-void ParticleSystem::OnEnable() {
-    Renderer::OnEnable();
+void ParticleSystem::WhenEnabled() {
+    Renderer::WhenEnabled();
     if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
-    if (_playOnAwake && !_playing) Play();
+    if (_playWhenEnabled && !_playing) Play();
 }
 
-void ParticleSystem::OnDisable() {
-    Renderer::OnDisable();
+void ParticleSystem::WhenDisabled() {
+    Renderer::WhenDisabled();
     std::erase(Registry(), this);
 }
 
@@ -217,7 +221,8 @@ void ParticleSystem::Collect(RenderQueue& queue) {
     bool local = _simulationSpace == SimulationSpace::Local;
     const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
     float depth = queue.DepthOf(WorldBounds().center);
-    DynamicVertex* v = queue.AddDynamic(mat, static_cast<uint32_t>(_particles.size() * 6), depth, SortingOrder());
+    DynamicVertex* v =
+        queue.AddDynamic(mat, static_cast<uint32_t>(_particles.size() * 6), depth, SortingOrder());
     Vector3 right = queue.right * 0.5f, up = queue.up * 0.5f;
     bool keys = !_colorOverLifetime.empty();
     for (const Particle& p : _particles) {

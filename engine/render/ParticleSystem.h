@@ -21,7 +21,7 @@
 namespace engine {
 
 class ParticleSystem : public Renderer {
-public:
+  public:
     enum class SimulationSpace { Local, World };
     enum class ShapeType { Point, Sphere, Cone, Box };
     enum class StopBehavior { StopEmitting, StopEmittingAndClear };
@@ -29,9 +29,9 @@ public:
     struct Burst : Reflectable {
         SS_CLASS(Burst, Reflectable)
         SS_FIELDS(time, count, cycles, interval)
-        float time = 0;      // seconds into the cycle
+        float time = 0;  // seconds into the cycle
         int count = 10;
-        int cycles = 1;      // repeats within one cycle of the system
+        int cycles = 1;  // repeats within one cycle of the system
         float interval = 0.01f;
     };
     struct ColorKey : Reflectable {
@@ -51,10 +51,10 @@ public:
     };
 
     SS_CLASS(ParticleSystem, Renderer)
-    SS_FIELDS(_duration, _looping, _playOnAwake, _startDelay, _startLifetime, _startSpeed, _startSize,
-              _startColor, _startColor2, _gravityModifier, _simulationSpace, _maxParticles, _rateOverTime, _bursts,
-              _shape, _shapeRadius, _shapeAngle, _shapeBox, _colorOverLifetime, _endSizeMultiplier, _drag,
-              _randomSeed)
+    SS_FIELDS(_duration, _looping, _playWhenEnabled, _startDelay, _startLifetime, _startSpeed, _startSize,
+              _startColor, _startColor2, _gravityModifier, _simulationSpace, _maxParticles, _rateOverTime,
+              _bursts, _shape, _shapeRadius, _shapeAngle, _shapeBox, _colorOverLifetime, _endSizeMultiplier,
+              _drag, _randomSeed)
 
     ParticleSystem();
     ~ParticleSystem() override;
@@ -84,13 +84,16 @@ public:
     void SetDuration(float d) { _duration = d > 0.01f ? d : 0.01f; }
     bool Looping() const { return _looping; }
     void SetLooping(bool on) { _looping = on; }
-    void SetPlayOnAwake(bool on) { _playOnAwake = on; }
+    void SetPlayWhenEnabled(bool on) { _playWhenEnabled = on; }
     void SetStartDelay(float d) { _startDelay = d; }
     void SetStartLifetime(float min, float max) { _startLifetime = {min, max}; }
     void SetStartSpeed(float min, float max) { _startSpeed = {min, max}; }
     void SetStartSize(float min, float max) { _startSize = {min, max}; }
     void SetStartColor(Color c) { _startColor = _startColor2 = c; }
-    void SetStartColor(Color a, Color b) { _startColor = a; _startColor2 = b; }
+    void SetStartColor(Color a, Color b) {
+        _startColor = a;
+        _startColor2 = b;
+    }
     void SetGravityModifier(float g) { _gravityModifier = g; }
     SimulationSpace GetSimulationSpace() const { return _simulationSpace; }
     void SetSimulationSpace(SimulationSpace s) { _simulationSpace = s; }
@@ -105,7 +108,10 @@ public:
     }
     void SetColorOverLifetime(std::vector<ColorKey> keys) { _colorOverLifetime = std::move(keys); }
     void SetEndSizeMultiplier(float m) { _endSizeMultiplier = m; }
-    void SetRandomSeed(uint32_t seed) { _randomSeed = static_cast<int64_t>(seed); _rng = seed ? seed : 1; }
+    void SetRandomSeed(uint32_t seed) {
+        _randomSeed = static_cast<int64_t>(seed);
+        _rng = seed ? seed : 1;
+    }
 
     // The colour multiplier of the colour-over-lifetime keys at t (0..1).
     Color ColorAt(float t) const;
@@ -113,13 +119,13 @@ public:
     Bounds WorldBounds() const override;
     void Collect(RenderQueue& queue) override;
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
     static const std::vector<ParticleSystem*>& AllSystems();
 
-private:
+  private:
     float RandomValue();
     float RandomRange(Vector2 range) { return range.x + (range.y - range.x) * RandomValue(); }
     void EmitOne();
@@ -128,7 +134,7 @@ private:
 
     float _duration = 5;
     bool _looping = true;
-    bool _playOnAwake = true;
+    bool _playWhenEnabled = true;
     float _startDelay = 0;
     Vector2 _startLifetime{5, 5};
     Vector2 _startSpeed{5, 5};
@@ -154,7 +160,7 @@ private:
     bool _paused = false;
     bool _emitting = false;
     Bounds _localBounds{Vector3(0), Vector3(-1)};  // of the particles, in simulation space
-    float _time = 0;          // within the current cycle
+    float _time = 0;                               // within the current cycle
     float _delayLeft = 0;
     uint32_t _rng = 1;
     int _systemIndex = -1;

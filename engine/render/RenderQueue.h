@@ -26,12 +26,12 @@ struct DrawItem {
     Kind kind = Kind::Mesh;
     const Mesh* mesh = nullptr;
     uint32_t subMesh = 0;
-    const Material* material = nullptr;   // never null for Mesh and Dynamic items
-    const Texture* texture = nullptr;     // WorldUi only
-    const Matrix4x4* model = nullptr;     // the object's cached world matrix (valid for this frame)
-    uint32_t firstVertex = 0;             // Dynamic: into RenderQueue::dynamicVertices; WorldUi: into UiBatch
+    const Material* material = nullptr;  // never null for Mesh and Dynamic items
+    const Texture* texture = nullptr;    // WorldUi only
+    const Matrix4x4* model = nullptr;    // the object's cached world matrix (valid for this frame)
+    uint32_t firstVertex = 0;            // Dynamic: into RenderQueue::dynamicVertices; WorldUi: into UiBatch
     uint32_t vertexCount = 0;
-    float depth = 0;                      // distance along the camera's forward axis
+    float depth = 0;  // distance along the camera's forward axis
     int queue = 2000;
     int sortingOrder = 0;
     bool hasScissor = false;
@@ -75,13 +75,13 @@ struct RenderQueue {
     }
     float DepthOf(const Vector3& p) const { return glm::dot(p - position, forward); }
     // Adds a mesh draw, sorted into the opaque or transparent list by its material.
-    void AddMesh(const Mesh* mesh, uint32_t subMesh, const Material* material, const Matrix4x4& model, float depth,
-                 int sortingOrder);
+    void AddMesh(const Mesh* mesh, uint32_t subMesh, const Material* material, const Matrix4x4& model,
+                 float depth, int sortingOrder);
     // Adds triangles (vertex count a multiple of 3) drawn with `material`; returns where to write them.
     DynamicVertex* AddDynamic(const Material* material, uint32_t vertexCount, float depth, int sortingOrder);
     void Sort();
 
-private:
+  private:
     struct SortKey {
         int queue;
         float depth;

@@ -20,28 +20,55 @@ Settings& S() {
 }
 }  // namespace
 
-bool RenderSettings::Fog() { return S().fog; }
-void RenderSettings::SetFog(bool on) { S().fog = on; }
-Color RenderSettings::FogColor() { return S().fogColor; }
-void RenderSettings::SetFogColor(Color c) { S().fogColor = c; }
-float RenderSettings::FogStartDistance() { return S().fogStart; }
-void RenderSettings::SetFogStartDistance(float d) { S().fogStart = d; }
-float RenderSettings::FogEndDistance() { return S().fogEnd; }
-void RenderSettings::SetFogEndDistance(float d) { S().fogEnd = d; }
-Color RenderSettings::AmbientLight() { return S().ambient; }
-void RenderSettings::SetAmbientLight(Color c) { S().ambient = c; }
-Material* RenderSettings::Skybox() { return S().skybox.Get(); }
-void RenderSettings::SetSkybox(Material* material) { S().skybox = material; }
+bool RenderSettings::Fog() {
+    return S().fog;
+}
+void RenderSettings::SetFog(bool on) {
+    S().fog = on;
+}
+Color RenderSettings::FogColor() {
+    return S().fogColor;
+}
+void RenderSettings::SetFogColor(Color c) {
+    S().fogColor = c;
+}
+float RenderSettings::FogStartDistance() {
+    return S().fogStart;
+}
+void RenderSettings::SetFogStartDistance(float d) {
+    S().fogStart = d;
+}
+float RenderSettings::FogEndDistance() {
+    return S().fogEnd;
+}
+void RenderSettings::SetFogEndDistance(float d) {
+    S().fogEnd = d;
+}
+Color RenderSettings::AmbientLight() {
+    return S().ambient;
+}
+void RenderSettings::SetAmbientLight(Color c) {
+    S().ambient = c;
+}
+Material* RenderSettings::Skybox() {
+    return S().skybox.Get();
+}
+void RenderSettings::SetSkybox(Material* material) {
+    S().skybox = material;
+}
 
-void RenderSettings::SubmitUi(const UiVertex* verts, size_t count, const Texture* tex, const RectInt* scissor) {
+void RenderSettings::SubmitUi(const UiVertex* verts, size_t count, const Texture* tex,
+                              const RectInt* scissor) {
     UiBatch::Current().Submit(verts, count, tex, scissor);
 }
 
-void RenderSettings::SubmitUiWorld(const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
-                                   const RectInt* scissor) {
+void RenderSettings::SubmitUiWorld(const Matrix4x4& model, const UiVertex* verts, size_t count,
+                                   const Texture* tex, const RectInt* scissor) {
     UiBatch::Current().SubmitWorld(model, verts, count, tex, scissor);
 }
 
-void RenderSettings::Reset() { S() = Settings{}; }
+void RenderSettings::Reset() {
+    S() = Settings{};
+}
 
 }  // namespace engine

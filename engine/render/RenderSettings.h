@@ -4,9 +4,10 @@
 // Index
 //   RenderSettings::Fog / FogColor / FogStartDistance / FogEndDistance   linear fog
 //   RenderSettings::AmbientLight                                         ambient colour added to lit surfaces
-//   RenderSettings::Skybox                                               sky material (gradient, cube or panorama)
-//   RenderSettings::SubmitUi / SubmitUiWorld                             UI triangles for this frame (UiBatch.h)
-//   RenderSettings::Reset                                                back to the defaults (scene loads, tests)
+//   RenderSettings::Skybox                                               sky material (gradient, cube or
+//   panorama) RenderSettings::SubmitUi / SubmitUiWorld                             UI triangles for this
+//   frame (UiBatch.h) RenderSettings::Reset                                                back to the
+//   defaults (scene loads, tests)
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ class Texture;
 class Material;
 
 class RenderSettings {
-public:
+  public:
     static bool Fog();
     static void SetFog(bool on);
     static Color FogColor();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderBackend.h"
@@ -61,39 +61,50 @@ void ApplySceneSettings(Scene* scene) {
     RenderSettings::SetSkybox(s.skybox.Get());
 }
 
-float Luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Luminance(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, std::function<Vector2Int()> drawableSize)
     : _backend(std::move(backend)), _drawableSize(std::move(drawableSize)) {
     ActiveSlot() = this;
-    SceneManager::SceneLoaded.Add(&ApplySceneSettings);
+    SceneLoader::SceneLoaded.Add(&ApplySceneSettings);
 }
 
 RenderSystem::~RenderSystem() {
-    SceneManager::SceneLoaded.Remove(&ApplySceneSettings);
+    SceneLoader::SceneLoaded.Remove(&ApplySceneSettings);
     if (ActiveSlot() == this) ActiveSlot() = nullptr;
 }
 
-std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless() { return std::make_unique<RenderSystem>(); }
+std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless() {
+    return std::make_unique<RenderSystem>();
+}
 
 std::unique_ptr<RenderSystem> RenderSystem::CreateGl(bool gles, std::function<Vector2Int()> drawableSize) {
     return std::make_unique<RenderSystem>(std::make_unique<GlRenderBackend>(gles), std::move(drawableSize));
 }
 
-RenderSystem* RenderSystem::Active() { return ActiveSlot(); }
+RenderSystem* RenderSystem::Active() {
+    return ActiveSlot();
+}
 
 void RenderSystem::OnAnimate(float dt) {
     if (!_simulateParticles) return;
     // Copy: a system may be disabled or destroyed by something reacting to the frame.
-    std::vector<Ref<ParticleSystem>> systems(ParticleSystem::AllSystems().begin(), ParticleSystem::AllSystems().end());
+    std::vector<Ref<ParticleSystem>> systems(ParticleSystem::AllSystems().begin(),
+                                             ParticleSystem::AllSystems().end());
     for (const auto& ps : systems)
         if (ParticleSystem* p = ps.Get()) p->Simulate(dt);
 }
 
-void RenderSystem::OnRender() { RenderFrame(); }
+void RenderSystem::OnRender() {
+    RenderFrame();
+}
 
-void RenderSystem::OnShutdown() { UiBatch::Current().Clear(); }
+void RenderSystem::OnShutdown() {
+    UiBatch::Current().Clear();
+}
 
 void RenderSystem::BuildLighting() {
     FrameLighting l;
@@ -157,7 +168,7 @@ void RenderSystem::BuildQueues() {
         }
         for (Renderer* r : renderers) {
             if (r->IsDestroyRequested()) continue;
-            if (((1u << r->GetGameObject()->Layer()) & static_cast<uint32_t>(q.cullingMask)) == 0) continue;
+            if (((1u << r->GetSceneObject()->Layer()) & static_cast<uint32_t>(q.cullingMask)) == 0) continue;
             Bounds b = r->WorldBounds();
             if (b.extents.x < 0) continue;
             if (!q.frustum.Intersects(b.center, b.extents)) {
@@ -202,12 +213,14 @@ void RenderSystem::UpdateVisibility() {
 void RenderSystem::RenderFrame() {
     if (_drawableSize) {
         Vector2Int s = _drawableSize();
-        if (s.x > 0 && s.y > 0 && (s.x != Screen::Width() || s.y != Screen::Height())) Screen::SetSize(s.x, s.y);
+        if (s.x > 0 && s.y > 0 && (s.x != Screen::Width() || s.y != Screen::Height()))
+            Screen::SetSize(s.x, s.y);
     }
     ++_frame;
     BuildLighting();
     BuildQueues();
-    if (_backend) _backend->DrawFrame(_queues, UiBatch::Current(), _lighting, {Screen::Width(), Screen::Height()});
+    if (_backend)
+        _backend->DrawFrame(_queues, UiBatch::Current(), _lighting, {Screen::Width(), Screen::Height()});
     UiBatch::Current().Clear();
     // After drawing: a visibility hook may destroy what the queues point at.
     UpdateVisibility();

@@ -25,7 +25,7 @@
 namespace engine {
 
 struct FrameLighting {
-    Vector3 lightDirection{0, -1, 0};  // direction the light travels (world)
+    Vector3 lightDirection{0, -1, 0};   // direction the light travels (world)
     Color lightColor = Color::Black();  // colour x intensity; black when there is no light
     Color ambient{0.2f, 0.2f, 0.2f, 1};
     bool fog = false;
@@ -34,22 +34,22 @@ struct FrameLighting {
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual void BeginFrame(Vector2Int drawableSize) { (void)drawableSize; }
-    virtual void DrawFrame(const std::vector<RenderQueue>& queues, const UiBatch& ui, const FrameLighting& lighting,
-                           Vector2Int drawableSize) = 0;
+    virtual void DrawFrame(const std::vector<RenderQueue>& queues, const UiBatch& ui,
+                           const FrameLighting& lighting, Vector2Int drawableSize) = 0;
     virtual bool SaveScreenshot(const std::string& path) = 0;
     virtual const char* Name() const = 0;
 };
 
 class RenderSystem : public Subsystem {
-public:
+  public:
     struct Stats {
-        size_t renderers = 0;     // enabled renderers considered
-        size_t drawn = 0;         // draw items over all cameras
-        size_t culled = 0;        // renderer x camera pairs rejected by the frustum
-        size_t particles = 0;     // live particles
+        size_t renderers = 0;  // enabled renderers considered
+        size_t drawn = 0;      // draw items over all cameras
+        size_t culled = 0;     // renderer x camera pairs rejected by the frustum
+        size_t particles = 0;  // live particles
         size_t uiVertices = 0;
         size_t cameras = 0;
     };
@@ -82,7 +82,7 @@ public:
     // Simulate particles when OnAnimate runs (off for runs that step particles by hand).
     void SetSimulateParticles(bool on) { _simulateParticles = on; }
 
-private:
+  private:
     void BuildLighting();
     void BuildQueues();
     void UpdateVisibility();

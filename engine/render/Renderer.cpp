@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -36,8 +36,8 @@ Frustum Frustum::FromMatrix(const Matrix4x4& m) {
     return f;
 }
 
-void RenderQueue::AddMesh(const Mesh* mesh, uint32_t subMesh, const Material* material, const Matrix4x4& model,
-                          float depth, int sortingOrder) {
+void RenderQueue::AddMesh(const Mesh* mesh, uint32_t subMesh, const Material* material,
+                          const Matrix4x4& model, float depth, int sortingOrder) {
     DrawItem d;
     d.kind = DrawItem::Kind::Mesh;
     d.mesh = mesh;
@@ -107,7 +107,9 @@ Renderer::~Renderer() {
     }
 }
 
-Material* Renderer::SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0].Get(); }
+Material* Renderer::SharedMaterial() const {
+    return _materials.empty() ? nullptr : _materials[0].Get();
+}
 
 void Renderer::SetSharedMaterial(Material* m) {
     if (_materials.empty())
@@ -131,7 +133,8 @@ bool Renderer::OwnsMaterial(size_t index) const {
     if (index >= _materials.size()) return false;
     const Material* m = _materials[index].Get();
     if (!m) return false;
-    return std::any_of(_ownedMaterials.begin(), _ownedMaterials.end(), [m](const auto& p) { return p.get() == m; });
+    return std::any_of(_ownedMaterials.begin(), _ownedMaterials.end(),
+                       [m](const auto& p) { return p.get() == m; });
 }
 
 Material* Renderer::GetMaterial() {
@@ -172,23 +175,23 @@ const Material* Renderer::DrawMaterial(size_t index, const Material* fallback) c
 void Renderer::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
-    MonoBehaviour::ForEachWithHook(GetGameObject(), visible ? kHookBecameVisible : kHookBecameInvisible,
-                                   [visible](MonoBehaviour* mb) {
-                                       if (visible)
-                                           mb->OnBecameVisible();
-                                       else
-                                           mb->OnBecameInvisible();
-                                   });
+    Behaviour::ForEachWithHook(GetSceneObject(), visible ? kHookWhenSeen : kHookWhenUnseen,
+                               [visible](Behaviour* mb) {
+                                   if (visible)
+                                       mb->WhenSeen();
+                                   else
+                                       mb->WhenUnseen();
+                               });
 }
 
-void Renderer::OnEnable() {
+void Renderer::WhenEnabled() {
     auto& r = Registry();
     if (_registryIndex >= 0) return;
     _registryIndex = static_cast<int>(r.size());
     r.push_back(this);
 }
 
-void Renderer::OnDisable() {
+void Renderer::WhenDisabled() {
     auto& r = Registry();
     if (_registryIndex >= 0) {
         size_t i = static_cast<size_t>(_registryIndex);
@@ -200,12 +203,13 @@ void Renderer::OnDisable() {
     SetVisible(false);
 }
 
-void Renderer::OnDestroy() {
-    for (auto& m : _ownedMaterials) std::erase_if(_materials, [&](const Ref<Material>& r) { return r.Get() == m.get(); });
+void Renderer::WhenDestroyed() {
+    for (auto& m : _ownedMaterials)
+        std::erase_if(_materials, [&](const Ref<Material>& r) { return r.Get() == m.get(); });
     _ownedMaterials.clear();
 }
 
-void Renderer::OnCloned(const Component& source) {
+void Renderer::WhenCloned(const Component& source) {
     // A copy gets its own copies of the source's private materials, as if it had asked for them.
     const auto* src = dynamic_cast<const Renderer*>(&source);
     if (!src) return;
@@ -218,7 +222,9 @@ void Renderer::OnCloned(const Component& source) {
     }
 }
 
-const std::vector<Renderer*>& Renderer::AllRenderers() { return Registry(); }
+const std::vector<Renderer*>& Renderer::AllRenderers() {
+    return Registry();
+}
 
 void Renderer::RenderFrame() {
     if (RenderSystem* rs = RenderSystem::Active()) rs->RenderFrame();

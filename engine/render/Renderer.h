@@ -12,7 +12,7 @@
 //   Renderer::AllRenderers                enabled renderers of the active objects
 //
 // Visibility: when a renderer becomes seen by some camera its object's behaviours get
-// OnBecameVisible; when no camera sees it any more (or it is disabled) they get OnBecameInvisible.
+// WhenSeen; when no camera sees it any more (or it is disabled) they get WhenUnseen.
 #pragma once
 
 #include <memory>
@@ -28,7 +28,7 @@
 namespace engine {
 
 class Renderer : public Behaviour {
-public:
+  public:
     SS_CLASS(Renderer, Behaviour)
     SS_FIELDS(_materials, _sortingOrder)
 
@@ -72,20 +72,20 @@ public:
 
     static const std::vector<Renderer*>& AllRenderers();
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void OnCloned(const Component& source) override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
+    void WhenCloned(const Component& source) override;
 
     // Render-system bookkeeping.
     void SetVisible(bool visible);  // delivers the visibility hooks on a change
     uint64_t _seenFrame = 0;        // last frame some camera saw it
 
-protected:
+  protected:
     // Material of slot `index` for drawing: the assigned one, else the fallback.
     const Material* DrawMaterial(size_t index, const Material* fallback) const;
 
-private:
+  private:
     std::vector<Ref<Material>> _materials;
     int _sortingOrder = 0;
     std::vector<std::unique_ptr<Material>> _ownedMaterials;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Screen {
-public:
+  public:
     static int Width() { return S().width; }
     static int Height() { return S().height; }
     // Resizes; a safe area that covered the whole old screen keeps covering the whole new one.
@@ -23,7 +23,7 @@ public:
     static float Dpi() { return S().dpi; }
     static void SetDpi(float dpi) { S().dpi = dpi; }
 
-private:
+  private:
     struct State {
         int width = 540;
         int height = 960;

@@ -8,14 +8,14 @@
 namespace engine {
 
 class Skybox : public Behaviour {
-public:
+  public:
     SS_CLASS(Skybox, Behaviour)
     SS_FIELDS(_material)
 
     Material* GetMaterial() const { return _material.Get(); }
     void SetMaterial(Material* m) { _material = m; }
 
-private:
+  private:
     Ref<Material> _material;
 };
 

@@ -38,8 +38,8 @@ std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const st
     // Image files store the top row first; textures keep the bottom row first.
     size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(t->_pixels.data() + static_cast<size_t>(h - 1 - y) * row, pixels + static_cast<size_t>(y) * row,
-                    row);
+        std::memcpy(t->_pixels.data() + static_cast<size_t>(h - 1 - y) * row,
+                    pixels + static_cast<size_t>(y) * row, row);
     stbi_image_free(pixels);
     t->SetName(name);
     return t;
@@ -103,8 +103,8 @@ void UiBatch::SubmitWorld(const Matrix4x4& model, const UiVertex* verts, size_t 
     Append(true, model, verts, count, tex, scissor);
 }
 
-void UiBatch::Append(bool world, const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
-                     const RectInt* scissor) {
+void UiBatch::Append(bool world, const Matrix4x4& model, const UiVertex* verts, size_t count,
+                     const Texture* tex, const RectInt* scissor) {
     count -= count % 3;
     if (!verts || count == 0) return;
     // Nothing drew the batches for a long time (no renderer running): drop rather than grow forever.

@@ -33,7 +33,7 @@ struct UiVertex {
 // the renderer and refreshed whenever Version() changes, so a texture can be created and updated
 // before any GL context exists (and in headless runs, where it never reaches a GPU).
 class Texture : public Object {
-public:
+  public:
     SS_CLASS(Texture, Object)
     SS_FIELDS()
 
@@ -63,9 +63,15 @@ public:
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     uint64_t Version() const { return _version; }
     Filter GetFilter() const { return _filter; }
-    void SetFilter(Filter f) { _filter = f; ++_version; }
+    void SetFilter(Filter f) {
+        _filter = f;
+        ++_version;
+    }
     Wrap GetWrap() const { return _wrap; }
-    void SetWrap(Wrap w) { _wrap = w; ++_version; }
+    void SetWrap(Wrap w) {
+        _wrap = w;
+        ++_version;
+    }
 
     // Renderer-side handle (the GL name and the version it was uploaded at).
     struct GpuHandle {
@@ -75,7 +81,7 @@ public:
     };
     GpuHandle& Gpu() const { return _gpu; }
 
-private:
+  private:
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _pixels;
@@ -88,7 +94,7 @@ private:
 // The UI geometry collected during one frame. Batches keep submission order; consecutive
 // submissions with the same texture, scissor and space are merged.
 class UiBatch {
-public:
+  public:
     struct Batch {
         const Texture* texture = nullptr;  // never null (White() stands in)
         bool hasScissor = false;
@@ -109,7 +115,7 @@ public:
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
     const std::vector<Batch>& Batches() const { return _batches; }
 
-private:
+  private:
     void Append(bool world, const Matrix4x4& model, const UiVertex* verts, size_t count, const Texture* tex,
                 const RectInt* scissor);
     std::vector<UiVertex> _vertices;

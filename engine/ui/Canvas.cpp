@@ -20,15 +20,15 @@ Registry& Reg() {
 
 bool Canvas::IsRootCanvas() const {
     Transform* p = GetTransform()->Parent();
-    return !(p && p->GetGameObject()->GetComponentInParent<Canvas>());
+    return !(p && p->GetSceneObject()->GetComponentInParent<Canvas>());
 }
 
-void Canvas::OnEnable() {
+void Canvas::WhenEnabled() {
     _order = ++Reg().counter;
     Reg().canvases.emplace_back(this);
 }
 
-void Canvas::OnDisable() {
+void Canvas::WhenDisabled() {
     auto& v = Reg().canvases;
     std::erase_if(v, [this](const Ref<Canvas>& c) { return !c || c.Get() == this; });
 }
@@ -45,7 +45,7 @@ std::vector<Canvas*> Canvas::All() {
 }
 
 void Canvas::UpdateRoot() {
-    RectTransform* rt = GetComponent<RectTransform>();
+    UiRect* rt = GetComponent<UiRect>();
     if (_renderMode == RenderMode::WorldSpace) {
         _scaleFactor = _worldPixelsPerUnit > 0 ? _worldPixelsPerUnit : 1.0f;
         if (rt) rt->SetDrivenByCanvas(false);
@@ -53,7 +53,7 @@ void Canvas::UpdateRoot() {
     }
     Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     float scale = 1.0f;
-    if (auto* scaler = GetComponent<CanvasScaler>()) scale = scaler->ComputeScale(screen);
+    if (auto* scaler = GetComponent<CanvasScaling>()) scale = scaler->ComputeScale(screen);
     _scaleFactor = scale;
     if (rt) rt->DriveFromCanvas(screen / scale);
     Transform* t = GetTransform();
@@ -64,14 +64,14 @@ void Canvas::UpdateRoot() {
     t->SetLocalScale({safeDiv(scale, parentScale.x), safeDiv(scale, parentScale.y), 1});
 }
 
-float CanvasScaler::ScaleFor(Vector2 reference, Vector2 screen, float match) {
+float CanvasScaling::ScaleFor(Vector2 reference, Vector2 screen, float match) {
     if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
     match = std::clamp(match, 0.0f, 1.0f);
     float logW = std::log2(screen.x / reference.x), logH = std::log2(screen.y / reference.y);
     return std::exp2(logW + (logH - logW) * match);
 }
 
-float CanvasScaler::ComputeScale(Vector2 screen) const {
+float CanvasScaling::ComputeScale(Vector2 screen) const {
     if (_uiScaleMode == ScaleMode::ConstantPixelSize) return _scaleFactor > 0 ? _scaleFactor : 1.0f;
     return ScaleFor(_referenceResolution, screen, _matchWidthOrHeight);
 }

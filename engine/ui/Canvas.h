@@ -1,23 +1,23 @@
 // Canvas: the root of an interface; screen-space (pixels of the window) or world-space (labels in the
-// scene). CanvasScaler: scales a screen-space canvas from its reference resolution to the window.
+// scene). CanvasScaling: scales a screen-space canvas from its reference resolution to the window.
 //
 // Index
 //   Canvas::RenderMode     ScreenSpaceOverlay (drawn over the scene) or WorldSpace (drawn in the scene)
 //   Canvas::ScaleFactor    window pixels per canvas unit (screen-space)
 //   Canvas::All            enabled root canvases in drawing order (sorting order, then creation)
-//   CanvasScaler           ConstantPixelSize or ScaleWithScreenSize from _referenceResolution
+//   CanvasScaling           ConstantPixelSize or ScaleWithScreenSize from _referenceResolution
 //                          (1080 x 1920), blending the width and height ratios by _matchWidthOrHeight
 //                          (0 = match width, 1 = match height) on a logarithmic scale
 //
-// A screen-space canvas drives its own RectTransform: its size is the window's size in canvas units,
+// A screen-space canvas drives its own UiRect: its size is the window's size in canvas units,
 // its position the window's centre in pixels and its scale the scale factor, so that the world
 // position of every element is its pixel position.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/GameObject.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -41,8 +41,8 @@ class Canvas : public Behaviour {
 
     static std::vector<Canvas*> All();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
   private:
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
@@ -52,10 +52,10 @@ class Canvas : public Behaviour {
     uint64_t _order = 0;
 };
 
-class CanvasScaler : public Component {
+class CanvasScaling : public Component {
   public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-    SS_CLASS(CanvasScaler, Component)
+    SS_CLASS(CanvasScaling, Component)
     SS_FIELDS(_uiScaleMode, _referenceResolution, _matchWidthOrHeight, _scaleFactor)
 
     ScaleMode GetScaleMode() const { return _uiScaleMode; }
@@ -78,4 +78,4 @@ class CanvasScaler : public Component {
 }  // namespace engine
 
 SS_ENUM_NAMES(engine::Canvas::RenderMode, ScreenSpaceOverlay, WorldSpace)
-SS_ENUM_NAMES(engine::CanvasScaler::ScaleMode, ConstantPixelSize, ScaleWithScreenSize)
+SS_ENUM_NAMES(engine::CanvasScaling::ScaleMode, ConstantPixelSize, ScaleWithScreenSize)

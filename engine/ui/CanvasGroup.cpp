@@ -2,9 +2,9 @@
 
 namespace engine {
 
-CanvasGroup::State CanvasGroup::Resolve(const GameObject* go) {
+CanvasGroup::State CanvasGroup::Resolve(const SceneObject* go) {
     State s;
-    for (const GameObject* g = go; g; g = g->Parent()) {
+    for (const SceneObject* g = go; g; g = g->Parent()) {
         bool stop = false;
         for (Component* c : g->Components()) {
             auto* cg = dynamic_cast<CanvasGroup*>(c);

@@ -3,7 +3,7 @@
 // its elements; a group that is not interactable makes the controls under it ignore the pointer.
 #pragma once
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -28,7 +28,7 @@ class CanvasGroup : public Behaviour {
         bool interactable = true;
         bool blocksRaycasts = true;
     };
-    static State Resolve(const GameObject* go);
+    static State Resolve(const SceneObject* go);
 
   private:
     float _alpha = 1;

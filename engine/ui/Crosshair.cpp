@@ -6,14 +6,14 @@
 namespace engine {
 
 Vector2 Crosshair::ScreenPoint() const {
-    RectTransform* rt = GetRectTransform();
+    UiRect* rt = GetUiRect();
     if (!rt) return Vector2(GetTransform()->Position());
     Rect r = rt->LocalRect();
     return Vector2(GetTransform()->TransformPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0}));
 }
 
 void Crosshair::Populate(UiMeshBuilder& out, const PopulateContext&) {
-    RectTransform* rt = GetRectTransform();
+    UiRect* rt = GetUiRect();
     if (!rt) return;
     Rect r = rt->LocalRect();
     engine::Color c = FinalColor();

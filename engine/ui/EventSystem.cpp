@@ -8,7 +8,7 @@ namespace engine {
 
 bool internal::HandlerUsable(Component* c) {
     if (!c || c->IsDestroyRequested()) return false;
-    GameObject* go = c->GetGameObject();
+    SceneObject* go = c->GetSceneObject();
     if (!go || go->IsDestroyRequested() || !go->ActiveInHierarchy()) return false;
     if (auto* b = dynamic_cast<Behaviour*>(c)) return b->Enabled();
     return true;
@@ -27,34 +27,34 @@ void EventSystem::Reset() {
     _data = {};
 }
 
-void EventSystem::RaycastAll(Vector2 p, std::vector<GameObject*>& out) const {
+void EventSystem::RaycastAll(Vector2 p, std::vector<SceneObject*>& out) const {
     for (auto it = _targets.rbegin(); it != _targets.rend(); ++it) {
         Graphic* g = it->graphic.Get();
         if (!g || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
         if (it->clipped && !it->clip.Contains(p)) continue;
-        RectTransform* rt = g->GetRectTransform();
+        UiRect* rt = g->GetUiRect();
         if (!rt) continue;
         if (!g->HitTestLocal(rt->WorldToLocal(p))) continue;
-        out.push_back(g->GetGameObject());
+        out.push_back(g->GetSceneObject());
     }
 }
 
-GameObject* EventSystem::Raycast(Vector2 p) const {
-    std::vector<GameObject*> hits;
+SceneObject* EventSystem::Raycast(Vector2 p) const {
+    std::vector<SceneObject*> hits;
     RaycastAll(p, hits);
     return hits.empty() ? nullptr : hits.front();
 }
 
-void EventSystem::UpdateHover(GameObject* hit, const PointerEventData& data) {
-    std::vector<GameObject*> chain;
-    for (GameObject* g = hit; g; g = g->Parent()) chain.push_back(g);
-    auto inChain = [](const std::vector<GameObject*>& c, GameObject* g) {
+void EventSystem::UpdateHover(SceneObject* hit, const PointerEventData& data) {
+    std::vector<SceneObject*> chain;
+    for (SceneObject* g = hit; g; g = g->Parent()) chain.push_back(g);
+    auto inChain = [](const std::vector<SceneObject*>& c, SceneObject* g) {
         return std::find(c.begin(), c.end(), g) != c.end();
     };
-    std::vector<GameObject*> old;
-    for (const Ref<GameObject>& r : _hoverChain)
-        if (GameObject* g = r.Get()) old.push_back(g);
-    for (GameObject* g : old)
+    std::vector<SceneObject*> old;
+    for (const Ref<SceneObject>& r : _hoverChain)
+        if (SceneObject* g = r.Get()) old.push_back(g);
+    for (SceneObject* g : old)
         if (!inChain(chain, g))
             Send<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
@@ -68,7 +68,7 @@ void EventSystem::Process(const PointerSample& s) {
     _data.delta = s.position - _lastPosition;
     _data.position = s.position;
     _lastPosition = s.position;
-    GameObject* hit = Raycast(s.position);
+    SceneObject* hit = Raycast(s.position);
     _overUi = hit != nullptr;
     UpdateHover(hit, _data);
 
@@ -78,12 +78,12 @@ void EventSystem::Process(const PointerSample& s) {
         _data.pressPosition = s.position;
         _data.dragging = false;
         _data.delta = {0, 0};
-        GameObject* downGo = FindHandler<IPointerDownHandler>(hit);
-        GameObject* clickGo = FindHandler<IPointerClickHandler>(hit);
+        SceneObject* downGo = FindHandler<IPointerDownHandler>(hit);
+        SceneObject* clickGo = FindHandler<IPointerClickHandler>(hit);
         _press = downGo ? downGo : clickGo;
         _clickCandidate = clickGo;
         _eligibleForClick = true;
-        GameObject* dragGo = FindHandler<IDragHandler>(hit);
+        SceneObject* dragGo = FindHandler<IDragHandler>(hit);
         _drag = dragGo;
         if (hit != _selected.Get() &&
             !(hit && _selected && hit->GetTransform()->IsChildOf(_selected->GetTransform())))
@@ -101,13 +101,13 @@ void EventSystem::Process(const PointerSample& s) {
             }
         }
     } else if (_pressing && s.held) {
-        GameObject* dragGo = _drag.Get();
+        SceneObject* dragGo = _drag.Get();
         if (dragGo && !_dragging && glm::length(s.position - _data.pressPosition) >= _dragThreshold) {
             _dragging = _data.dragging = true;
             Send<IBeginDragHandler>(dragGo, [&](IBeginDragHandler& h) { h.OnBeginDrag(_data); });
             // A drag taken by another element (a scroll view under a button) cancels the press.
             if (_press.Get() != dragGo) {
-                if (GameObject* p = _press.Get())
+                if (SceneObject* p = _press.Get())
                     Send<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(_data); });
                 _press = nullptr;
                 _eligibleForClick = false;
@@ -118,15 +118,15 @@ void EventSystem::Process(const PointerSample& s) {
     }
 
     if (_pressing && (s.up || !s.held)) {
-        if (GameObject* p = _press.Get())
+        if (SceneObject* p = _press.Get())
             Send<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(_data); });
-        GameObject* clickNow = FindHandler<IPointerClickHandler>(hit);
+        SceneObject* clickNow = FindHandler<IPointerClickHandler>(hit);
         if (_eligibleForClick && clickNow && clickNow == _clickCandidate.Get()) {
             _data.clickCount = 1;
             Send<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(_data); });
         }
         if (_dragging)
-            if (GameObject* d = _drag.Get())
+            if (SceneObject* d = _drag.Get())
                 Send<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(_data); });
         _pressing = _dragging = _eligibleForClick = false;
         _data.dragging = false;
@@ -134,21 +134,21 @@ void EventSystem::Process(const PointerSample& s) {
     }
 }
 
-void EventSystem::SetSelected(GameObject* go) {
+void EventSystem::SetSelected(SceneObject* go) {
     if (go == _selected.Get()) return;
-    if (GameObject* old = _selected.Get())
+    if (SceneObject* old = _selected.Get())
         Send<ISelectHandler>(old, [](ISelectHandler& h) { h.OnDeselect(); });
     _selected = go;
     if (go) Send<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
 void EventSystem::SubmitText(const std::string& utf8) {
-    if (GameObject* g = _selected.Get())
+    if (SceneObject* g = _selected.Get())
         Send<ISelectHandler>(g, [&](ISelectHandler& h) { h.OnTextInput(utf8); });
 }
 
 void EventSystem::SubmitKey(ISelectHandler::Key key) {
-    if (GameObject* g = _selected.Get()) Send<ISelectHandler>(g, [&](ISelectHandler& h) { h.OnKey(key); });
+    if (SceneObject* g = _selected.Get()) Send<ISelectHandler>(g, [&](ISelectHandler& h) { h.OnKey(key); });
 }
 
 }  // namespace engine

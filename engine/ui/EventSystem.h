@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -108,14 +108,14 @@ class EventSystem {
     std::vector<RaycastTarget>& Targets() { return _targets; }
 
     void Process(const PointerSample& sample);
-    GameObject* Raycast(Vector2 position) const;
-    void RaycastAll(Vector2 position, std::vector<GameObject*>& out) const;  // front to back
+    SceneObject* Raycast(Vector2 position) const;
+    void RaycastAll(Vector2 position, std::vector<SceneObject*>& out) const;  // front to back
     bool IsPointerOverUi() const { return _overUi; }
 
-    GameObject* Hovered() const { return _hovered.Get(); }
-    GameObject* Pressed() const { return _press.Get(); }
-    GameObject* Selected() const { return _selected.Get(); }
-    void SetSelected(GameObject* go);
+    SceneObject* Hovered() const { return _hovered.Get(); }
+    SceneObject* Pressed() const { return _press.Get(); }
+    SceneObject* Selected() const { return _selected.Get(); }
+    void SetSelected(SceneObject* go);
     void SubmitText(const std::string& utf8);
     void SubmitKey(ISelectHandler::Key key);
 
@@ -128,15 +128,15 @@ class EventSystem {
 
     // The nearest object from `go` upwards with an enabled handler of type H, or null.
     template <class H>
-    static GameObject* FindHandler(GameObject* go);
+    static SceneObject* FindHandler(SceneObject* go);
     template <class H, class F>
-    static void Send(GameObject* go, F&& f);
+    static void Send(SceneObject* go, F&& f);
 
   private:
-    void UpdateHover(GameObject* hit, const PointerEventData& data);
+    void UpdateHover(SceneObject* hit, const PointerEventData& data);
     std::vector<RaycastTarget> _targets;
-    std::vector<Ref<GameObject>> _hoverChain;
-    Ref<GameObject> _hovered, _press, _clickCandidate, _drag, _selected;
+    std::vector<Ref<SceneObject>> _hoverChain;
+    Ref<SceneObject> _hovered, _press, _clickCandidate, _drag, _selected;
     PointerEventData _data;
     bool _pressing = false, _dragging = false, _eligibleForClick = false, _overUi = false;
     float _dragThreshold = 10.0f;
@@ -148,15 +148,15 @@ bool HandlerUsable(Component* c);
 }
 
 template <class H>
-GameObject* EventSystem::FindHandler(GameObject* go) {
-    for (GameObject* g = go; g; g = g->Parent())
+SceneObject* EventSystem::FindHandler(SceneObject* go) {
+    for (SceneObject* g = go; g; g = g->Parent())
         for (Component* c : g->Components())
             if (dynamic_cast<H*>(c) && internal::HandlerUsable(c)) return g;
     return nullptr;
 }
 
 template <class H, class F>
-void EventSystem::Send(GameObject* go, F&& f) {
+void EventSystem::Send(SceneObject* go, F&& f) {
     if (!go) return;
     // Copy: a handler may add or remove components or destroy the object.
     std::vector<Ref<Component>> comps(go->Components().begin(), go->Components().end());

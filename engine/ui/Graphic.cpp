@@ -3,7 +3,7 @@
 namespace engine {
 
 bool Graphic::HitTestLocal(Vector2 p) const {
-    RectTransform* rt = GetRectTransform();
+    UiRect* rt = GetUiRect();
     if (!rt) return false;
     Rect r = rt->LocalRect();
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;

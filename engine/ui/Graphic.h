@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/UiBatch.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -49,7 +49,7 @@ class Graphic : public Behaviour {
     const engine::Color& Tint() const { return _tint; }
     void SetTint(engine::Color c) { _tint = c; }
 
-    RectTransform* GetRectTransform() const { return GetComponent<RectTransform>(); }
+    UiRect* GetUiRect() const { return GetComponent<UiRect>(); }
     virtual const Texture* MainTexture() const { return nullptr; }
     virtual void Populate(UiMeshBuilder& out, const PopulateContext& ctx) = 0;
     // Whether a point in own units hits the graphic (the rectangle by default).

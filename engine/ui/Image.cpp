@@ -6,7 +6,7 @@
 namespace engine {
 
 Rect Image::DrawRect() const {
-    Rect r = GetRectTransform() ? GetRectTransform()->LocalRect() : Rect{};
+    Rect r = GetUiRect() ? GetUiRect()->LocalRect() : Rect{};
     const Texture* t = _sprite.Get();
     if (_preserveAspect && t && t->Width() > 0 && t->Height() > 0 && r.width > 0 && r.height > 0) {
         float spriteAspect = static_cast<float>(t->Width()) / static_cast<float>(t->Height());

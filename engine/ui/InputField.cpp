@@ -115,23 +115,23 @@ void InputField::OnDeselect() {
 }
 
 void InputField::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) EventSystem::Current().SetSelected(GetGameObject());
+    if (IsInteractable()) EventSystem::Current().SetSelected(GetSceneObject());
 }
 
-void InputField::OnEnable() {
-    Selectable::OnEnable();
+void InputField::WhenEnabled() {
+    Selectable::WhenEnabled();
     _text = Filter(_text);
     Refresh();
 }
 
-void InputField::OnDisable() {
-    if (_focused && EventSystem::Current().Selected() == GetGameObject())
+void InputField::WhenDisabled() {
+    if (_focused && EventSystem::Current().Selected() == GetSceneObject())
         EventSystem::Current().SetSelected(nullptr);
-    Selectable::OnDisable();
+    Selectable::WhenDisabled();
 }
 
-void InputField::Update() {
-    Selectable::Update();
+void InputField::EachFrame() {
+    Selectable::EachFrame();
     if (_focused) Refresh();
 }
 

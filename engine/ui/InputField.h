@@ -44,9 +44,9 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
     void OnDeselect() override;
     void OnPointerClick(const PointerEventData&) override;
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void EachFrame() override;
 
   private:
     std::string Filter(const std::string& in) const;

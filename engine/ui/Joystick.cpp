@@ -5,13 +5,13 @@
 
 namespace engine {
 
-RectTransform* Joystick::Background() const {
-    if (RectTransform* b = _background.Get()) return b;
-    return GetComponent<RectTransform>();
+UiRect* Joystick::Background() const {
+    if (UiRect* b = _background.Get()) return b;
+    return GetComponent<UiRect>();
 }
 
 void Joystick::Move(Vector2 pointer) {
-    RectTransform* bg = Background();
+    UiRect* bg = Background();
     if (!bg) return;
     Rect r = bg->LocalRect();
     Vector2 centre = r.Center();
@@ -23,13 +23,13 @@ void Joystick::Move(Vector2 pointer) {
     if (m > 1.0f) v /= m;
     if (m < _deadZone) v = {0, 0};
     _input = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
-    if (RectTransform* h = _handle.Get()) h->SetAnchoredPosition(_input * radius * _handleRange);
+    if (UiRect* h = _handle.Get()) h->SetAnchoredPosition(_input * radius * _handleRange);
 }
 
 void Joystick::Release() {
     _held = false;
     _input = {0, 0};
-    if (RectTransform* h = _handle.Get()) h->SetAnchoredPosition({0, 0});
+    if (UiRect* h = _handle.Get()) h->SetAnchoredPosition({0, 0});
 }
 
 void Joystick::OnPointerDown(const PointerEventData& e) {
@@ -44,7 +44,7 @@ void Joystick::OnDrag(const PointerEventData& e) {
 void Joystick::OnPointerUp(const PointerEventData&) {
     Release();
 }
-void Joystick::OnDisable() {
+void Joystick::WhenDisabled() {
     Release();
 }
 

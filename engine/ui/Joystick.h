@@ -3,25 +3,22 @@
 #pragma once
 
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
-class Joystick : public MonoBehaviour,
-                 public IPointerDownHandler,
-                 public IDragHandler,
-                 public IPointerUpHandler {
+class Joystick : public Behaviour, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
   public:
     enum class AxisOptions { Both, Horizontal, Vertical };
-    SS_CLASS(Joystick, MonoBehaviour)
+    SS_CLASS(Joystick, Behaviour)
     SS_FIELDS(_background, _handle, _handleRange, _deadZone, _axisOptions)
 
     float Horizontal() const { return _input.x; }
     float Vertical() const { return _input.y; }
     Vector2 Direction() const { return _input; }
     bool IsHeld() const { return _held; }
-    void SetHandle(RectTransform* h) { _handle.Reset(h); }
-    void SetBackground(RectTransform* b) { _background.Reset(b); }
+    void SetHandle(UiRect* h) { _handle.Reset(h); }
+    void SetBackground(UiRect* b) { _background.Reset(b); }
     void SetDeadZone(float d) { _deadZone = d; }
     void SetAxisOptions(AxisOptions a) { _axisOptions = a; }
 
@@ -29,15 +26,15 @@ class Joystick : public MonoBehaviour,
     void OnDrag(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
     bool DragsImmediately() const override { return true; }
-    void OnDisable() override;
+    void WhenDisabled() override;
 
   private:
-    RectTransform* Background() const;
+    UiRect* Background() const;
     void Move(Vector2 pointer);
     void Release();
 
-    Ref<RectTransform> _background;
-    Ref<RectTransform> _handle;
+    Ref<UiRect> _background;
+    Ref<UiRect> _handle;
     float _handleRange = 1.0f;
     float _deadZone = 0.0f;
     AxisOptions _axisOptions = AxisOptions::Both;

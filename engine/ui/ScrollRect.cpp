@@ -7,9 +7,9 @@
 
 namespace engine {
 
-RectTransform* ScrollRect::Viewport() const {
-    if (RectTransform* v = _viewport.Get()) return v;
-    return GetComponent<RectTransform>();
+UiRect* ScrollRect::Viewport() const {
+    if (UiRect* v = _viewport.Get()) return v;
+    return GetComponent<UiRect>();
 }
 
 void ScrollRect::SetPagination(Pagination* p) {
@@ -21,32 +21,32 @@ void ScrollRect::SetPagination(Pagination* p) {
 }
 
 int ScrollRect::PageCount() const {
-    RectTransform* c = _content.Get();
+    UiRect* c = _content.Get();
     if (!c) return 0;
     int n = 0;
     for (Transform* ch : c->GetTransform()->Children())
-        if (ch->GetGameObject()->ActiveSelf()) ++n;
+        if (ch->GetSceneObject()->ActiveSelf()) ++n;
     return n;
 }
 
 float ScrollRect::PageWidth() const {
-    RectTransform* v = Viewport();
+    UiRect* v = Viewport();
     return v ? v->Size().x : 0.0f;
 }
 
 float ScrollRect::ContentX() const {
-    RectTransform* c = _content.Get();
+    UiRect* c = _content.Get();
     return c ? c->AnchoredPosition().x : 0.0f;
 }
 
 void ScrollRect::SetContentX(float x) {
-    if (RectTransform* c = _content.Get()) {
+    if (UiRect* c = _content.Get()) {
         Vector2 p = c->AnchoredPosition();
         c->SetAnchoredPosition({x, p.y});
     }
 }
 
-void ScrollRect::Start() {
+void ScrollRect::AtFirstFrame() {
     if (!_originSet) {
         _origin = ContentX();
         _originSet = true;
@@ -89,7 +89,7 @@ void ScrollRect::GoToPage(int page) {
     ChangePage(page);
 }
 
-void ScrollRect::Update() {
+void ScrollRect::EachFrame() {
     if (_dragging) {
         // Sampled every frame, so a finger that stopped before letting go is no flick.
         float dt = std::max(Time::UnscaledDeltaTime(), 1e-4f);
@@ -111,7 +111,7 @@ void ScrollRect::OnBeginDrag(const PointerEventData& e) {
         _origin = ContentX();
         _originSet = true;
     }
-    RectTransform* v = Viewport();
+    UiRect* v = Viewport();
     if (!v || !_content) return;
     _dragging = true;
     _settling = false;
@@ -123,7 +123,7 @@ void ScrollRect::OnBeginDrag(const PointerEventData& e) {
 }
 
 void ScrollRect::OnDrag(const PointerEventData& e) {
-    RectTransform* v = Viewport();
+    UiRect* v = Viewport();
     if (!_dragging || !v) return;
     float pointer = v->WorldToLocal(e.position).x;
     float x = _dragStartX + (pointer - _dragStartPointer);
@@ -149,7 +149,7 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {
 }
 
 // Pagination --------------------------------------------------------------------------------------
-void Pagination::Start() {
+void Pagination::AtFirstFrame() {
     if (_toggles.empty()) {
         std::vector<Toggle*> found;
         GetComponentsInChildren(found, true);
@@ -172,7 +172,7 @@ void Pagination::Start() {
     if (ScrollRect* s = _scrollRect.Get()) ShowPage(s->CurrentPage());
 }
 
-void Pagination::OnDestroy() {
+void Pagination::WhenDestroyed() {
     for (size_t i = 0; i < _toggles.size() && i < _listeners.size(); ++i)
         if (Toggle* t = _toggles[i].Get()) t->OnValueChanged().RemoveListener(_listeners[i]);
     _listeners.clear();

@@ -14,19 +14,16 @@ namespace engine {
 
 class Pagination;
 
-class ScrollRect : public MonoBehaviour,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler {
+class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
   public:
-    SS_CLASS(ScrollRect, MonoBehaviour)
+    SS_CLASS(ScrollRect, Behaviour)
     SS_FIELDS(_content, _viewport, _snapDuration, _flickSpeed, _pagination, _onPageChanged)
     SS_METHODS(GoToPage, NextPage, PreviousPage)
 
-    RectTransform* Content() const { return _content.Get(); }
-    void SetContent(RectTransform* c) { _content.Reset(c); }
-    RectTransform* Viewport() const;
-    void SetViewport(RectTransform* v) { _viewport.Reset(v); }
+    UiRect* Content() const { return _content.Get(); }
+    void SetContent(UiRect* c) { _content.Reset(c); }
+    UiRect* Viewport() const;
+    void SetViewport(UiRect* v) { _viewport.Reset(v); }
     void SetPagination(Pagination* p);
     Pagination* GetPagination() const { return _pagination.Get(); }
 
@@ -39,8 +36,8 @@ class ScrollRect : public MonoBehaviour,
     bool IsSettling() const { return _settling; }
     CallbackList<int>& OnPageChanged() { return _onPageChanged; }
 
-    void Start() override;
-    void Update() override;
+    void AtFirstFrame() override;
+    void EachFrame() override;
     void OnBeginDrag(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnEndDrag(const PointerEventData& e) override;
@@ -52,8 +49,8 @@ class ScrollRect : public MonoBehaviour,
     float ContentX() const;
     void ChangePage(int page);
 
-    Ref<RectTransform> _content;
-    Ref<RectTransform> _viewport;
+    Ref<UiRect> _content;
+    Ref<UiRect> _viewport;
     float _snapDuration = 0.25f;
     float _flickSpeed = 600.0f;  // viewport units per second that count as a flick
     Ref<Pagination> _pagination;
@@ -69,9 +66,9 @@ class ScrollRect : public MonoBehaviour,
     float _lastX = 0;
 };
 
-class Pagination : public MonoBehaviour {
+class Pagination : public Behaviour {
   public:
-    SS_CLASS(Pagination, MonoBehaviour)
+    SS_CLASS(Pagination, Behaviour)
     SS_FIELDS(_scrollRect, _toggles)
 
     void SetScrollRect(ScrollRect* s) { _scrollRect.Reset(s); }
@@ -79,8 +76,8 @@ class Pagination : public MonoBehaviour {
     std::vector<Ref<Toggle>>& Toggles() { return _toggles; }
     void ShowPage(int page);
 
-    void Start() override;
-    void OnDestroy() override;
+    void AtFirstFrame() override;
+    void WhenDestroyed() override;
 
   private:
     Ref<ScrollRect> _scrollRect;

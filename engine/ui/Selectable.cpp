@@ -6,7 +6,7 @@
 namespace engine {
 
 bool Selectable::IsInteractable() const {
-    return _interactable && CanvasGroup::Resolve(GetGameObject()).interactable;
+    return _interactable && CanvasGroup::Resolve(GetSceneObject()).interactable;
 }
 
 Selectable::State Selectable::CurrentState() const {
@@ -16,21 +16,21 @@ Selectable::State Selectable::CurrentState() const {
     return State::Normal;
 }
 
-void Selectable::Awake() {
+void Selectable::WhenCreated() {
     // The usual layout: the control's own image is what it tints.
     if (!_targetGraphic.WasAssigned()) _targetGraphic.Reset(GetComponent<Graphic>());
 }
 
-void Selectable::OnEnable() {
+void Selectable::WhenEnabled() {
     ApplyTint(true);
 }
 
-void Selectable::OnDisable() {
+void Selectable::WhenDisabled() {
     _pressed = _hovered = false;
     if (Graphic* g = _targetGraphic.Get()) g->SetTint(Color::White());
 }
 
-void Selectable::Update() {
+void Selectable::EachFrame() {
     ApplyTint(false);
 }
 

@@ -4,7 +4,7 @@
 // every transparency group above it.
 #pragma once
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
@@ -21,14 +21,14 @@ struct ColorBlock : public Reflectable {
     float fadeDuration = 0.1f;
 };
 
-class Selectable : public MonoBehaviour,
+class Selectable : public Behaviour,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
   public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
-    SS_CLASS(Selectable, MonoBehaviour)
+    SS_CLASS(Selectable, Behaviour)
     SS_FIELDS(_interactable, _targetGraphic, _colors)
     SS_METHODS(SetInteractable)
 
@@ -42,10 +42,10 @@ class Selectable : public MonoBehaviour,
     State CurrentState() const;
     bool IsPressed() const { return _pressed; }
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void EachFrame() override;
 
     void OnPointerDown(const PointerEventData&) override;
     void OnPointerUp(const PointerEventData&) override;

@@ -42,8 +42,8 @@ void Slider::SetValueWithoutNotify(float v) {
     Set(v, false);
 }
 
-void Slider::OnEnable() {
-    Selectable::OnEnable();
+void Slider::WhenEnabled() {
+    Selectable::WhenEnabled();
     _value = Clamp(_value);
     UpdateVisuals();
 }
@@ -53,7 +53,7 @@ void Slider::UpdateVisuals() {
     bool horizontal = _direction == Direction::LeftToRight || _direction == Direction::RightToLeft;
     bool reversed = _direction == Direction::RightToLeft || _direction == Direction::TopToBottom;
     int axis = horizontal ? 0 : 1;
-    if (RectTransform* fill = _fillRect.Get()) {
+    if (UiRect* fill = _fillRect.Get()) {
         Vector2 mn = fill->AnchorMin(), mx = fill->AnchorMax();
         if (reversed) {
             mn[axis] = 1 - n;
@@ -64,7 +64,7 @@ void Slider::UpdateVisuals() {
         }
         fill->SetAnchors(mn, mx);
     }
-    if (RectTransform* handle = _handleRect.Get()) {
+    if (UiRect* handle = _handleRect.Get()) {
         Vector2 mn = handle->AnchorMin(), mx = handle->AnchorMax();
         mn[axis] = mx[axis] = reversed ? 1 - n : n;
         handle->SetAnchors(mn, mx);
@@ -73,11 +73,11 @@ void Slider::UpdateVisuals() {
 
 void Slider::SetFromPointer(Vector2 p) {
     // The track is the fill's (or handle's) parent rectangle, else the slider itself.
-    RectTransform* track = nullptr;
-    if (RectTransform* f = _fillRect.Get()) track = f->ParentRect();
+    UiRect* track = nullptr;
+    if (UiRect* f = _fillRect.Get()) track = f->ParentRect();
     if (!track)
-        if (RectTransform* h = _handleRect.Get()) track = h->ParentRect();
-    if (!track) track = GetComponent<RectTransform>();
+        if (UiRect* h = _handleRect.Get()) track = h->ParentRect();
+    if (!track) track = GetComponent<UiRect>();
     if (!track) return;
     Vector2 local = track->WorldToLocal(p);
     Rect r = track->LocalRect();

@@ -33,17 +33,17 @@ class Slider : public Selectable, public IDragHandler {
         _direction = d;
         UpdateVisuals();
     }
-    void SetFillRect(RectTransform* r) {
+    void SetFillRect(UiRect* r) {
         _fillRect.Reset(r);
         UpdateVisuals();
     }
-    void SetHandleRect(RectTransform* r) {
+    void SetHandleRect(UiRect* r) {
         _handleRect.Reset(r);
         UpdateVisuals();
     }
     CallbackList<float>& OnValueChanged() { return _onValueChanged; }
 
-    void OnEnable() override;
+    void WhenEnabled() override;
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     bool DragsImmediately() const override { return true; }
@@ -54,8 +54,8 @@ class Slider : public Selectable, public IDragHandler {
     void UpdateVisuals();
     void SetFromPointer(Vector2 p);
 
-    Ref<RectTransform> _fillRect;
-    Ref<RectTransform> _handleRect;
+    Ref<UiRect> _fillRect;
+    Ref<UiRect> _handleRect;
     Direction _direction = Direction::LeftToRight;
     float _minValue = 0;
     float _maxValue = 1;

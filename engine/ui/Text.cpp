@@ -17,7 +17,7 @@ const Texture* Text::MainTexture() const {
 
 void Text::Populate(UiMeshBuilder& out, const PopulateContext& ctx) {
     Font* font = GetFont();
-    RectTransform* rt = GetRectTransform();
+    UiRect* rt = GetUiRect();
     if (!font || !rt || _text.empty()) return;
     Rect r = rt->LocalRect();
     float scale = ctx.pixelScale > 0 ? ctx.pixelScale : 1.0f;

@@ -4,15 +4,15 @@
 
 namespace engine {
 
-void Toggle::OnEnable() {
-    Selectable::OnEnable();
+void Toggle::WhenEnabled() {
+    Selectable::WhenEnabled();
     if (ToggleGroup* g = _group.Get()) g->Register(this);
     UpdateGraphic();
 }
 
-void Toggle::OnDisable() {
+void Toggle::WhenDisabled() {
     if (ToggleGroup* g = _group.Get()) g->Unregister(this);
-    Selectable::OnDisable();
+    Selectable::WhenDisabled();
 }
 
 void Toggle::SetGroup(ToggleGroup* g) {

@@ -29,8 +29,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
     void SetGroup(ToggleGroup* g);
     CallbackList<bool>& OnValueChanged() { return _onValueChanged; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
     void OnPointerClick(const PointerEventData&) override;
 
   private:

@@ -42,7 +42,7 @@ void UiSystem::OnShutdown() {
 void UiSystem::LayoutAll() {
     for (Canvas* c : Canvas::All()) {
         c->UpdateRoot();
-        Visit(c->GetGameObject(), nullptr, c, nullptr, 1.0f, true, false, {}, false);
+        Visit(c->GetSceneObject(), nullptr, c, nullptr, 1.0f, true, false, {}, false);
     }
 }
 
@@ -76,9 +76,9 @@ void UiSystem::Draw() {
         c->UpdateRoot();
         if (c->GetRenderMode() == Canvas::RenderMode::WorldSpace) {
             Matrix4x4 toCanvas = glm::inverse(c->GetTransform()->LocalToWorldMatrix());
-            Visit(c->GetGameObject(), nullptr, c, &toCanvas, 1.0f, true, false, {}, true);
+            Visit(c->GetSceneObject(), nullptr, c, &toCanvas, 1.0f, true, false, {}, true);
         } else {
-            Visit(c->GetGameObject(), nullptr, c, nullptr, 1.0f, true, false, {}, true);
+            Visit(c->GetSceneObject(), nullptr, c, nullptr, 1.0f, true, false, {}, true);
         }
     }
     EventSystem::Current().SetTargets(_targets);
@@ -92,7 +92,7 @@ uint8_t RoleOf(const ClassInfo& cls) {
     auto it = cache.find(&cls);
     if (it != cache.end()) return it->second;
     uint8_t r = 0;
-    if (cls.IsA(ClassOf<RectTransform>())) r |= kRoleRect;
+    if (cls.IsA(ClassOf<UiRect>())) r |= kRoleRect;
     if (cls.IsA(ClassOf<CanvasGroup>())) r |= kRoleGroup;
     if (cls.IsA(ClassOf<RectMask>())) r |= kRoleMask;
     if (cls.IsA(ClassOf<Graphic>())) r |= kRoleGraphic;
@@ -101,10 +101,10 @@ uint8_t RoleOf(const ClassInfo& cls) {
 }
 }  // namespace
 
-void UiSystem::Visit(GameObject* go, RectTransform* parentRect, Canvas* canvas, const Matrix4x4* toCanvas,
+void UiSystem::Visit(SceneObject* go, UiRect* parentRect, Canvas* canvas, const Matrix4x4* toCanvas,
                      float alpha, bool blocks, bool clipped, Rect clip, bool draw) {
     if (!go->ActiveInHierarchy()) return;
-    RectTransform* rt = nullptr;
+    UiRect* rt = nullptr;
     Graphic* graphics[4];
     int graphicCount = 0;
     bool mask = false;
@@ -115,7 +115,7 @@ void UiSystem::Visit(GameObject* go, RectTransform* parentRect, Canvas* canvas, 
         // static_casts below are exact.
         uint8_t role = RoleOf(comp->GetClass());
         if (!role) continue;
-        if ((role & kRoleRect) && !rt) rt = static_cast<RectTransform*>(comp);
+        if ((role & kRoleRect) && !rt) rt = static_cast<UiRect*>(comp);
         if (role & kRoleGroup) {
             auto* cg = static_cast<CanvasGroup*>(comp);
             if (cg->Enabled()) {
@@ -179,13 +179,13 @@ void UiSystem::Visit(GameObject* go, RectTransform* parentRect, Canvas* canvas, 
     // Children may be added or removed by nothing here, but copy anyway: layout never changes the list.
     const auto& children = go->GetTransform()->Children();
     for (size_t i = 0; i < children.size(); ++i)
-        Visit(children[i]->GetGameObject(), rt, canvas, toCanvas, alpha, blocks, clipped, clip, draw);
+        Visit(children[i]->GetSceneObject(), rt, canvas, toCanvas, alpha, blocks, clipped, clip, draw);
 }
 
 void RegisterUiTypes() {
-    RegisterType<RectTransform>();
+    RegisterType<UiRect>();
     RegisterType<Canvas>();
-    RegisterType<CanvasScaler>();
+    RegisterType<CanvasScaling>();
     RegisterType<CanvasGroup>();
     RegisterType<RectMask>();
     RegisterType<Image>();

@@ -37,8 +37,8 @@ class UiSystem : public Subsystem {
     size_t LastVertexCount() const { return _vertices; }
 
   private:
-    void Visit(GameObject* go, RectTransform* parentRect, Canvas* canvas, const Matrix4x4* toCanvas,
-               float alpha, bool blocks, bool clipped, Rect clip, bool draw);
+    void Visit(SceneObject* go, UiRect* parentRect, Canvas* canvas, const Matrix4x4* toCanvas, float alpha,
+               bool blocks, bool clipped, Rect clip, bool draw);
     UiMeshBuilder _mesh;
     std::vector<RaycastTarget> _targets;
     bool _pointerFromInput = true;

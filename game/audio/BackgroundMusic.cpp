@@ -1,22 +1,22 @@
 #include "game/audio/BackgroundMusic.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "game/audio/SoundPlayer.h"
 
 namespace game {
 
 engine::Ref<BackgroundMusic> BackgroundMusic::_instance;
 
-void BackgroundMusic::Awake() {
+void BackgroundMusic::WhenCreated() {
     _instance.Reset(this);
-    if (!Source()) SS_LOG_WARN("BackgroundMusic on '{}' has no audio source", GetGameObject()->Name());
+    if (!Source()) SS_LOG_WARN("BackgroundMusic on '{}' has no audio source", GetSceneObject()->Name());
     if (!SoundPlayer::MusicEnabled()) SetMute(true);
     // The music also follows SoundPlayer::InvokeEvents, like the sound objects do.
     SoundPlayer::UpdateMusic.Add(this, &BackgroundMusic::FollowMusicSwitch);
 }
 
-void BackgroundMusic::OnDestroy() {
+void BackgroundMusic::WhenDestroyed() {
     SoundPlayer::UpdateMusic.Remove(this, &BackgroundMusic::FollowMusicSwitch);
 }
 

@@ -7,9 +7,9 @@
 
 namespace game {
 
-class BackgroundMusic : public engine::MonoBehaviour {
+class BackgroundMusic : public engine::Behaviour {
   public:
-    SS_CLASS(BackgroundMusic, engine::MonoBehaviour)
+    SS_CLASS(BackgroundMusic, engine::Behaviour)
     SS_FIELDS()
 
     static BackgroundMusic* Instance() { return _instance.Get(); }
@@ -17,8 +17,8 @@ class BackgroundMusic : public engine::MonoBehaviour {
     engine::AudioSource* Source() const { return GetComponent<engine::AudioSource>(); }
     void SetMute(bool mute);
 
-    void Awake() override;
-    void OnDestroy() override;
+    void WhenCreated() override;
+    void WhenDestroyed() override;
 
   private:
     void FollowMusicSwitch();

@@ -1,7 +1,7 @@
 #include "game/audio/SoundFx.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "game/audio/SoundPlayer.h"
 
 namespace game {
@@ -11,14 +11,14 @@ engine::AudioSource* SoundFx::Source() {
     return AudioSource.Get();
 }
 
-void SoundFx::Awake() {
+void SoundFx::WhenCreated() {
     if (!Source())
-        SS_LOG_WARN("SoundFx on '{}' has no audio source; it plays nothing", GetGameObject()->Name());
+        SS_LOG_WARN("SoundFx on '{}' has no audio source; it plays nothing", GetSceneObject()->Name());
     ApplySoundSwitch();
     SoundPlayer::UpdateSound.Add(this, &SoundFx::ApplySoundSwitch);
 }
 
-void SoundFx::OnDestroy() {
+void SoundFx::WhenDestroyed() {
     SoundPlayer::UpdateSound.Remove(this, &SoundFx::ApplySoundSwitch);
 }
 
@@ -35,7 +35,7 @@ void SoundFx::Play(engine::AudioClip* clip, float volume) {
         s->Play();
         s->SetLoop(false);
     }
-    engine::Object::Destroy(GetGameObject(), length + kDestroyAfterClip);
+    engine::Object::Destroy(GetSceneObject(), length + kDestroyAfterClip);
 }
 
 void SoundFx::Play(engine::AudioClip* clip) {
@@ -45,7 +45,7 @@ void SoundFx::Play(engine::AudioClip* clip) {
         s->SetClip(clip);
         s->Play();
     }
-    engine::Object::Destroy(GetGameObject(), length + kDestroyAfterClip);
+    engine::Object::Destroy(GetSceneObject(), length + kDestroyAfterClip);
 }
 
 void SoundFx::PlayLoop(engine::AudioClip* clip, float volume) {
@@ -64,7 +64,7 @@ void SoundFx::StopLoop() {
 
 void SoundFx::KillSoundFx() {
     if (engine::AudioSource* s = Source()) s->Stop();
-    engine::Object::Destroy(GetGameObject());
+    engine::Object::Destroy(GetSceneObject());
 }
 
 }  // namespace game

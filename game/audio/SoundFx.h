@@ -7,9 +7,9 @@
 
 namespace game {
 
-class SoundFx : public engine::MonoBehaviour {
+class SoundFx : public engine::Behaviour {
   public:
-    SS_CLASS(SoundFx, engine::MonoBehaviour)
+    SS_CLASS(SoundFx, engine::Behaviour)
     SS_FIELDS(AudioSource)
 
     static constexpr float kDestroyAfterClip = 0.1f;  // seconds past the clip's end
@@ -23,8 +23,8 @@ class SoundFx : public engine::MonoBehaviour {
     void StopLoop();
     void KillSoundFx();
 
-    void Awake() override;
-    void OnDestroy() override;
+    void WhenCreated() override;
+    void WhenDestroyed() override;
 
   private:
     void ApplySoundSwitch();  // mute follows the sound effects switch

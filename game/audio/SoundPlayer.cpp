@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/core/GameObject.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Preferences.h"
 #include "game/audio/BackgroundMusic.h"
 #include "game/audio/SoundSystem.h"
 
@@ -61,20 +61,20 @@ void SoundPlayer::PlayNotPlaying(std::string_view soundName) {
 }
 
 bool SoundPlayer::SoundEnabled() {
-    return engine::PlayerPrefs::GetInt(SoundActiveKey, 1) == 1;
+    return engine::Preferences::GetInt(SoundActiveKey, 1) == 1;
 }
 
 void SoundPlayer::SetSoundEnabled(bool enabled) {
-    engine::PlayerPrefs::SetInt(SoundActiveKey, enabled ? 1 : 0);
+    engine::Preferences::SetInt(SoundActiveKey, enabled ? 1 : 0);
 }
 
 bool SoundPlayer::MusicEnabled() {
-    return engine::PlayerPrefs::GetInt(MusicActiveKey, 1) == 1;
+    return engine::Preferences::GetInt(MusicActiveKey, 1) == 1;
 }
 
 void SoundPlayer::SetMusicEnabled(bool enabled) {
-    engine::PlayerPrefs::SetInt(MusicActiveKey, enabled ? 1 : 0);
-    if (BackgroundMusic* music = engine::FindObjectOfType<BackgroundMusic>()) music->SetMute(!enabled);
+    engine::Preferences::SetInt(MusicActiveKey, enabled ? 1 : 0);
+    if (BackgroundMusic* music = engine::FindFirst<BackgroundMusic>()) music->SetMute(!enabled);
 }
 
 void SoundPlayer::InvokeEvents() {
@@ -83,7 +83,7 @@ void SoundPlayer::InvokeEvents() {
 }
 
 void SoundPlayer::Initialize() {
-    Initialize(engine::FindObjectOfType<SoundSystem>());
+    Initialize(engine::FindFirst<SoundSystem>());
 }
 
 void SoundPlayer::Initialize(SoundSystem* system) {

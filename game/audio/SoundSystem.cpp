@@ -1,24 +1,24 @@
 #include "game/audio/SoundSystem.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "game/audio/SoundPlayer.h"
 
 namespace game {
 
-void SoundSystem::Awake() {
+void SoundSystem::WhenCreated() {
     _nameToSoundList.clear();
     if (ISoundLibrary* lib = _library.Get()) {
         for (const SoundContainer& c : lib->GetAllSound()) _nameToSoundList[c.Key].push_back(c);
     } else {
         SS_LOG_WARN("SoundSystem on '{}' has no sound library; every sound stays silent",
-                    GetGameObject()->Name());
+                    GetSceneObject()->Name());
     }
     if (!_soundFx)
         SS_LOG_WARN("SoundSystem on '{}' has no sound object template; every sound stays silent",
-                    GetGameObject()->Name());
+                    GetSceneObject()->Name());
     SoundPlayer::Initialize(this);
     _isInit = true;
 }
@@ -96,14 +96,14 @@ void SoundSystem::PlayNotRepeatSoundFx(std::string_view soundName) {
         return;
     }
     const std::string key = std::string(kOldSoundNamePrefix) + std::string(soundName);
-    const std::string last = engine::PlayerPrefs::GetString(key, "_");
+    const std::string last = engine::Preferences::GetString(key, "_");
     std::vector<engine::AudioClip*> fresh;
     for (engine::AudioClip* clip : candidates)
         if (clip->Name() != last) fresh.push_back(clip);
     if (fresh.empty()) return;
     engine::AudioClip* pick =
         fresh[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(fresh.size())))];
-    engine::PlayerPrefs::SetString(key, pick->Name());
+    engine::Preferences::SetString(key, pick->Name());
     PlayClip(pick, c->Volume);
 }
 
@@ -129,7 +129,7 @@ void SoundSystem::PlayWithEndAction(std::string_view name, std::function<void()>
         if (onComplete) onComplete();
         return;
     }
-    StartCoroutine(
+    StartRoutine(
         PlayAndWait(engine::Ref<engine::AudioClip>(RandomClip(*c)), c->Volume, std::move(onComplete)));
 }
 

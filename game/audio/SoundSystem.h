@@ -14,9 +14,9 @@
 
 namespace game {
 
-class SoundSystem : public engine::MonoBehaviour {
+class SoundSystem : public engine::Behaviour {
   public:
-    SS_CLASS(SoundSystem, engine::MonoBehaviour)
+    SS_CLASS(SoundSystem, engine::Behaviour)
     SS_FIELDS(_soundFx, _library)
 
     static constexpr const char* kOldSoundNamePrefix = "OldSoundName_";
@@ -38,7 +38,7 @@ class SoundSystem : public engine::MonoBehaviour {
     // Live loops (tests and the developer console).
     size_t LoopCount() const;
 
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     static engine::AudioClip* RandomClip(const SoundContainer& c);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ bool Contains(const std::vector<BoneType>& list, BoneType t) {
 void Bone::Reset() {
     _physics = GetComponentInChildren<BonePhysics>(true);
 }
-void Bone::Awake() {
+void Bone::WhenCreated() {
     if (!_physics.WasAssigned()) Reset();
 }
 
@@ -30,13 +30,13 @@ void BonePhysics::Reset() {
     _collider = GetComponent<engine::Collider>();
 }
 
-void BonePhysics::Awake() {
+void BonePhysics::WhenCreated() {
     if (!mainHandler.WasAssigned() && !attachedRigidbody.WasAssigned() && !attachedJoint.WasAssigned() &&
         !_collider.WasAssigned())
         Reset();
 }
 
-void BonePhysics::Start() {
+void BonePhysics::AtFirstFrame() {
     if (Rigidbody* rb = attachedRigidbody.Get()) constraints = rb->Constraints();
 }
 

@@ -17,24 +17,24 @@ class RagdollHandler;
 class BonePhysics;
 
 // Marks one bone of a ragdoll.
-class Bone : public engine::MonoBehaviour {
+class Bone : public engine::Behaviour {
   public:
-    SS_CLASS(Bone, engine::MonoBehaviour)
+    SS_CLASS(Bone, engine::Behaviour)
     SS_FIELDS(_physics)
     BonePhysics* Physics() const { return _physics.Get(); }
     void SetPhysics(BonePhysics* p) { _physics = p; }
     // Fills Physics with the BonePhysics of this object or its children (what adding the
-    // component does in the editor; done on Awake when it was left unset).
+    // component does in the editor; done on WhenCreated when it was left unset).
     void Reset();
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     engine::Ref<BonePhysics> _physics;
 };
 
-class BonePhysics : public engine::MonoBehaviour {
+class BonePhysics : public engine::Behaviour {
   public:
-    SS_CLASS(BonePhysics, engine::MonoBehaviour)
+    SS_CLASS(BonePhysics, engine::Behaviour)
     SS_FIELDS(mainHandler, ragdollType, attachedRigidbody, attachedJoint, _collider, constraints)
 
     engine::Ref<RagdollHandler> mainHandler;
@@ -49,13 +49,13 @@ class BonePhysics : public engine::MonoBehaviour {
     // Fills the handler from the parents and the body, joint and collider from this object.
     void Reset();
 
-    void Awake() override;
-    void Start() override;
+    void WhenCreated() override;
+    void AtFirstFrame() override;
 };
 
-class RagdollHandler : public engine::MonoBehaviour {
+class RagdollHandler : public engine::Behaviour {
   public:
-    SS_CLASS(RagdollHandler, engine::MonoBehaviour)
+    SS_CLASS(RagdollHandler, engine::Behaviour)
     SS_FIELDS(mainRigidbody, bones, _parameters)
 
     engine::Ref<engine::Rigidbody> mainRigidbody;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
@@ -86,26 +86,26 @@ Rigidbody* EntityPhysics::GetNearestLimb(Vector3 point) const {
     return best;
 }
 
-void EntityPhysics::Start() {
+void EntityPhysics::AtFirstFrame() {
     PhysicsEntityLocator* locator = PhysicsEntityLocator::Instance();
     if (!locator) {
         // The list is a convenience for scene tools; an entity works without it.
         SS_LOG_WARN("EntityPhysics '{}': no PhysicsEntityLocator in the scene; not listed",
-                    GetGameObject()->Name());
+                    GetSceneObject()->Name());
         return;
     }
     locator->Register(this);
     _registered = true;
 }
 
-void EntityPhysics::OnDestroy() {
+void EntityPhysics::WhenDestroyed() {
     if (!_registered) return;
     if (PhysicsEntityLocator* locator = PhysicsEntityLocator::Instance()) locator->Unregister(this);
     _registered = false;
 }
 
 // --- PhysicsEntityLocator ----------------------------------------------------------------------
-void PhysicsEntityLocator::Awake() {
+void PhysicsEntityLocator::WhenCreated() {
     s_instance = this;
     Observers.clear();
 }

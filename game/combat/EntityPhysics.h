@@ -10,9 +10,9 @@
 
 namespace game {
 
-class EntityPhysics : public engine::MonoBehaviour {
+class EntityPhysics : public engine::Behaviour {
   public:
-    SS_CLASS(EntityPhysics, engine::MonoBehaviour)
+    SS_CLASS(EntityPhysics, engine::Behaviour)
     SS_FIELDS(Bodies, Colliders)
 
     std::vector<engine::Ref<engine::Rigidbody>> Bodies;
@@ -35,16 +35,16 @@ class EntityPhysics : public engine::MonoBehaviour {
     engine::Rigidbody* GetNearestLimb(engine::Vector3 point) const;
     virtual void Reset() {}
 
-    void Start() override;
-    void OnDestroy() override;
+    void AtFirstFrame() override;
+    void WhenDestroyed() override;
 
   private:
     bool _registered = false;
 };
 
-class PhysicsEntityLocator : public engine::MonoBehaviour {
+class PhysicsEntityLocator : public engine::Behaviour {
   public:
-    SS_CLASS(PhysicsEntityLocator, engine::MonoBehaviour)
+    SS_CLASS(PhysicsEntityLocator, engine::Behaviour)
     SS_FIELDS()
 
     // The last locator created (empty once it is destroyed).
@@ -54,7 +54,7 @@ class PhysicsEntityLocator : public engine::MonoBehaviour {
     void Register(EntityPhysics* entity);
     void Unregister(EntityPhysics* entity);
 
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     static inline engine::Ref<PhysicsEntityLocator> s_instance;

@@ -1,13 +1,13 @@
 #include "game/combat/Ragdoll.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
 using engine::Rigidbody;
 using engine::Vector3;
 
-void Ragdoll::Awake() {
+void Ragdoll::WhenCreated() {
     SetIsActive(_enableOnAwake);
 }
 

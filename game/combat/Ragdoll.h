@@ -10,7 +10,7 @@
 
 namespace game {
 
-class Ragdoll : public engine::MonoBehaviour {
+class Ragdoll : public engine::Behaviour {
   public:
     // Editor-bound reactions to switching on and off.
     struct Events : public engine::Reflectable {
@@ -20,7 +20,7 @@ class Ragdoll : public engine::MonoBehaviour {
         engine::CallbackList<> OnDisable;
     };
 
-    SS_CLASS(Ragdoll, engine::MonoBehaviour)
+    SS_CLASS(Ragdoll, engine::Behaviour)
     SS_FIELDS(_mass, _physics, _centerBody, _enableOnAwake, _events, _isActive)
 
     engine::Rigidbody* CenterBody() const { return _centerBody.Get(); }
@@ -53,7 +53,7 @@ class Ragdoll : public engine::MonoBehaviour {
     void SetEnableOnAwake(bool on) { _enableOnAwake = on; }
     Events& GetEvents() { return _events; }
 
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     float _mass = 20.0f;

@@ -35,9 +35,9 @@ struct RagdollBoneParameters : public engine::Reflectable {
     LimitSettings swing2;
 };
 
-class RagdollBodyParameters : public engine::ScriptableObject {
+class RagdollBodyParameters : public engine::DataAsset {
   public:
-    SS_CLASS(RagdollBodyParameters, engine::ScriptableObject)
+    SS_CLASS(RagdollBodyParameters, engine::DataAsset)
     SS_FIELDS(data)
     // A new asset lists the eleven bones of a mannequin (no feet) with default values.
     RagdollBodyParameters();

@@ -11,7 +11,7 @@
 namespace game {
 
 class QuestData : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(QuestData, engine::Reflectable)
     SS_FIELDS(ScriptableName, StartData, StartTime, Time)
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class RealTimeTimerSaveData : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(RealTimeTimerSaveData, engine::Reflectable)
     SS_FIELDS(DataForSerializable)
 

@@ -8,7 +8,7 @@
 namespace game {
 
 class SkinsManagerSaveData : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(SkinsManagerSaveData, engine::Reflectable)
     SS_FIELDS(OpenedIndexes, NextItemProgress, SelectedIndex)
 

@@ -6,7 +6,7 @@
 namespace game {
 
 class UnlockableItemSaveData : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(UnlockableItemSaveData, engine::Reflectable)
     SS_FIELDS(IsUnlocked, IsRewardEarned)
 

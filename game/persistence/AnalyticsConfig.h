@@ -6,7 +6,7 @@
 namespace game {
 
 class AnalyticsConfig : public ObjectConfig<AnalyticsConfig> {
-public:
+  public:
     SS_CLASS(AnalyticsConfig, ObjectConfig<AnalyticsConfig>)
     SS_FIELDS(EnableVariableTracking, _isAutoSave)
 

@@ -25,7 +25,7 @@
 namespace game {
 
 class ISavingType : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(ISavingType, engine::Reflectable)
     SS_FIELDS()
 
@@ -81,7 +81,7 @@ public:
     virtual float LoadFloat(std::string_view key, float defaultValue) = 0;
     virtual std::string LoadText(std::string_view key, std::string_view defaultValue) = 0;
 
-private:
+  private:
     template <class R>
     bool LoadRecord(std::string_view key, R& out) {
         const std::string text = LoadText(key, {});

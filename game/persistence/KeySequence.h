@@ -11,7 +11,7 @@
 namespace game {
 
 class KeySequence {
-public:
+  public:
     // Advances `slot` to the slot after the next live key and returns that key; false at the end.
     using Next = std::function<bool(int& slot, std::string& key)>;
 
@@ -19,7 +19,7 @@ public:
     explicit KeySequence(Next next) : _next(std::make_shared<Next>(std::move(next))) {}
 
     class iterator {
-    public:
+      public:
         using iterator_category = std::input_iterator_tag;
         using value_type = std::string;
         using difference_type = std::ptrdiff_t;
@@ -39,7 +39,7 @@ public:
             return a._next == b._next && (!a._next || a._slot == b._slot);
         }
 
-    private:
+      private:
         void Advance() {
             if (_next && !(*_next)(_slot, _key)) _next.reset();
         }
@@ -52,7 +52,7 @@ public:
     iterator end() const { return iterator(); }
     std::vector<std::string> ToVector() const { return {begin(), end()}; }
 
-private:
+  private:
     std::shared_ptr<Next> _next;
 };
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "game/persistence/SaveSystem.h"
 
 namespace game {
@@ -13,12 +13,23 @@ std::string Escaped(const std::string& s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\\': out += "\\\\"; break;
-            case '\0': out += "\\0"; break;
-            default: out += c;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -28,7 +39,7 @@ std::string Escaped(const std::string& s) {
 void PrintSaves(std::ostream& out) {
     int count = 0;
     for (const std::string& key : SaveSystem::GetAllKeys()) {
-        const engine::ValueKind kind = engine::PlayerPrefs::KindOf(key);
+        const engine::ValueKind kind = engine::Preferences::KindOf(key);
         out << Escaped(key) << " (" << engine::ValueKindName(kind) << ")";
         if (kind != engine::ValueKind::None) out << " = " << Escaped(SaveSystem::LoadRaw(key));
         out << '\n';

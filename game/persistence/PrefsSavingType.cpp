@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 
 namespace game {
 
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 namespace {
 struct CountCache {
@@ -20,18 +20,22 @@ CountCache& Cache() {
     static CountCache c;
     return c;
 }
-std::string HolderKey(std::string_view key) { return std::string(PrefsSavingType::KEY_HOLDER_INDEX).append(key); }
+std::string HolderKey(std::string_view key) {
+    return std::string(PrefsSavingType::KEY_HOLDER_INDEX).append(key);
+}
 }  // namespace
 
-std::string PrefsSavingType::SlotKey(int slot) { return fmt::format(INDEX_HOLDER_KEY, slot); }
+std::string PrefsSavingType::SlotKey(int slot) {
+    return fmt::format(INDEX_HOLDER_KEY, slot);
+}
 
 int PrefsSavingType::Counts() {
     CountCache& c = Cache();
     // A new store, or one emptied by DeleteAll, has a registry of its own.
-    PlayerPrefs::Store();
-    if (c.generation != PlayerPrefs::Generation()) {
-        c.count = std::max(0, PlayerPrefs::GetInt(NUMBERS_COUNTER_KEY, 0));
-        c.generation = PlayerPrefs::Generation();
+    Preferences::Store();
+    if (c.generation != Preferences::Generation()) {
+        c.count = std::max(0, Preferences::GetInt(NUMBERS_COUNTER_KEY, 0));
+        c.generation = Preferences::Generation();
     }
     return c.count;
 }
@@ -39,49 +43,59 @@ int PrefsSavingType::Counts() {
 void PrefsSavingType::SetCounts(int count) {
     Counts();
     Cache().count = count;
-    PlayerPrefs::SetInt(NUMBERS_COUNTER_KEY, count);
+    Preferences::SetInt(NUMBERS_COUNTER_KEY, count);
 }
 
 void PrefsSavingType::Register(std::string_view key) {
     // A key gets a slot when first saved, and again when saved after a delete (its old slot
     // stays behind, but is no longer the slot its holder names).
     const std::string holder = HolderKey(key);
-    if (PlayerPrefs::GetInt(holder, -1) >= 0) return;
+    if (Preferences::GetInt(holder, -1) >= 0) return;
     const int slot = Counts();
     SetCounts(slot + 1);
-    PlayerPrefs::SetInt(holder, slot);
-    PlayerPrefs::SetString(SlotKey(slot), key);
+    Preferences::SetInt(holder, slot);
+    Preferences::SetString(SlotKey(slot), key);
 }
 
 void PrefsSavingType::SaveInt(std::string_view key, int32_t value) {
-    PlayerPrefs::SetInt(key, value);
+    Preferences::SetInt(key, value);
     Register(key);
 }
 void PrefsSavingType::SaveFloat(std::string_view key, float value) {
-    PlayerPrefs::SetFloat(key, value);
+    Preferences::SetFloat(key, value);
     Register(key);
 }
 void PrefsSavingType::SaveText(std::string_view key, std::string_view value) {
-    PlayerPrefs::SetString(key, value);
+    Preferences::SetString(key, value);
     Register(key);
 }
 
-int32_t PrefsSavingType::LoadInt(std::string_view key, int32_t defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
-float PrefsSavingType::LoadFloat(std::string_view key, float defaultValue) { return PlayerPrefs::GetFloat(key, defaultValue); }
+int32_t PrefsSavingType::LoadInt(std::string_view key, int32_t defaultValue) {
+    return Preferences::GetInt(key, defaultValue);
+}
+float PrefsSavingType::LoadFloat(std::string_view key, float defaultValue) {
+    return Preferences::GetFloat(key, defaultValue);
+}
 std::string PrefsSavingType::LoadText(std::string_view key, std::string_view defaultValue) {
-    return PlayerPrefs::GetString(key, defaultValue);
+    return Preferences::GetString(key, defaultValue);
 }
 
-bool PrefsSavingType::HasKey(std::string_view key) { return PlayerPrefs::HasKey(key); }
+bool PrefsSavingType::HasKey(std::string_view key) {
+    return Preferences::HasKey(key);
+}
 
 void PrefsSavingType::DeleteKey(std::string_view key) {
-    PlayerPrefs::DeleteKey(key);
-    PlayerPrefs::SetInt(HolderKey(key), -1);
+    Preferences::DeleteKey(key);
+    Preferences::SetInt(HolderKey(key), -1);
 }
 
-void PrefsSavingType::DeleteAll() { PlayerPrefs::DeleteAll(); }
+void PrefsSavingType::DeleteAll() {
+    Preferences::DeleteAll();
+}
 
-std::string PrefsSavingType::FloatText(float value) { return fmt::format("{}", value); }
+std::string PrefsSavingType::FloatText(float value) {
+    return fmt::format("{}", value);
+}
 
 bool PrefsSavingType::ParseInt(std::string_view text, int32_t& out) {
     if (text.empty()) return false;
@@ -96,11 +110,15 @@ bool PrefsSavingType::ParseFloat(std::string_view text, float& out) {
 }
 
 std::string PrefsSavingType::LoadRaw(std::string_view key) {
-    switch (PlayerPrefs::KindOf(key)) {
-        case engine::ValueKind::Int: return std::to_string(PlayerPrefs::GetInt(key, 0));
-        case engine::ValueKind::Float: return FloatText(PlayerPrefs::GetFloat(key, 0));
-        case engine::ValueKind::String: return PlayerPrefs::GetString(key);
-        case engine::ValueKind::None: break;
+    switch (Preferences::KindOf(key)) {
+        case engine::ValueKind::Int:
+            return std::to_string(Preferences::GetInt(key, 0));
+        case engine::ValueKind::Float:
+            return FloatText(Preferences::GetFloat(key, 0));
+        case engine::ValueKind::String:
+            return Preferences::GetString(key);
+        case engine::ValueKind::None:
+            break;
     }
     return {};
 }
@@ -109,11 +127,11 @@ void PrefsSavingType::SaveRaw(std::string_view key, std::string_view value) {
     int32_t i;
     float f;
     if (ParseInt(value, i))
-        PlayerPrefs::SetInt(key, i);
+        Preferences::SetInt(key, i);
     else if (ParseFloat(value, f))
-        PlayerPrefs::SetFloat(key, f);
+        Preferences::SetFloat(key, f);
     else
-        PlayerPrefs::SetString(key, value);
+        Preferences::SetString(key, value);
 }
 
 KeySequence PrefsSavingType::GetAllKeys() {
@@ -121,9 +139,10 @@ KeySequence PrefsSavingType::GetAllKeys() {
         while (slot < Counts()) {
             const int current = slot++;
             const std::string slotKey = SlotKey(current);
-            if (!PlayerPrefs::HasKey(slotKey)) continue;  // a save cut short before naming its slot
-            std::string name = PlayerPrefs::GetString(slotKey);
-            if (PlayerPrefs::GetInt(HolderKey(name), -1) != current) continue;  // deleted, or re-registered later
+            if (!Preferences::HasKey(slotKey)) continue;  // a save cut short before naming its slot
+            std::string name = Preferences::GetString(slotKey);
+            if (Preferences::GetInt(HolderKey(name), -1) != current)
+                continue;  // deleted, or re-registered later
             key = std::move(name);
             return true;
         }

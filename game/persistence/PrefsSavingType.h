@@ -1,4 +1,4 @@
-// PrefsSavingType: the saving backend over the preference store (engine::PlayerPrefs). Besides
+// PrefsSavingType: the saving backend over the preference store (engine::Preferences). Besides
 // the values it keeps a registry of the keys that Save has written, so tools can list them:
 //   "ss.keysCount"   integer, slots used so far (never shrinks)
 //   "ss.<slot>"      text, the key registered in that slot
@@ -14,7 +14,7 @@
 namespace game {
 
 class PrefsSavingType final : public ISavingType {
-public:
+  public:
     SS_CLASS(PrefsSavingType, ISavingType)
     SS_FIELDS()
 
@@ -48,7 +48,7 @@ public:
     static bool ParseInt(std::string_view text, int32_t& out);
     static bool ParseFloat(std::string_view text, float& out);
 
-private:
+  private:
     static void Register(std::string_view key);
 };
 

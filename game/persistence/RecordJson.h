@@ -22,8 +22,9 @@
 namespace game {
 
 template <class T>
-inline constexpr bool IsRecord = std::is_base_of_v<engine::Reflectable, T> && !std::is_base_of_v<engine::Object, T> &&
-                                 std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>;
+inline constexpr bool IsRecord =
+    std::is_base_of_v<engine::Reflectable, T> && !std::is_base_of_v<engine::Object, T> &&
+    std::is_default_constructible_v<T> && std::is_copy_assignable_v<T>;
 
 template <class T>
 struct IsOptional : std::false_type {};

@@ -9,7 +9,7 @@
 namespace game {
 
 class SaveConfig : public ObjectConfig<SaveConfig> {
-public:
+  public:
     SS_CLASS(SaveConfig, ObjectConfig<SaveConfig>)
     SS_FIELDS(SavingBackend)
 

@@ -4,7 +4,9 @@
 
 namespace game {
 
-SaveConfig* SaveSystem::SaveConfig() { return ObjectConfigBase::GetConfig<class SaveConfig>(); }
+SaveConfig* SaveSystem::SaveConfig() {
+    return ObjectConfigBase::GetConfig<class SaveConfig>();
+}
 
 ISavingType& SaveSystem::Backend() {
     class SaveConfig* config = SaveConfig();

@@ -17,7 +17,7 @@
 namespace game {
 
 class SaveSystem {
-public:
+  public:
     static class SaveConfig* SaveConfig();
     static ISavingType& Backend();
 
@@ -29,7 +29,9 @@ public:
     static T Load(std::string_view key, T defaultValue) {
         return Backend().Load<T>(key, std::move(defaultValue));
     }
-    static std::string Load(std::string_view key, const char* defaultValue) { return Backend().Load(key, defaultValue); }
+    static std::string Load(std::string_view key, const char* defaultValue) {
+        return Backend().Load(key, defaultValue);
+    }
     static bool HasKey(std::string_view key) { return Backend().HasKey(key); }
     static void DeleteKey(std::string_view key) { Backend().DeleteKey(key); }
     static void DeleteAll() { Backend().DeleteAll(); }

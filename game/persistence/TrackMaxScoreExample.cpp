@@ -7,12 +7,22 @@
 namespace game {
 
 namespace {
-std::string ScoreKey() { return AnalyticsExtensions::GetMemberKey<TrackMaxScoreExample>("Score"); }
+std::string ScoreKey() {
+    return AnalyticsExtensions::GetMemberKey<TrackMaxScoreExample>("Score");
+}
 }  // namespace
 
-void TrackMaxScoreExample::OnEnable() { VariableTracker::StartTrack(ScoreKey(), _score, ScoreChanged); }
-void TrackMaxScoreExample::OnDisable() { VariableTracker::EndTrack(ScoreKey()); }
-void TrackMaxScoreExample::Start() { SS_LOG_INFO("{}", ScoreKey()); }
-void TrackMaxScoreExample::SaveValue() { VariableTracker::SaveAllDirty(); }
+void TrackMaxScoreExample::WhenEnabled() {
+    VariableTracker::StartTrack(ScoreKey(), _score, ScoreChanged);
+}
+void TrackMaxScoreExample::WhenDisabled() {
+    VariableTracker::EndTrack(ScoreKey());
+}
+void TrackMaxScoreExample::AtFirstFrame() {
+    SS_LOG_INFO("{}", ScoreKey());
+}
+void TrackMaxScoreExample::SaveValue() {
+    VariableTracker::SaveAllDirty();
+}
 
 }  // namespace game

@@ -6,9 +6,9 @@
 
 namespace game {
 
-class TrackMaxScoreExample : public engine::MonoBehaviour {
-public:
-    SS_CLASS(TrackMaxScoreExample, engine::MonoBehaviour)
+class TrackMaxScoreExample : public engine::Behaviour {
+  public:
+    SS_CLASS(TrackMaxScoreExample, engine::Behaviour)
     SS_FIELDS()
     SS_METHODS(UpdateValue, SaveValue)
 
@@ -19,13 +19,13 @@ public:
         ScoreChanged.Invoke(value);
     }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void Start() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void AtFirstFrame() override;
     void UpdateValue() { SetScore(Score()); }
     void SaveValue();
 
-private:
+  private:
     int _score = 0;
 };
 

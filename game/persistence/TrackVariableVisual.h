@@ -11,19 +11,19 @@ class Text;
 
 namespace game {
 
-class TrackVariableVisual : public engine::MonoBehaviour {
-public:
-    SS_CLASS(TrackVariableVisual, engine::MonoBehaviour)
+class TrackVariableVisual : public engine::Behaviour {
+  public:
+    SS_CLASS(TrackVariableVisual, engine::Behaviour)
     SS_FIELDS(_trackingVariable)
 
-    void Awake() override;
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenCreated() override;
+    void AtFirstFrame() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
     TrackingVariable _trackingVariable;
 
-private:
+  private:
     void OnDataChange(const VariableData& data);
     void Show(const VariableData& data);
     engine::Ref<engine::Text> _text;

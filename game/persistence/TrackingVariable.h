@@ -10,7 +10,7 @@
 namespace game {
 
 class TrackingVariable : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(TrackingVariable, engine::Reflectable)
     SS_FIELDS(Key)
 

@@ -16,35 +16,61 @@ int32_t TruncateToInt(float v) {
 }
 float Pick(const VariableData& d, int32_t i, float f) {
     switch (d.Type) {
-        case TrackingVariableType::Int: return static_cast<float>(i);
-        case TrackingVariableType::Float: return f;
+        case TrackingVariableType::Int:
+            return static_cast<float>(i);
+        case TrackingVariableType::Float:
+            return f;
     }
     throw std::out_of_range("Type");
 }
 void Put(VariableData& d, int32_t& i, float& f, float v) {
     switch (d.Type) {
-        case TrackingVariableType::Int: i = TruncateToInt(v); return;
-        case TrackingVariableType::Float: f = v; return;
+        case TrackingVariableType::Int:
+            i = TruncateToInt(v);
+            return;
+        case TrackingVariableType::Float:
+            f = v;
+            return;
     }
     throw std::out_of_range("Type");
 }
 }  // namespace
 
-float VariableData::MaxValue() const { return Pick(*this, MaxIntValue, MaxFloatValue); }
-float VariableData::CurrentValue() const { return Pick(*this, CurrentIntValue, CurrentFloatValue); }
-float VariableData::AddValue() const { return Pick(*this, AddIntValue, AddFloatValue); }
-float VariableData::ReducedValue() const { return Pick(*this, ReducedIntValue, ReducedFloatValue); }
-void VariableData::SetMaxValue(float v) { Put(*this, MaxIntValue, MaxFloatValue, v); }
-void VariableData::SetCurrentValue(float v) { Put(*this, CurrentIntValue, CurrentFloatValue, v); }
-void VariableData::SetAddValue(float v) { Put(*this, AddIntValue, AddFloatValue, v); }
-void VariableData::SetReducedValue(float v) { Put(*this, ReducedIntValue, ReducedFloatValue, v); }
+float VariableData::MaxValue() const {
+    return Pick(*this, MaxIntValue, MaxFloatValue);
+}
+float VariableData::CurrentValue() const {
+    return Pick(*this, CurrentIntValue, CurrentFloatValue);
+}
+float VariableData::AddValue() const {
+    return Pick(*this, AddIntValue, AddFloatValue);
+}
+float VariableData::ReducedValue() const {
+    return Pick(*this, ReducedIntValue, ReducedFloatValue);
+}
+void VariableData::SetMaxValue(float v) {
+    Put(*this, MaxIntValue, MaxFloatValue, v);
+}
+void VariableData::SetCurrentValue(float v) {
+    Put(*this, CurrentIntValue, CurrentFloatValue, v);
+}
+void VariableData::SetAddValue(float v) {
+    Put(*this, AddIntValue, AddFloatValue, v);
+}
+void VariableData::SetReducedValue(float v) {
+    Put(*this, ReducedIntValue, ReducedFloatValue, v);
+}
 
 float VariableData::GetValue(TrackingType trackingType) const {
     switch (trackingType) {
-        case TrackingType::Max: return MaxValue();
-        case TrackingType::Current: return CurrentValue();
-        case TrackingType::Added: return AddValue();
-        case TrackingType::Reduced: return ReducedValue();
+        case TrackingType::Max:
+            return MaxValue();
+        case TrackingType::Current:
+            return CurrentValue();
+        case TrackingType::Added:
+            return AddValue();
+        case TrackingType::Reduced:
+            return ReducedValue();
     }
     throw std::out_of_range("trackingType");
 }

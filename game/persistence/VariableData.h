@@ -20,17 +20,17 @@ SS_ENUM_NAMES(game::TrackingType, Max, Current, Added, Reduced)
 namespace game {
 
 class VariableData : public engine::Reflectable {
-public:
+  public:
     SS_CLASS(VariableData, engine::Reflectable)
-    SS_FIELDS(Key, Type, MaxIntValue, CurrentIntValue, AddIntValue, ReducedIntValue, MaxFloatValue, CurrentFloatValue,
-              AddFloatValue, ReducedFloatValue)
+    SS_FIELDS(Key, Type, MaxIntValue, CurrentIntValue, AddIntValue, ReducedIntValue, MaxFloatValue,
+              CurrentFloatValue, AddFloatValue, ReducedFloatValue)
 
     std::string Key;
     TrackingVariableType Type = TrackingVariableType::Int;
-    int32_t MaxIntValue = 0;        // maximum ever reached
+    int32_t MaxIntValue = 0;  // maximum ever reached
     int32_t CurrentIntValue = 0;
-    int32_t AddIntValue = 0;        // sum of increases
-    int32_t ReducedIntValue = 0;    // sum of decreases
+    int32_t AddIntValue = 0;      // sum of increases
+    int32_t ReducedIntValue = 0;  // sum of decreases
     float MaxFloatValue = 0;
     float CurrentFloatValue = 0;
     float AddFloatValue = 0;
@@ -53,7 +53,9 @@ public:
     float GetValue(TrackingType trackingType) const;
 
     // A saved record with a Type outside the enumeration is unreadable, not a crash later.
-    bool IsValidRecord() const { return Type == TrackingVariableType::Int || Type == TrackingVariableType::Float; }
+    bool IsValidRecord() const {
+        return Type == TrackingVariableType::Int || Type == TrackingVariableType::Float;
+    }
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "game/persistence/AnalyticsConfig.h"
 #include "game/persistence/RecordJson.h"
 #include "game/persistence/SaveSystem.h"
@@ -38,7 +38,9 @@ int32_t Saturate(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-std::string PrefsKey(const std::string& name) { return VariableTracker::PREFS_KEY + name; }
+std::string PrefsKey(const std::string& name) {
+    return VariableTracker::PREFS_KEY + name;
+}
 
 }  // namespace
 
@@ -47,11 +49,21 @@ bool VariableTracker::Enabled() {
     return !config || config->EnableVariableTracking;
 }
 
-std::map<std::string, VariableData>& VariableTracker::Datas() { return S().datas; }
-void VariableTracker::SetDatas(std::map<std::string, VariableData> datas) { S().datas = std::move(datas); }
-bool VariableTracker::IsAutoSave() { return S().isAutoSave; }
-const std::map<std::string, VariableData>& VariableTracker::SaveQueue() { return S().saveQueue; }
-bool VariableTracker::IsTracking(const std::string& defaultKey) { return S().tracking.count(defaultKey) != 0; }
+std::map<std::string, VariableData>& VariableTracker::Datas() {
+    return S().datas;
+}
+void VariableTracker::SetDatas(std::map<std::string, VariableData> datas) {
+    S().datas = std::move(datas);
+}
+bool VariableTracker::IsAutoSave() {
+    return S().isAutoSave;
+}
+const std::map<std::string, VariableData>& VariableTracker::SaveQueue() {
+    return S().saveQueue;
+}
+bool VariableTracker::IsTracking(const std::string& defaultKey) {
+    return S().tracking.count(defaultKey) != 0;
+}
 
 void VariableTracker::Reset() {
     // Handlers given to callers' events are not touched: those events may be gone already.
@@ -63,7 +75,8 @@ VariableData VariableTracker::GetDataAnyWay(const std::string& defaultKey) {
     auto it = s.datas.find(defaultKey);
     if (it != s.datas.end()) return it->second;
     VariableData fresh(defaultKey);
-    VariableData data = SaveSystem::HasKey(PrefsKey(defaultKey)) ? SaveSystem::Load(PrefsKey(defaultKey), fresh) : fresh;
+    VariableData data =
+        SaveSystem::HasKey(PrefsKey(defaultKey)) ? SaveSystem::Load(PrefsKey(defaultKey), fresh) : fresh;
     s.datas[defaultKey] = data;
     return data;
 }
@@ -79,7 +92,7 @@ bool VariableTracker::TryGetData(const std::string& defaultKey, VariableData& da
         data = it->second;
         return true;
     }
-    const std::string text = engine::PlayerPrefs::GetString(PrefsKey(defaultKey));
+    const std::string text = engine::Preferences::GetString(PrefsKey(defaultKey));
     if (!text.empty()) {
         VariableData loaded;
         std::string error;
@@ -88,8 +101,8 @@ bool VariableTracker::TryGetData(const std::string& defaultKey, VariableData& da
             data = std::move(loaded);
             return true;
         }
-        SS_LOG_WARN("saved record '{}' could not be read ({}); the variable counts as never fed", PrefsKey(defaultKey),
-                    error);
+        SS_LOG_WARN("saved record '{}' could not be read ({}); the variable counts as never fed",
+                    PrefsKey(defaultKey), error);
     }
     data = VariableData();
     return false;
@@ -162,19 +175,22 @@ void VariableTracker::StartTrack(const std::string& defaultKey, int value, engin
     if (s.tracking.count(defaultKey)) throw std::invalid_argument("key " + defaultKey + " already added");
     auto entry = std::make_unique<IntEventData>();
     entry->Event = &changeEvent;
-    entry->Action = engine::Delegate<void(int)>::FromCallable([defaultKey](int v) { UpdateValue(defaultKey, v); });
+    entry->Action =
+        engine::Delegate<void(int)>::FromCallable([defaultKey](int v) { UpdateValue(defaultKey, v); });
     changeEvent.Add(entry->Action);
     s.tracking[defaultKey] = std::move(entry);
     UpdateValue(defaultKey, value);
 }
 
-void VariableTracker::StartTrack(const std::string& defaultKey, float value, engine::Event<float>& changeEvent) {
+void VariableTracker::StartTrack(const std::string& defaultKey, float value,
+                                 engine::Event<float>& changeEvent) {
     if (!Enabled()) return;
     State& s = S();
     if (s.tracking.count(defaultKey)) throw std::invalid_argument("key " + defaultKey + " already added");
     auto entry = std::make_unique<FloatEventData>();
     entry->Event = &changeEvent;
-    entry->Action = engine::Delegate<void(float)>::FromCallable([defaultKey](float v) { UpdateValue(defaultKey, v); });
+    entry->Action =
+        engine::Delegate<void(float)>::FromCallable([defaultKey](float v) { UpdateValue(defaultKey, v); });
     changeEvent.Add(entry->Action);
     s.tracking[defaultKey] = std::move(entry);
     UpdateValue(defaultKey, value);

@@ -27,7 +27,7 @@
 namespace game {
 
 class VariableTracker {
-public:
+  public:
     static constexpr const char* PREFS_KEY = "Analytics.";
 
     struct IEventData {
@@ -71,7 +71,7 @@ public:
     static bool IsTracking(const std::string& defaultKey);
     static void Reset();
 
-private:
+  private:
     static bool Enabled();
 };
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-class CounterViewBase : public engine::MonoBehaviour {
+class CounterViewBase : public engine::Behaviour {
   public:
-    SS_CLASS(CounterViewBase, engine::MonoBehaviour)
+    SS_CLASS(CounterViewBase, engine::Behaviour)
     SS_FIELDS(Prefix, Postfix)
     SS_METHODS(UpdateValue, UpdateValueInstantly)
 

@@ -5,7 +5,7 @@
 
 namespace game {
 
-void DigitalCounter::Awake() {
+void DigitalCounter::WhenCreated() {
     if (!_target.WasAssigned()) _target.Reset(GetComponentInChildren<engine::Text>(true));
 }
 
@@ -65,7 +65,7 @@ void DigitalCounter::UpdateValueInstantly(int value) {
 
 void DigitalCounter::UpdateValue(int value) {
     _targetValue = value;
-    StartCoroutine(Step());
+    StartRoutine(Step());
 }
 
 engine::Routine DigitalCounter::Step() {

@@ -29,7 +29,7 @@ class DigitalCounter : public CounterViewBase {
     // shown only when significant; other characters are kept as they are.
     static std::string FormatNumber(int value, const std::string& format);
 
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     engine::Routine Step();

@@ -18,7 +18,7 @@ void FallingCounter::UpdateValue(int value) {
     text->GetTransform()->SetPosition(point->Position() + offset);
     text->Setup(PrepareValue(value), _optional.color);
     text->Play();
-    engine::Object::Destroy(text->GetGameObject(), _duration);
+    engine::Object::Destroy(text->GetSceneObject(), _duration);
     _last.Reset(text);
 }
 

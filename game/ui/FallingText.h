@@ -9,9 +9,9 @@
 
 namespace game {
 
-class FallingText : public engine::MonoBehaviour {
+class FallingText : public engine::Behaviour {
   public:
-    SS_CLASS(FallingText, engine::MonoBehaviour)
+    SS_CLASS(FallingText, engine::Behaviour)
     SS_FIELDS(_text, _animator, _stateName)
 
     void Setup(const std::string& text, engine::Color color) {

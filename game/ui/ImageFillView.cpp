@@ -2,7 +2,7 @@
 
 namespace game {
 
-void ImageFillView::Awake() {
+void ImageFillView::WhenCreated() {
     if (!FillingImage.WasAssigned()) FillingImage.Reset(GetComponentInChildren<engine::Image>(true));
     Prepare();
 }

@@ -22,7 +22,7 @@ class ImageFillView : public DirectionalFloatView {
 
     engine::Ref<engine::Image> FillingImage;
 
-    void Awake() override;
+    void WhenCreated() override;
     virtual void Prepare();
     void InternalSetValue(float value) override {
         if (engine::Image* i = FillingImage.Get()) i->SetFillAmount(value);
@@ -64,7 +64,7 @@ class TweenImageFillView : public ImageFillView {
     void SetValue(float value, float duration, std::function<void()> onComplete);
     void SetValueInstantly(float value);
     bool IsFilling() const { return _fill.IsActive(); }
-    void OnDestroy() override { _fill.Kill(); }
+    void WhenDestroyed() override { _fill.Kill(); }
 
   private:
     float _duration = 0.3f;

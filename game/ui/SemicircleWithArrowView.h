@@ -12,7 +12,7 @@ class SemicircleWithArrowView : public DirectionalFloatView {
     SS_FIELDS(_arrow, _maximumAngle, _initialAngles)
     void SetArrow(engine::Transform* t) { _arrow.Reset(t); }
     void SetMaximumAngle(float a) { _maximumAngle = a; }
-    void Awake() override {
+    void WhenCreated() override {
         if (engine::Transform* a = _arrow.Get()) _initialAngles = a->LocalEulerAngles();
     }
     void InternalSetValue(float value) override {

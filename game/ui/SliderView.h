@@ -11,7 +11,7 @@ class SliderView : public DirectionalFloatView {
     SS_CLASS(SliderView, DirectionalFloatView)
     SS_FIELDS(_slider)
     void SetSlider(engine::Slider* s) { _slider.Reset(s); }
-    void Awake() override {
+    void WhenCreated() override {
         if (!_slider.WasAssigned()) _slider.Reset(GetComponentInChildren<engine::Slider>(true));
     }
     void InternalSetValue(float value) override {

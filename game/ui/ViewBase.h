@@ -7,14 +7,14 @@
 #pragma once
 
 #include "engine/core/CallbackList.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/toolkit/roots/RootProvider.h"
 
 namespace game {
 
-class ViewBase : public engine::MonoBehaviour {
+class ViewBase : public engine::Behaviour {
   public:
-    SS_CLASS(ViewBase, engine::MonoBehaviour)
+    SS_CLASS(ViewBase, engine::Behaviour)
     SS_FIELDS(Root)
     SS_METHODS(Enable, Disable)
 

@@ -15,9 +15,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
@@ -25,7 +25,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiBatch.h"
@@ -60,9 +60,10 @@ class IntegrationFixture : public ::testing::Test {
 
     // The start-up of app/Modules.cpp, headless.
     void Start(uint64_t runSeed) {
-        engine::Resources::SetRoots({(TestAssets() / "Resources").string(), std::string(SS_ASSETS_DIR) + "/Resources",
+        engine::Resources::SetRoots({(TestAssets() / "Resources").string(),
+                                     std::string(SS_ASSETS_DIR) + "/Resources",
                                      std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::SceneManager::SetScenesRoot((TestAssets() / "Scenes").string());
+        engine::SceneLoader::SetScenesRoot((TestAssets() / "Scenes").string());
         RegisterAllTypesForTests();
         engine::EngineOptions eo;
         eo.headless = true;
@@ -70,7 +71,7 @@ class IntegrationFixture : public ::testing::Test {
         eo.seed = runSeed;
         engine::Engine& eng = engine::Engine::Instance();
         eng.Initialize(eo);
-        ASSERT_TRUE(engine::PlayerPrefs::Open(dataDir.string()));
+        ASSERT_TRUE(engine::Preferences::Open(dataDir.string()));
         engine::Input::SetScreenSize(540, 960);
         engine::Screen::SetSize(540, 960);
         engine::Screen::SetSafeArea({0, 0, 540, 960});
@@ -99,7 +100,7 @@ class IntegrationFixture : public ::testing::Test {
             render.reset();
         }
         engine::AudioSystem::Shutdown();
-        engine::PlayerPrefs::Close();
+        engine::Preferences::Close();
         engine::NavMesh::Clear();
         engine::NavMeshBuilder::SetSceneSourceProvider(nullptr);
         engine::InputInjector::Clear();
@@ -118,18 +119,18 @@ class IntegrationFixture : public ::testing::Test {
 };
 
 // Depth-first search of a hierarchy for an object with this name.
-inline engine::GameObject* FindIn(engine::GameObject* root, std::string_view name) {
+inline engine::SceneObject* FindIn(engine::SceneObject* root, std::string_view name) {
     if (!root) return nullptr;
     if (root->Name() == name) return root;
     for (engine::Transform* c : root->GetTransform()->Children())
-        if (engine::GameObject* g = FindIn(c->GetGameObject(), name)) return g;
+        if (engine::SceneObject* g = FindIn(c->GetSceneObject(), name)) return g;
     return nullptr;
 }
 
-inline bool IsInside(const engine::Object* o, const engine::GameObject* root) {
-    const engine::GameObject* go = dynamic_cast<const engine::GameObject*>(o);
+inline bool IsInside(const engine::Object* o, const engine::SceneObject* root) {
+    const engine::SceneObject* go = dynamic_cast<const engine::SceneObject*>(o);
     if (!go)
-        if (auto* c = dynamic_cast<const engine::Component*>(o)) go = c->GetGameObject();
+        if (auto* c = dynamic_cast<const engine::Component*>(o)) go = c->GetSceneObject();
     for (; go; go = go->Parent())
         if (go == root) return true;
     return false;

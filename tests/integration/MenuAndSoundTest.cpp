@@ -6,7 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "game/audio/BackgroundMusic.h"
 #include "game/audio/SoundFx.h"
 #include "game/audio/SoundPlayer.h"
@@ -32,7 +32,7 @@ class MenuAndSoundTest : public IntegrationFixture {
         std::vector<game::SoundFx*> all, live;
         if (game::SoundSystem* s = game::SoundPlayer::System()) s->GetComponentsInChildren(all);
         for (game::SoundFx* fx : all)
-            if (!fx->GetGameObject()->IsDestroyRequested()) live.push_back(fx);
+            if (!fx->GetSceneObject()->IsDestroyRequested()) live.push_back(fx);
         return live;
     }
     static std::string ClipOf(game::SoundFx* fx) {
@@ -41,11 +41,11 @@ class MenuAndSoundTest : public IntegrationFixture {
 };
 
 TEST_F(MenuAndSoundTest, TappingThePrefabButtonCallsTheSceneBehaviourPlaysTheClickAndBounces) {
-    ASSERT_TRUE(SceneManager::LoadScene("Menu"));
+    ASSERT_TRUE(SceneLoader::LoadScene("Menu"));
     Frames(1);
-    auto* receiver = FindObjectOfType<integ::ClickReceiver>();
+    auto* receiver = FindFirst<integ::ClickReceiver>();
     ASSERT_NE(receiver, nullptr);
-    GameObject* buttonGo = receiver->Button();
+    SceneObject* buttonGo = receiver->Button();
     ASSERT_NE(buttonGo, nullptr) << "the scene's reference to the prefab instance";
     auto* button = buttonGo->GetComponent<Button>();
     ASSERT_NE(button, nullptr);
@@ -53,13 +53,13 @@ TEST_F(MenuAndSoundTest, TappingThePrefabButtonCallsTheSceneBehaviourPlaysTheCli
     ASSERT_NE(game::SoundPlayer::System(), nullptr);
 
     // 1080 x 1920 reference on a 540 x 960 screen: half size; 300 units below the centre.
-    Rect r = buttonGo->GetComponent<RectTransform>()->WorldRect();
+    Rect r = buttonGo->GetComponent<UiRect>()->WorldRect();
     const Vector2 centre = r.Center();
     EXPECT_NEAR(centre.x, 270.0f, 0.5f);
     EXPECT_NEAR(centre.y, 330.0f, 0.5f);
     EXPECT_NEAR(r.width, 200.0f, 0.5f);
     EXPECT_NEAR(r.height, 80.0f, 0.5f);
-    GameObject* hit = EventSystem::Current().Raycast(centre);
+    SceneObject* hit = EventSystem::Current().Raycast(centre);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(integ::IsInside(hit, buttonGo)) << "the label or the button is on top there";
 
@@ -109,10 +109,10 @@ TEST_F(MenuAndSoundTest, TappingThePrefabButtonCallsTheSceneBehaviourPlaysTheCli
     // A press that outlives its scene (the menu reloaded under the finger) clicks nothing.
     InputInjector::PointerDown(centre);
     Frames(1);
-    ASSERT_TRUE(SceneManager::LoadScene("Menu"));
+    ASSERT_TRUE(SceneLoader::LoadScene("Menu"));
     InputInjector::PointerUp(centre);
     Frames(1);
-    receiver = FindObjectOfType<integ::ClickReceiver>();
+    receiver = FindFirst<integ::ClickReceiver>();
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->clicks, 0);
     Tap(centre);
@@ -120,13 +120,13 @@ TEST_F(MenuAndSoundTest, TappingThePrefabButtonCallsTheSceneBehaviourPlaysTheCli
 
     // Leaving the menu in the middle of the bounce: the tween dies with its button, quietly.
     EXPECT_EQ(Tween::ActiveCount(), 1);
-    ASSERT_TRUE(SceneManager::LoadScene("Menu"));
+    ASSERT_TRUE(SceneLoader::LoadScene("Menu"));
     Seconds(0.5f);
     EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
 TEST_F(MenuAndSoundTest, ShippedSoundSystemPlaysLoopsAndMutesByNameAndKeepsItsSwitches) {
-    ASSERT_TRUE(SceneManager::LoadScene("SoundRoom"));
+    ASSERT_TRUE(SceneLoader::LoadScene("SoundRoom"));
     Frames(1);
     game::SoundSystem* system = game::SoundPlayer::System();
     ASSERT_NE(system, nullptr) << "the prefab's system registers itself";
@@ -179,7 +179,7 @@ TEST_F(MenuAndSoundTest, ShippedSoundSystemPlaysLoopsAndMutesByNameAndKeepsItsSw
     EXPECT_TRUE(music->Source()->Mute());
     Stop();
     Start(seed);
-    ASSERT_TRUE(SceneManager::LoadScene("SoundRoom"));
+    ASSERT_TRUE(SceneLoader::LoadScene("SoundRoom"));
     Frames(1);
     EXPECT_FALSE(game::SoundPlayer::SoundEnabled());
     EXPECT_FALSE(game::SoundPlayer::MusicEnabled());
@@ -192,7 +192,7 @@ TEST_F(MenuAndSoundTest, ShippedSoundSystemPlaysLoopsAndMutesByNameAndKeepsItsSw
     // Loading the scene again replaces the system; sounds play through the new one.
     game::SoundSystem* before = game::SoundPlayer::System();
     game::SoundPlayer::PlayLoopFX("Suction");
-    ASSERT_TRUE(SceneManager::LoadScene("SoundRoom"));
+    ASSERT_TRUE(SceneLoader::LoadScene("SoundRoom"));
     Frames(1);
     ASSERT_NE(game::SoundPlayer::System(), nullptr);
     EXPECT_NE(game::SoundPlayer::System(), before);

@@ -52,7 +52,7 @@ void CollectRefs(Reflectable& obj, const ClassInfo& cls, std::vector<std::pair<s
 }
 
 // Checks that every reference set inside the copy `root` points into `root` (or to an asset).
-void ExpectSelfContained(GameObject* root) {
+void ExpectSelfContained(SceneObject* root) {
     std::vector<Component*> comps;
     root->GetComponentsInChildren(comps, true);
     size_t refs = 0;
@@ -64,7 +64,7 @@ void ExpectSelfContained(GameObject* root) {
             ++refs;
             if (!Resources::PathOf(target).empty()) continue;
             EXPECT_TRUE(integ::IsInside(target, root))
-                << c->GetGameObject()->Name() << "." << c->GetClass().name << "." << field << " points to '"
+                << c->GetSceneObject()->Name() << "." << c->GetClass().name << "." << field << " points to '"
                 << target->Name() << "' outside its copy";
         }
     }
@@ -73,7 +73,7 @@ void ExpectSelfContained(GameObject* root) {
 }
 
 struct Copy {
-    Ref<GameObject> root;
+    Ref<SceneObject> root;
     Ref<game::Ragdoll> ragdoll;
     std::vector<Ref<Rigidbody>> bodies;
     std::map<std::string, Vector3> restLocal;  // local positions of the parts as built
@@ -81,7 +81,7 @@ struct Copy {
 
 class RagdollTest : public IntegrationFixture {
   protected:
-    Copy Spawn(const GameObject* original, Vector3 at) {
+    Copy Spawn(const SceneObject* original, Vector3 at) {
         Copy c;
         c.root = Instantiate(original, at, kTilt);
         c.ragdoll = c.root->GetComponent<game::Ragdoll>();
@@ -89,7 +89,7 @@ class RagdollTest : public IntegrationFixture {
         c.root->GetComponentsInChildren(bodies);
         for (Rigidbody* rb : bodies) {
             c.bodies.emplace_back(rb);
-            c.restLocal[rb->GetGameObject()->Name()] = rb->GetTransform()->LocalPosition();
+            c.restLocal[rb->GetSceneObject()->Name()] = rb->GetTransform()->LocalPosition();
         }
         return c;
     }
@@ -99,7 +99,7 @@ class RagdollTest : public IntegrationFixture {
         int n = Physics::OverlapSphere(p, radius, hits, 64);
         int count = 0;
         for (int i = 0; i < n; ++i)
-            if (hits[i]->GetGameObject()->Name() != "Floor") ++count;
+            if (hits[i]->GetSceneObject()->Name() != "Floor") ++count;
         return count;
     }
     size_t ListedEntities() {
@@ -112,8 +112,8 @@ class RagdollTest : public IntegrationFixture {
 };
 
 TEST_F(RagdollTest, CopiesSimulateApartAndDestroyingThemMidStepLeavesNothingBehind) {
-    ASSERT_TRUE(SceneManager::LoadScene("RagdollArena"));
-    auto* prefab = Resources::Load<GameObject>("Prefabs/Ragdoll");
+    ASSERT_TRUE(SceneLoader::LoadScene("RagdollArena"));
+    auto* prefab = Resources::Load<SceneObject>("Prefabs/Ragdoll");
     ASSERT_NE(prefab, nullptr);
     EXPECT_EQ(BodiesNear({0, 1, 0}, 3.0f), 0) << "the prefab's template is not in the world";
 
@@ -145,10 +145,10 @@ TEST_F(RagdollTest, CopiesSimulateApartAndDestroyingThemMidStepLeavesNothingBehi
     // Bodies enter the world, and joints bind, at the first physics step (fixed steps are 0.02 s).
     Frames(2);
     for (Copy& c : copies) {
-        for (auto& rb : c.bodies) EXPECT_TRUE(rb->IsInWorld()) << rb->GetGameObject()->Name();
+        for (auto& rb : c.bodies) EXPECT_TRUE(rb->IsInWorld()) << rb->GetSceneObject()->Name();
         std::vector<CharacterJoint*> joints;
         c.root->GetComponentsInChildren(joints);
-        for (CharacterJoint* j : joints) EXPECT_TRUE(j->IsActive()) << j->GetGameObject()->Name();
+        for (CharacterJoint* j : joints) EXPECT_TRUE(j->IsActive()) << j->GetSceneObject()->Name();
     }
     EXPECT_EQ(ListedEntities(), 4u);
 
@@ -158,7 +158,7 @@ TEST_F(RagdollTest, CopiesSimulateApartAndDestroyingThemMidStepLeavesNothingBehi
     // Copy 1 goes at once in mid-air; copy 2 loses its upper body (spine, head, arms).
     const Vector3 lost1 = copies[1].bodies[0]->Position();
     Object::DestroyImmediate(copies[1].root.Get());
-    GameObject* spine = integ::FindIn(copies[2].root.Get(), "MiddleSpine");
+    SceneObject* spine = integ::FindIn(copies[2].root.Get(), "MiddleSpine");
     ASSERT_NE(spine, nullptr);
     const Vector3 headAt = integ::FindIn(spine, "Head")->GetTransform()->Position();
     Object::DestroyImmediate(spine);
@@ -185,7 +185,7 @@ TEST_F(RagdollTest, CopiesSimulateApartAndDestroyingThemMidStepLeavesNothingBehi
     EXPECT_EQ(BodiesNear({-4.5f, 0.3f, 0}, 1.5f), 0);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-4.5f, 5, 0}, {0, -1, 0}, hit, 10.0f));
-    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Floor");
+    EXPECT_EQ(hit.collider->GetSceneObject()->Name(), "Floor");
 
     for (size_t k : {2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(k);
@@ -193,7 +193,7 @@ TEST_F(RagdollTest, CopiesSimulateApartAndDestroyingThemMidStepLeavesNothingBehi
         ASSERT_TRUE(c.root);
         for (auto& rb : c.bodies) {
             if (!rb) continue;
-            const std::string& part = rb->GetGameObject()->Name();
+            const std::string& part = rb->GetSceneObject()->Name();
             SCOPED_TRACE(part);
             // Fallen down, not through the floor, and still held together by the joints.
             EXPECT_GT(rb->Position().y, 0.0f);
@@ -217,9 +217,10 @@ TEST_F(RagdollTest, CopiesSimulateApartAndDestroyingThemMidStepLeavesNothingBehi
     for (auto& rb : copies[5].bodies) {
         EXPECT_TRUE(rb->IsInWorld());
         if (rb->GetComponent<CharacterJoint>()) {
-            EXPECT_LT(glm::length(rb->GetTransform()->LocalPosition() - copies[5].restLocal[rb->GetGameObject()->Name()]),
+            EXPECT_LT(glm::length(rb->GetTransform()->LocalPosition() -
+                                  copies[5].restLocal[rb->GetSceneObject()->Name()]),
                       0.05f)
-                << rb->GetGameObject()->Name();
+                << rb->GetSceneObject()->Name();
         }
     }
 
@@ -241,15 +242,15 @@ namespace {
 
 // Game code reacting to a hit by removing the whole ragdoll at once, or by spawning another one,
 // while the physics world is still delivering that step's contacts.
-class HitReaction : public MonoBehaviour {
+class HitReaction : public Behaviour {
   public:
-    SS_CLASS(HitReaction, MonoBehaviour)
+    SS_CLASS(HitReaction, Behaviour)
     SS_FIELDS()
     enum class Mode { RemoveAtOnce, Spawn } mode = Mode::RemoveAtOnce;
-    Ref<GameObject> root;
-    const GameObject* prefab = nullptr;
+    Ref<SceneObject> root;
+    const SceneObject* prefab = nullptr;
     int hits = 0, spawned = 0;
-    void OnCollisionEnter(const Collision&) override {
+    void ContactBegins(const Collision&) override {
         ++hits;
         if (mode == Mode::RemoveAtOnce && root) {
             Object::DestroyImmediate(root.Get());
@@ -265,14 +266,14 @@ class ContactReactionTest : public RagdollTest {
     // Two ragdolls fall; one removes itself at its pelvis' first contact, the other spawns two
     // more from its knee's. Returns the state hash after two seconds.
     uint64_t Play() {
-        EXPECT_TRUE(SceneManager::LoadScene("RagdollArena"));
-        auto* prefab = Resources::Load<GameObject>("Prefabs/Ragdoll");
+        EXPECT_TRUE(SceneLoader::LoadScene("RagdollArena"));
+        auto* prefab = Resources::Load<SceneObject>("Prefabs/Ragdoll");
         EXPECT_NE(prefab, nullptr);
         if (!prefab) return 0;
-        Ref<GameObject> removed = Instantiate(prefab, Vector3(-2, 0.5f, 0), kTilt);
+        Ref<SceneObject> removed = Instantiate(prefab, Vector3(-2, 0.5f, 0), kTilt);
         auto* remover = integ::FindIn(removed.Get(), "Pelvis")->AddComponent<HitReaction>();
         remover->root = removed;
-        GameObject* spawner = Instantiate(prefab, Vector3(2, 0.5f, 0), kTilt);
+        SceneObject* spawner = Instantiate(prefab, Vector3(2, 0.5f, 0), kTilt);
         auto* spawn = integ::FindIn(spawner, "LeftKnee")->AddComponent<HitReaction>();
         spawn->mode = HitReaction::Mode::Spawn;
         spawn->prefab = prefab;
@@ -282,10 +283,10 @@ class ContactReactionTest : public RagdollTest {
         EXPECT_EQ(BodiesNear({-2, 0.3f, 0}, 1.2f), 0);
         EXPECT_EQ(spawn->spawned, 2);
         std::vector<game::Ragdoll*> ragdolls;
-        FindObjectsOfType(ragdolls);
+        FindAll(ragdolls);
         EXPECT_EQ(ragdolls.size(), 3u);
         for (game::Ragdoll* r : ragdolls) {
-            ExpectSelfContained(r->GetGameObject());
+            ExpectSelfContained(r->GetSceneObject());
             EXPECT_GT(r->CenterBody()->Position().y, 0.0f);
             EXPECT_LT(r->CenterBody()->Position().y, 0.6f) << "spawned ones fell too";
         }
@@ -302,7 +303,7 @@ TEST_F(ContactReactionTest, RemovingOrSpawningRagdollsInsideContactDeliveryIsSaf
     Start(seed);
     std::vector<std::unique_ptr<char[]>> shift;
     for (int i = 0; i < 200; ++i) shift.emplace_back(new char[static_cast<size_t>(48 + 16 * i)]);
-    for (int i = 0; i < 40; ++i) GameObject::Create("Shift");
+    for (int i = 0; i < 40; ++i) SceneObject::Create("Shift");
     EXPECT_EQ(Play(), first);
 }
 

@@ -19,7 +19,7 @@ class SceneSimulationTest : public IntegrationFixture {
   protected:
     // Loads the props scene, plays three seconds and returns the state hash of the end.
     uint64_t PlayPropsScene() {
-        EXPECT_TRUE(SceneManager::LoadScene("PropsOnFloor"));
+        EXPECT_TRUE(SceneLoader::LoadScene("PropsOnFloor"));
         Seconds(3.0f);
         return StateHash::Compute();
     }
@@ -42,7 +42,7 @@ TEST_F(SceneSimulationTest, PropsFallRestOnTheFloorAreSeenAndRunsRepeatBitForBit
     } props[] = {{"Crate", 0.5f}, {"Ball", 0.5f}, {"Log", 0.5f}, {"Plank", 0.1f}};
     for (const Prop& p : props) {
         SCOPED_TRACE(p.name);
-        GameObject* go = GameObject::Find(std::string("/") + p.name);
+        SceneObject* go = SceneObject::Find(std::string("/") + p.name);
         ASSERT_NE(go, nullptr);
         auto* rb = go->GetComponent<Rigidbody>();
         ASSERT_NE(rb, nullptr);
@@ -56,38 +56,39 @@ TEST_F(SceneSimulationTest, PropsFallRestOnTheFloorAreSeenAndRunsRepeatBitForBit
         // A raycast from above finds the prop where the renderer draws it.
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(rb->Position() + Vector3(0, 5, 0), Vector3(0, -1, 0), hit, 10.0f));
-        EXPECT_EQ(hit.collider->GetGameObject(), go);
+        EXPECT_EQ(hit.collider->GetSceneObject(), go);
         auto* renderer = go->GetComponent<Renderer>();
         ASSERT_NE(renderer, nullptr);
         EXPECT_TRUE(renderer->IsVisible());
         EXPECT_LT(Dist(renderer->WorldBounds().center, rb->Position()), 0.05f);
     }
     // A box resting on a face has one of its axes upright.
-    Transform* crate = GameObject::Find("/Crate")->GetTransform();
-    float upright = std::max({std::abs(crate->Up().y), std::abs(crate->Right().y), std::abs(crate->Forward().y)});
+    Transform* crate = SceneObject::Find("/Crate")->GetTransform();
+    float upright =
+        std::max({std::abs(crate->Up().y), std::abs(crate->Right().y), std::abs(crate->Forward().y)});
     EXPECT_GT(upright, 0.999f);
 
     // The game camera followed the ball through the virtual camera, after the physics moved it.
-    Transform* cam = GameObject::Find("/Main Camera")->GetTransform();
-    const Vector3 ball = GameObject::Find("/Ball")->GetTransform()->Position();
+    Transform* cam = SceneObject::Find("/Main Camera")->GetTransform();
+    const Vector3 ball = SceneObject::Find("/Ball")->GetTransform()->Position();
     EXPECT_LT(Dist(cam->Position(), ball + Vector3(0, 6, -10)), 0.01f);
     EXPECT_GT(glm::dot(cam->Forward(), glm::normalize(ball - cam->Position())), 0.9999f);
 
     // The layer matrix of the shipped settings: markers pass through the ground.
-    auto* marker = GameObject::Find("/Marker Drop")->GetComponent<Rigidbody>();
-    EXPECT_EQ(LayerMask::LayerToName(marker->GetGameObject()->Layer()), "Marker");
+    auto* marker = SceneObject::Find("/Marker Drop")->GetComponent<Rigidbody>();
+    EXPECT_EQ(LayerMask::LayerToName(marker->GetSceneObject()->Layer()), "Marker");
     EXPECT_LT(marker->Position().y, -10.0f);
     RaycastHit ground;
     ASSERT_TRUE(Physics::Raycast({6, 5, 6}, {0, -1, 0}, ground, 10.0f, LayerMask::GetMask({"Ground"})));
-    EXPECT_EQ(ground.collider->GetGameObject()->Name(), "Floor");
+    EXPECT_EQ(ground.collider->GetSceneObject()->Name(), "Floor");
     EXPECT_FALSE(Physics::Raycast({6, 5, 6}, {0, -1, 0}, ground, 10.0f, LayerMask::GetMask({"Default"})));
 
-    auto* seen = GameObject::Find("/Crate")->GetComponent<integ::VisibilityCounter>();
-    auto* behind = GameObject::Find("/Behind The Camera")->GetComponent<integ::VisibilityCounter>();
+    auto* seen = SceneObject::Find("/Crate")->GetComponent<integ::VisibilityCounter>();
+    auto* behind = SceneObject::Find("/Behind The Camera")->GetComponent<integ::VisibilityCounter>();
     EXPECT_EQ(seen->visible, 1);
     EXPECT_EQ(seen->invisible, 0);
     EXPECT_EQ(behind->visible, 0);
-    EXPECT_FALSE(GameObject::Find("/Behind The Camera")->GetComponent<Renderer>()->IsVisible());
+    EXPECT_FALSE(SceneObject::Find("/Behind The Camera")->GetComponent<Renderer>()->IsVisible());
     const RenderSystem::Stats& stats = render->LastStats();
     EXPECT_EQ(stats.cameras, 1u);
     EXPECT_EQ(stats.drawn, 5u) << "floor and four props";
@@ -104,33 +105,33 @@ TEST_F(SceneSimulationTest, PropsFallRestOnTheFloorAreSeenAndRunsRepeatBitForBit
 // being played: the load reports failure and the current level stays, loaded at once or at the end
 // of a frame.
 TEST_F(SceneSimulationTest, ABrokenLevelFileIsReportedAndTheCurrentLevelStays) {
-    ASSERT_TRUE(SceneManager::LoadScene("PropsOnFloor"));
+    ASSERT_TRUE(SceneLoader::LoadScene("PropsOnFloor"));
     Frames(5);
-    const size_t roots = SceneManager::GetActiveScene()->RootObjects().size();
-    EXPECT_FALSE(SceneManager::LoadScene("BrokenLevel"));
-    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "PropsOnFloor");
-    EXPECT_EQ(SceneManager::GetActiveScene()->RootObjects().size(), roots);
-    ASSERT_NE(GameObject::Find("/Crate"), nullptr) << "the played level was thrown away";
+    const size_t roots = SceneLoader::GetActiveScene()->RootObjects().size();
+    EXPECT_FALSE(SceneLoader::LoadScene("BrokenLevel"));
+    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "PropsOnFloor");
+    EXPECT_EQ(SceneLoader::GetActiveScene()->RootObjects().size(), roots);
+    ASSERT_NE(SceneObject::Find("/Crate"), nullptr) << "the played level was thrown away";
 
     // Asked for from game code inside a frame, the load happens at the frame's end.
-    struct LoadFromUpdate : MonoBehaviour {
-        SS_CLASS(LoadFromUpdate, MonoBehaviour)
+    struct LoadFromUpdate : Behaviour {
+        SS_CLASS(LoadFromUpdate, Behaviour)
         SS_FIELDS()
         bool asked = false;
-        void Update() override {
-            if (!asked) SceneManager::LoadScene("BrokenLevel");
+        void EachFrame() override {
+            if (!asked) SceneLoader::LoadScene("BrokenLevel");
             asked = true;
         }
     };
-    GameObject::Find("/Crate")->AddComponent<LoadFromUpdate>();
+    SceneObject::Find("/Crate")->AddComponent<LoadFromUpdate>();
     Frames(2);
-    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "PropsOnFloor");
-    EXPECT_NE(GameObject::Find("/Crate"), nullptr);
-    EXPECT_NE(GameObject::Find("/Floor"), nullptr);
+    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "PropsOnFloor");
+    EXPECT_NE(SceneObject::Find("/Crate"), nullptr);
+    EXPECT_NE(SceneObject::Find("/Floor"), nullptr);
 }
 
 TEST_F(SceneSimulationTest, NavigationBakedFromTheLoadedLevelLeadsAroundItsWall) {
-    ASSERT_TRUE(SceneManager::LoadScene("NavCourse"));
+    ASSERT_TRUE(SceneLoader::LoadScene("NavCourse"));
     ASSERT_TRUE(NavMesh::BakeScene());
     const Vector3 from{0, 0, -6}, to{0, 0, 6};
     Vector3 onMesh;
@@ -148,13 +149,13 @@ TEST_F(SceneSimulationTest, NavigationBakedFromTheLoadedLevelLeadsAroundItsWall)
     ASSERT_GE(path.corners.size(), 3u);
     EXPECT_LT(glm::length(path.corners.front() - from), 0.3f);
     EXPECT_LT(glm::length(path.corners.back() - to), 0.3f);
-    GameObject* wall = GameObject::Find("/Wall");
+    SceneObject* wall = SceneObject::Find("/Wall");
     for (size_t i = 1; i < path.corners.size(); ++i) {
         SCOPED_TRACE(i);
         RaycastHit hit;
         const Vector3 lift(0, 0.5f, 0);
         bool blocked = Physics::Linecast(path.corners[i - 1] + lift, path.corners[i] + lift, hit);
-        EXPECT_FALSE(blocked && hit.collider->GetGameObject() == wall) << "the path goes through the wall";
+        EXPECT_FALSE(blocked && hit.collider->GetSceneObject() == wall) << "the path goes through the wall";
     }
     // Round either end of the 8 m wall, keeping the agent's radius from it.
     const float around = 2.0f * std::sqrt(4.4f * 4.4f + 6.0f * 6.0f);
@@ -162,7 +163,7 @@ TEST_F(SceneSimulationTest, NavigationBakedFromTheLoadedLevelLeadsAroundItsWall)
     EXPECT_LT(pathLength(path), around + 1.0f);
 
     // An agent of the level plans the same way.
-    auto* walker = GameObject::Find("/Walker")->GetComponent<NavMeshAgent>();
+    auto* walker = SceneObject::Find("/Walker")->GetComponent<NavAgent>();
     ASSERT_NE(walker, nullptr);
     ASSERT_TRUE(walker->SetDestination(to));
     EXPECT_EQ(walker->Path().corners.size(), path.corners.size());

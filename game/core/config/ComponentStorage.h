@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
@@ -23,13 +23,13 @@ class ComponentStorage {
     // (the first stays).
     template <class T>
     static void Add(T* component) {
-        if (!component || !component->GetGameObject()) return;
+        if (!component || !component->GetSceneObject()) return;
         auto& map = Saver<T>(true)->components;
-        engine::Ref<T>& slot = map[GetId(component->GetGameObject())];
+        engine::Ref<T>& slot = map[GetId(component->GetSceneObject())];
         if (!slot) slot.Reset(component);
     }
 
-    static int GetId(const engine::GameObject* go) { return go ? go->GetInstanceID() : 0; }
+    static int GetId(const engine::SceneObject* go) { return go ? go->GetInstanceID() : 0; }
 
     template <class T>
     static T* GetElement(int id) {
@@ -39,12 +39,12 @@ class ComponentStorage {
         return it == s->components.end() ? nullptr : it->second.Get();
     }
     template <class T>
-    static T* GetElement(const engine::GameObject* go) {
+    static T* GetElement(const engine::SceneObject* go) {
         return GetElement<T>(GetId(go));
     }
     template <class T>
     static T* GetElement(const engine::Component* c) {
-        return c ? GetElement<T>(c->GetGameObject()) : nullptr;
+        return c ? GetElement<T>(c->GetSceneObject()) : nullptr;
     }
 
     template <class T>
@@ -52,12 +52,12 @@ class ComponentStorage {
         if (ComponentSaver<T>* s = Saver<T>(false)) s->components.erase(id);
     }
     template <class T>
-    static void Remove(const engine::GameObject* go) {
+    static void Remove(const engine::SceneObject* go) {
         Remove<T>(GetId(go));
     }
     template <class T>
     static void Remove(const engine::Component* c) {
-        if (c) Remove<T>(c->GetGameObject());
+        if (c) Remove<T>(c->GetSceneObject());
     }
 
     // Component type -> its saver; created when the class is first used.

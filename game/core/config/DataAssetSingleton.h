@@ -40,9 +40,9 @@ class DataAssetFactory {
 };
 
 template <class T>
-class DataAssetSingleton : public engine::ScriptableObject {
+class DataAssetSingleton : public engine::DataAsset {
   public:
-    SS_CLASS(DataAssetSingleton, engine::ScriptableObject)
+    SS_CLASS(DataAssetSingleton, engine::DataAsset)
     SS_FIELDS()
 
     static const engine::ClassInfo& TypeCache() { return engine::ClassOf<T>(); }

@@ -5,7 +5,7 @@
 namespace game {
 
 engine::RoutineHandle ExtendedMonoBehavior::InvokeAtTime(float time, std::function<void()> endAction) {
-    return StartCoroutine(AtTime(time, std::move(endAction)));
+    return StartRoutine(AtTime(time, std::move(endAction)));
 }
 
 engine::RoutineHandle ExtendedMonoBehavior::InvokeAtCondition(std::function<bool()> cond,
@@ -14,11 +14,11 @@ engine::RoutineHandle ExtendedMonoBehavior::InvokeAtCondition(std::function<bool
         SS_LOG_ERROR("InvokeAtCondition on '{}': no condition given", Name());
         return {};
     }
-    return StartCoroutine(AtCondition(std::move(cond), std::move(endAction)));
+    return StartRoutine(AtCondition(std::move(cond), std::move(endAction)));
 }
 
 engine::Routine ExtendedMonoBehavior::AtTime(float time, std::function<void()> endAction) {
-    co_await engine::WaitForSeconds(time);
+    co_await engine::WaitSeconds(time);
     if (endAction) endAction();
 }
 

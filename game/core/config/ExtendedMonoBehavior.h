@@ -5,13 +5,13 @@
 #include <functional>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-class ExtendedMonoBehavior : public engine::MonoBehaviour {
+class ExtendedMonoBehavior : public engine::Behaviour {
   public:
-    SS_CLASS(ExtendedMonoBehavior, engine::MonoBehaviour)
+    SS_CLASS(ExtendedMonoBehavior, engine::Behaviour)
     SS_FIELDS()
 
     // Calls endAction (if set) after `time` seconds of scaled game time.
@@ -23,7 +23,7 @@ class ExtendedMonoBehavior : public engine::MonoBehaviour {
     // Makes sure this object has a T.
     template <class T>
     void GetOrAddComponent() {
-        if (!GetComponent<T>()) GetGameObject()->AddComponent<T>();
+        if (!GetComponent<T>()) GetSceneObject()->AddComponent<T>();
     }
 
   private:

@@ -1,17 +1,17 @@
 #include "game/core/config/MainHandler.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-void MainHandler::Awake() {
+void MainHandler::WhenCreated() {
     MainHandler* current = _instance.Get();
     if (!current) {
         _instance.Reset(this);
-        engine::SceneManager::DontDestroyOnLoad(GetGameObject());
+        engine::SceneLoader::KeepAcrossLoads(GetSceneObject());
     } else if (current != this) {
-        engine::Object::Destroy(GetGameObject());
+        engine::Object::Destroy(GetSceneObject());
     }
 }
 

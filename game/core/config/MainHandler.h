@@ -8,15 +8,15 @@ namespace game {
 
 // The first one lives for the whole run; copies brought by later scene loads remove
 // their own object.
-class MainHandler : public engine::MonoBehaviour {
+class MainHandler : public engine::Behaviour {
   public:
-    SS_CLASS(MainHandler, engine::MonoBehaviour)
+    SS_CLASS(MainHandler, engine::Behaviour)
     SS_FIELDS()
 
     static MainHandler* Instance() { return _instance.Get(); }
 
   protected:
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     static inline engine::Ref<MainHandler> _instance;

@@ -42,9 +42,9 @@ struct CustomConfigNameAttribute {
     std::string_view Name;
 };
 
-class ObjectConfigBase : public engine::ScriptableObject {
+class ObjectConfigBase : public engine::DataAsset {
   public:
-    SS_CLASS(ObjectConfigBase, engine::ScriptableObject)
+    SS_CLASS(ObjectConfigBase, engine::DataAsset)
     SS_FIELDS()
 
     // The asset of type T, or null when the resource under T's name is a configuration of

@@ -18,11 +18,11 @@ ComponentStorage::storage() {
     return *map;
 }
 
-void TransformPool::Awake() {
+void TransformPool::WhenCreated() {
     try {
         Initialize();
     } catch (const PoolError& e) {
-        SS_LOG_ERROR("TransformPool on '{}' (key '{}'): {}", GetGameObject()->Name(), PoolKey, e.what());
+        SS_LOG_ERROR("TransformPool on '{}' (key '{}'): {}", GetSceneObject()->Name(), PoolKey, e.what());
     }
 }
 

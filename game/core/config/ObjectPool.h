@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "game/core/config/ComponentStorage.h"
 
 namespace game {
@@ -109,7 +109,7 @@ class PoolHandler {
         ObjectPool<T>* pool = Find<T>(key);
         if (!pool) throw PoolError("Pool key not found");
         T* obj = pool->Get();
-        if (obj) inGame()[obj->GetGameObject()->GetInstanceID()] = pool;
+        if (obj) inGame()[obj->GetSceneObject()->GetInstanceID()] = pool;
         return obj;
     }
 
@@ -118,12 +118,12 @@ class PoolHandler {
     static void Return(T* obj) {
         if (!obj) return;
         auto& g = inGame();
-        auto it = g.find(obj->GetGameObject()->GetInstanceID());
+        auto it = g.find(obj->GetSceneObject()->GetInstanceID());
         if (it == g.end())
-            throw PoolError("Object '" + obj->GetGameObject()->Name() + "' was not taken from a pool");
+            throw PoolError("Object '" + obj->GetSceneObject()->Name() + "' was not taken from a pool");
         auto* pool = dynamic_cast<ObjectPool<T>*>(it->second);
         if (!pool)
-            throw PoolError("Object '" + obj->GetGameObject()->Name() +
+            throw PoolError("Object '" + obj->GetSceneObject()->Name() +
                             "' belongs to a pool of another type");
         g.erase(it);
         pool->Return(obj);
@@ -133,7 +133,7 @@ class PoolHandler {
         ObjectPool<T>* pool = Find<T>(key);
         if (!pool) throw PoolError("The given key '" + key + "' was not present in the pools");
         if (!obj) return;
-        inGame().erase(obj->GetGameObject()->GetInstanceID());
+        inGame().erase(obj->GetSceneObject()->GetInstanceID());
         pool->Return(obj);
     }
 
@@ -162,16 +162,16 @@ class Beacon {
 };
 
 // Put on pooled objects; holds the beacon of the pool the object came from.
-class PoolBeacon : public engine::MonoBehaviour {
+class PoolBeacon : public engine::Behaviour {
   public:
-    SS_CLASS(PoolBeacon, engine::MonoBehaviour)
+    SS_CLASS(PoolBeacon, engine::Behaviour)
     SS_FIELDS()
     std::unique_ptr<Beacon> ThisBeacon;
 };
 
-class BasePool : public engine::MonoBehaviour {
+class BasePool : public engine::Behaviour {
   public:
-    SS_CLASS(BasePool, engine::MonoBehaviour)
+    SS_CLASS(BasePool, engine::Behaviour)
     SS_FIELDS(PoolKey, PoolParent, InitializeCount, needPoolBeacon, needSaveCS)
 
     std::string PoolKey;
@@ -226,13 +226,13 @@ class PoolInGame : public BasePool {
 
     T* GetObject() {
         if (!currentPool) {
-            SS_LOG_ERROR("pool '{}' on '{}' is not initialised", PoolKey, GetGameObject()->Name());
+            SS_LOG_ERROR("pool '{}' on '{}' is not initialised", PoolKey, GetSceneObject()->Name());
             return nullptr;
         }
         T* obj = currentPool->Get();
         if (!obj) return nullptr;
         if (needPoolBeacon) {
-            engine::GameObject* go = obj->GetGameObject();
+            engine::SceneObject* go = obj->GetSceneObject();
             PoolBeacon* beacon = go->template GetComponent<PoolBeacon>();
             if (!beacon) beacon = go->template AddComponent<PoolBeacon>();
             auto b = std::make_unique<BaseBeacon<T>>();
@@ -258,14 +258,14 @@ class TransformPool : public PoolInGame<engine::Transform> {
     SS_FIELDS()
 
   protected:
-    void Awake() override;
+    void WhenCreated() override;
 };
 
 class PoolUtility {
   public:
     // Returns the object through the beacon stored for it.
     template <class T>
-    static void ReturnToPool_Beacon(engine::GameObject* go) {
+    static void ReturnToPool_Beacon(engine::SceneObject* go) {
         PoolBeacon* beacon = ComponentStorage::GetElement<PoolBeacon>(go);
         auto* b = beacon ? dynamic_cast<BaseBeacon<T>*>(beacon->ThisBeacon.get()) : nullptr;
         if (!b) {

@@ -11,9 +11,9 @@ std::unordered_map<std::type_index, engine::Ref<engine::Object>>& SingletonUtili
 
 engine::Transform* SingletonUtility::GetSingletonContainer() {
     if (!_singletonRoot) {
-        engine::GameObject* root = engine::GameObject::Find(std::string("/") + RootSingletonName);
-        if (!root) root = engine::GameObject::Create(RootSingletonName);
-        engine::SceneManager::DontDestroyOnLoad(root);
+        engine::SceneObject* root = engine::SceneObject::Find(std::string("/") + RootSingletonName);
+        if (!root) root = engine::SceneObject::Create(RootSingletonName);
+        engine::SceneLoader::KeepAcrossLoads(root);
         _singletonRoot.Reset(root);
     }
     return _singletonRoot->GetTransform();
@@ -22,8 +22,8 @@ engine::Transform* SingletonUtility::GetSingletonContainer() {
 engine::Transform* SingletonUtility::GetOrCreateSingletonChildObject(const std::string& name) {
     engine::Transform* root = GetSingletonContainer();
     for (engine::Transform* child : root->Children())
-        if (child->GetGameObject()->Name() == name) return child;
-    return engine::GameObject::Create(name, root)->GetTransform();
+        if (child->GetSceneObject()->Name() == name) return child;
+    return engine::SceneObject::Create(name, root)->GetTransform();
 }
 
 }  // namespace game

@@ -8,8 +8,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
@@ -38,7 +38,7 @@ class SingletonUtility {
     static inline std::recursive_mutex InstancesLock;
 
   private:
-    static inline engine::Ref<engine::GameObject> _singletonRoot;
+    static inline engine::Ref<engine::SceneObject> _singletonRoot;
 };
 
 }  // namespace game

@@ -10,29 +10,29 @@
 //   };
 //
 // Derived types hook in through AwakeOverride / InitializeOverride / OnDestroyOverride instead of
-// Awake / OnDestroy, which the bases use.
+// WhenCreated / WhenDestroyed, which the bases use.
 #pragma once
 
 #include <mutex>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/core/config/SingletonUtility.h"
 
 namespace game {
 
 template <class T>
-class StaticInstance : public engine::MonoBehaviour {
+class StaticInstance : public engine::Behaviour {
   public:
-    SS_CLASS(StaticInstance, engine::MonoBehaviour)
+    SS_CLASS(StaticInstance, engine::Behaviour)
     SS_FIELDS()
 
     // The published instance if alive, else the first live T in the loaded scenes (searched at
     // every call), else null.
     static T* Instance() {
         if (T* t = _internalInstance.Get()) return t;
-        return engine::FindObjectOfType<T>();
+        return engine::FindFirst<T>();
     }
     static bool InstanceExists() { return static_cast<bool>(_internalInstance); }
     // How often this component published itself minus its withdrawals (1 while published).
@@ -43,22 +43,22 @@ class StaticInstance : public engine::MonoBehaviour {
     virtual void AwakeOverride() {}
     virtual void OnDestroyInternal() {}
 
-    void Awake() override {
+    void WhenCreated() override {
         T* self = static_cast<T*>(this);
         _internalInstance.Reset(self);
         ++_instancesInScene;
         InitializeInternal(self);
         AwakeOverride();
     }
-    void OnDestroy() override {
+    void WhenDestroyed() override {
         if (Instance() == static_cast<T*>(this)) {
             _internalInstance.Reset();
             --_instancesInScene;
         }
         OnDestroyInternal();
     }
-    void OnApplicationQuit() override {
-        if (engine::GameObject* go = GetGameObject()) engine::Object::Destroy(go);
+    void WhenQuitting() override {
+        if (engine::SceneObject* go = GetSceneObject()) engine::Object::Destroy(go);
     }
 
   private:
@@ -94,7 +94,7 @@ class MonoSingleton : public StaticInstance<T> {
     void OnDestroyInternal() override {
         OnDestroyOverride();
         // An object that only carried this singleton goes with it.
-        engine::GameObject* go = this->GetGameObject();
+        engine::SceneObject* go = this->GetSceneObject();
         if (!go || go->IsDestroyRequested()) return;
         std::vector<engine::Component*> parts;
         go->GetComponentsInChildren(parts, true);

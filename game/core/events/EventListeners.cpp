@@ -2,11 +2,11 @@
 
 namespace game {
 
-void MainEventListener::OnEnable() {
+void MainEventListener::WhenEnabled() {
     _disposal.Add(EventManager::Add(_event, this, &MainEventListener::OnRaised));
 }
 
-void CompositeCustomVoidListener::OnEnable() {
+void CompositeCustomVoidListener::WhenEnabled() {
     for (size_t i = 0; i < _events.size(); ++i) {
         // One handler per record, in array order; it finds its record by position.
         auto handler = EventManager::VoidHandler::FromCallable(

@@ -31,24 +31,24 @@ struct Void {
 };
 using VoidCallbackList = engine::CallbackList<Void>;
 
-class MainEventListener : public engine::MonoBehaviour {
+class MainEventListener : public engine::Behaviour {
   public:
-    SS_CLASS(MainEventListener, engine::MonoBehaviour)
+    SS_CLASS(MainEventListener, engine::Behaviour)
     SS_FIELDS(_event, _callback)
 
     MainEnumEvent _event = MainEnumEvent::NextLevel;
     engine::CallbackList<> _callback;
 
   protected:
-    void OnEnable() override;
-    void OnDisable() override { _disposal.Dispose(); }
+    void WhenEnabled() override;
+    void WhenDisabled() override { _disposal.Dispose(); }
 
   private:
     void OnRaised() { _callback.Invoke(); }
     EventDisposal _disposal;
 };
 
-class CompositeCustomVoidListener : public engine::MonoBehaviour {
+class CompositeCustomVoidListener : public engine::Behaviour {
   public:
     struct EventRecord : engine::Reflectable {
         SS_CLASS(EventRecord, engine::Reflectable)
@@ -57,23 +57,23 @@ class CompositeCustomVoidListener : public engine::MonoBehaviour {
         engine::CallbackList<> callback;
     };
 
-    SS_CLASS(CompositeCustomVoidListener, engine::MonoBehaviour)
+    SS_CLASS(CompositeCustomVoidListener, engine::Behaviour)
     SS_FIELDS(_events)
 
     std::vector<EventRecord> _events;
 
   protected:
-    void OnEnable() override;
-    void OnDisable() override { _dispose.Dispose(); }
+    void WhenEnabled() override;
+    void WhenDisabled() override { _dispose.Dispose(); }
 
   private:
     EventDisposal _dispose;
 };
 
 template <class T, class UE>
-class CustomEventListener : public engine::MonoBehaviour {
+class CustomEventListener : public engine::Behaviour {
   public:
-    SS_CLASS(CustomEventListener, engine::MonoBehaviour)
+    SS_CLASS(CustomEventListener, engine::Behaviour)
     SS_FIELDS(_eventName, _callback)
 
     std::string _eventName;
@@ -81,8 +81,8 @@ class CustomEventListener : public engine::MonoBehaviour {
 
   protected:
     CustomEventListener() = default;
-    void OnEnable() override { _dispose.Add(Subscribe()); }
-    void OnDisable() override { _dispose.Dispose(); }
+    void WhenEnabled() override { _dispose.Add(Subscribe()); }
+    void WhenDisabled() override { _dispose.Dispose(); }
     // The typed registry by default; the Void listener uses the no-argument one.
     virtual DisposeContainer Subscribe() {
         return EventManager::Add(_eventName, this, &CustomEventListener::OnRaised);
@@ -117,9 +117,9 @@ class CustomVoidListener : public CustomEventListener<Void, VoidCallbackList> {
     void OnRaisedVoid() { _callback.Invoke(Void{}); }
 };
 
-class MainEventSender : public engine::MonoBehaviour {
+class MainEventSender : public engine::Behaviour {
   public:
-    SS_CLASS(MainEventSender, engine::MonoBehaviour)
+    SS_CLASS(MainEventSender, engine::Behaviour)
     SS_FIELDS(_event)
     SS_METHODS(Send)
 
@@ -127,9 +127,9 @@ class MainEventSender : public engine::MonoBehaviour {
     void Send() { EventManager::Invoke(_event); }
 };
 
-class CustomVoidSender : public engine::MonoBehaviour {
+class CustomVoidSender : public engine::Behaviour {
   public:
-    SS_CLASS(CustomVoidSender, engine::MonoBehaviour)
+    SS_CLASS(CustomVoidSender, engine::Behaviour)
     SS_FIELDS(_eventName)
     SS_METHODS(Send)
 
@@ -137,9 +137,9 @@ class CustomVoidSender : public engine::MonoBehaviour {
     void Send() { EventManager::Invoke(_eventName); }
 };
 
-class CustomBoolSender : public engine::MonoBehaviour {
+class CustomBoolSender : public engine::Behaviour {
   public:
-    SS_CLASS(CustomBoolSender, engine::MonoBehaviour)
+    SS_CLASS(CustomBoolSender, engine::Behaviour)
     SS_FIELDS(_eventName)
     // Callback lists find the flag form first: a button passes true with a fixed Bool argument.
     SS_METHOD_LIST(b.template Method<static_cast<void (Self::*)(bool)>(&Self::Send)>("Send");

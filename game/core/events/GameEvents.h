@@ -42,9 +42,9 @@ class IGameEventSender {
 };
 
 template <class T>
-class GameEventBase : public engine::ScriptableObject {
+class GameEventBase : public engine::DataAsset {
   public:
-    SS_CLASS(GameEventBase, engine::ScriptableObject)
+    SS_CLASS(GameEventBase, engine::DataAsset)
     SS_FIELDS()
 
     // Registering twice leaves one entry; unregistering an absent listener does nothing.
@@ -106,9 +106,9 @@ class VoidEvent : public GameEventBase<Void> {
 };
 
 template <class T, class E, class UER>
-class GameEventListenerBase : public engine::MonoBehaviour, public IGameEventListener<T> {
+class GameEventListenerBase : public engine::Behaviour, public IGameEventListener<T> {
   public:
-    SS_CLASS(GameEventListenerBase, engine::MonoBehaviour)
+    SS_CLASS(GameEventListenerBase, engine::Behaviour)
     SS_FIELDS(_gameEvent, _response)
 
     engine::Ref<E> _gameEvent;
@@ -118,10 +118,10 @@ class GameEventListenerBase : public engine::MonoBehaviour, public IGameEventLis
 
   protected:
     GameEventListenerBase() = default;
-    void OnEnable() override {
+    void WhenEnabled() override {
         if (E* e = _gameEvent.Get()) e->RegisterListener(this);
     }
-    void OnDisable() override {
+    void WhenDisabled() override {
         if (E* e = _gameEvent.Get()) e->UnregisterListener(this);
     }
 };
@@ -145,9 +145,9 @@ class VoidListener : public GameEventListenerBase<Void, VoidEvent, VoidCallbackL
 };
 
 template <class T, class TE>
-class GameEventSender : public engine::MonoBehaviour, public IGameEventSender<T> {
+class GameEventSender : public engine::Behaviour, public IGameEventSender<T> {
   public:
-    SS_CLASS(GameEventSender, engine::MonoBehaviour)
+    SS_CLASS(GameEventSender, engine::Behaviour)
     SS_FIELDS(_event)
 
     engine::Ref<TE> _event;
@@ -158,7 +158,7 @@ class GameEventSender : public engine::MonoBehaviour, public IGameEventSender<T>
             e->Invoke(value);
         else
             SS_LOG_ERROR("{} on '{}': no event asset set, nothing sent", this->GetClass().name,
-                         this->GetGameObject() ? this->GetGameObject()->Name() : std::string());
+                         this->GetSceneObject() ? this->GetSceneObject()->Name() : std::string());
     }
 
   protected:
@@ -175,9 +175,9 @@ class VoidSender : public GameEventSender<Void, VoidEvent> {
 };
 
 template <class T>
-class GameVariableBase : public engine::ScriptableObject {
+class GameVariableBase : public engine::DataAsset {
   public:
-    SS_CLASS(GameVariableBase, engine::ScriptableObject)
+    SS_CLASS(GameVariableBase, engine::DataAsset)
     SS_FIELDS(Value)
     T Value{};
 

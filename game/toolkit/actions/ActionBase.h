@@ -2,14 +2,14 @@
 // list. Actions are wired in scenes; the deriving classes are the kit of ready actions.
 #pragma once
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-class ActionBase : public engine::MonoBehaviour {
+class ActionBase : public engine::Behaviour {
   public:
-    SS_CLASS(ActionBase, engine::MonoBehaviour)
+    SS_CLASS(ActionBase, engine::Behaviour)
     SS_FIELDS()
     SS_METHODS(Fire)
 

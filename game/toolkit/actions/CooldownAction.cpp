@@ -6,22 +6,22 @@ void CooldownAction::Fire() {
     if (IsInCooldown) return;
     FireIfSet(_action);
     IsInCooldown = true;
-    _pending = StartCoroutine(EndCooldown(Delay));
+    _pending = StartRoutine(EndCooldown(Delay));
 }
 
 engine::Routine CooldownAction::EndCooldown(float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     IsInCooldown = false;
 }
 
 void CooldownAction::ClearCooldown() {
-    StopCoroutine(_pending);
+    StopRoutine(_pending);
     _pending = {};
     IsInCooldown = false;
 }
 
 // A disabled action loses its running routine; the cooldown must not stay stuck.
-void CooldownAction::OnDisable() {
+void CooldownAction::WhenDisabled() {
     IsInCooldown = false;
 }
 

@@ -17,7 +17,7 @@ class CooldownAction : public ActionBase {
     void SetAction(ActionBase* a) { _action.Reset(a); }
     void Fire() override;
     void ClearCooldown();
-    void OnDisable() override;
+    void WhenDisabled() override;
 
   private:
     engine::Routine EndCooldown(float delay);

@@ -10,7 +10,7 @@ class DebugAction : public ActionBase {
     SS_CLASS(DebugAction, ActionBase)
     SS_FIELDS()
     void Fire() override {
-        SS_LOG_INFO("Action is firing on {}", GetGameObject() ? GetGameObject()->Name() : "");
+        SS_LOG_INFO("Action is firing on {}", GetSceneObject() ? GetSceneObject()->Name() : "");
     }
 };
 

@@ -6,7 +6,7 @@ namespace game {
 
 void DelayedAction::Fire() {
     std::erase_if(_pending, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
-    engine::RoutineHandle h = StartCoroutine(FireLater(_delay));
+    engine::RoutineHandle h = StartRoutine(FireLater(_delay));
     if (h.IsRunning()) _pending.push_back(h);
 }
 
@@ -16,7 +16,7 @@ int DelayedAction::PendingCount() const {
 }
 
 engine::Routine DelayedAction::FireLater(float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     FireIfSet(_action);
 }
 

@@ -8,14 +8,14 @@ namespace game {
 class DestroySceneObjectAction : public ActionBase {
   public:
     SS_CLASS(DestroySceneObjectAction, ActionBase)
-    SS_FIELDS(_gameObject)
-    void SetTarget(engine::GameObject* go) { _gameObject.Reset(go); }
+    SS_FIELDS(_sceneObject)
+    void SetTarget(engine::SceneObject* go) { _sceneObject.Reset(go); }
     void Fire() override {
-        if (engine::GameObject* go = _gameObject.Get()) engine::Object::Destroy(go);
+        if (engine::SceneObject* go = _sceneObject.Get()) engine::Object::Destroy(go);
     }
 
   private:
-    engine::Ref<engine::GameObject> _gameObject;
+    engine::Ref<engine::SceneObject> _sceneObject;
 };
 
 }  // namespace game

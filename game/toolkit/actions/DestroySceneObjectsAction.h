@@ -10,15 +10,15 @@ namespace game {
 class DestroySceneObjectsAction : public ActionBase {
   public:
     SS_CLASS(DestroySceneObjectsAction, ActionBase)
-    SS_FIELDS(_gameObjects)
-    std::vector<engine::Ref<engine::GameObject>>& Targets() { return _gameObjects; }
+    SS_FIELDS(_sceneObjects)
+    std::vector<engine::Ref<engine::SceneObject>>& Targets() { return _sceneObjects; }
     void Fire() override {
-        for (const auto& r : _gameObjects)
-            if (engine::GameObject* go = r.Get()) engine::Object::Destroy(go);
+        for (const auto& r : _sceneObjects)
+            if (engine::SceneObject* go = r.Get()) engine::Object::Destroy(go);
     }
 
   private:
-    std::vector<engine::Ref<engine::GameObject>> _gameObjects;
+    std::vector<engine::Ref<engine::SceneObject>> _sceneObjects;
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ void HitPauseAction::Fire() {
     _counter = _framesToPause;
 }
 
-void HitPauseAction::Update() {
+void HitPauseAction::EachFrame() {
     if (_counter <= 0) return;
     --_counter;
     if (_counter == 0) engine::Time::SetTimeScale(1.0f);

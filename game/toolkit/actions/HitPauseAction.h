@@ -13,7 +13,7 @@ class HitPauseAction : public ActionBase {
     void SetFramesToPause(int n) { _framesToPause = n; }
     int Counter() const { return _counter; }
     void Fire() override;
-    void Update() override;
+    void EachFrame() override;
 
   private:
     int _framesToPause = 5;

@@ -15,11 +15,11 @@ class RandomPositionAction : public ActionBase {
         _positionMin = mn;
         _positionMax = mx;
     }
-    void Start() override {
-        if (!_target) _target.Reset(GetGameObject());
+    void AtFirstFrame() override {
+        if (!_target) _target.Reset(GetSceneObject());
     }
     void Fire() override {
-        engine::GameObject* go = _target ? _target.Get() : GetGameObject();
+        engine::SceneObject* go = _target ? _target.Get() : GetSceneObject();
         if (!go) return;
         engine::Vector3 p;
         for (int i = 0; i < 3; ++i) p[i] = engine::Random::Range(_positionMin[i], _positionMax[i]);
@@ -27,7 +27,7 @@ class RandomPositionAction : public ActionBase {
     }
 
   private:
-    engine::Ref<engine::GameObject> _target;
+    engine::Ref<engine::SceneObject> _target;
     engine::Vector3 _positionMin{0, 0, 0};
     engine::Vector3 _positionMax{1, 1, 1};
 };

@@ -8,17 +8,17 @@ namespace game {
 class SetActiveAction : public ActionBase {
   public:
     SS_CLASS(SetActiveAction, ActionBase)
-    SS_FIELDS(_gameObject, _value)
-    void Setup(engine::GameObject* go, bool value) {
-        _gameObject.Reset(go);
+    SS_FIELDS(_sceneObject, _value)
+    void Setup(engine::SceneObject* go, bool value) {
+        _sceneObject.Reset(go);
         _value = value;
     }
     void Fire() override {
-        if (engine::GameObject* go = _gameObject.Get()) go->SetActive(_value);
+        if (engine::SceneObject* go = _sceneObject.Get()) go->SetActive(_value);
     }
 
   private:
-    engine::Ref<engine::GameObject> _gameObject;
+    engine::Ref<engine::SceneObject> _sceneObject;
     bool _value = true;
 };
 

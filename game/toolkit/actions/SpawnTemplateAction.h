@@ -13,14 +13,14 @@ class SpawnTemplateAction : public ActionBase {
     bool IsTemporary = false;
     float TemporaryLifespan = 1.0f;
 
-    void SetTemplate(engine::GameObject* t) { _template.Reset(t); }
+    void SetTemplate(engine::SceneObject* t) { _template.Reset(t); }
     void SetAttachToSelf(bool v) { _attachToSelf = v; }
-    engine::GameObject* LastSpawned() const { return _last.Get(); }
+    engine::SceneObject* LastSpawned() const { return _last.Get(); }
     void Fire() override {
-        engine::GameObject* t = _template.Get();
+        engine::SceneObject* t = _template.Get();
         if (!t) return;
         engine::Transform* self = GetTransform();
-        engine::GameObject* copy = engine::Instantiate(t, self->Position(), self->Rotation());
+        engine::SceneObject* copy = engine::Instantiate(t, self->Position(), self->Rotation());
         if (!copy) return;
         if (_attachToSelf) copy->GetTransform()->SetParent(self, true);
         if (IsTemporary) engine::Object::Destroy(copy, TemporaryLifespan);
@@ -28,9 +28,9 @@ class SpawnTemplateAction : public ActionBase {
     }
 
   private:
-    engine::Ref<engine::GameObject> _template;
+    engine::Ref<engine::SceneObject> _template;
     bool _attachToSelf = false;
-    engine::Ref<engine::GameObject> _last;
+    engine::Ref<engine::SceneObject> _last;
 };
 
 }  // namespace game

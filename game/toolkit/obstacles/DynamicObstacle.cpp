@@ -1,7 +1,7 @@
 #include "game/toolkit/obstacles/DynamicObstacle.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace game {
@@ -61,7 +61,7 @@ void DynamicObstacle::SetValue(float v) {
     if (!body) {
         if (!_reportedMissingHandler)
             SS_LOG_ERROR("DynamicObstacle '{}': Handler (the body to move) is not set",
-                         GetGameObject()->Name());
+                         GetSceneObject()->Name());
         _reportedMissingHandler = true;
         return;
     }
@@ -88,13 +88,13 @@ void DynamicObstacle::Validate() {
     }
 }
 
-void DynamicObstacle::FixedUpdate() {
+void DynamicObstacle::EachPhysicsStep() {
     if (!_autoMove) return;
     try {
         SetValue(_autoLoopType == AutoModeLoopType::PingPong ? PingPong(_time, 1.0f) : Repeat(_time, 1.0f));
     } catch (const ObstacleError& e) {
         // A broken obstacle stops instead of failing every step.
-        SS_LOG_ERROR("DynamicObstacle '{}': {}; the automatic run stops", GetGameObject()->Name(), e.what());
+        SS_LOG_ERROR("DynamicObstacle '{}': {}; the automatic run stops", GetSceneObject()->Name(), e.what());
         _autoMove = false;
         return;
     }
@@ -102,21 +102,21 @@ void DynamicObstacle::FixedUpdate() {
 }
 
 // --- ObstacleMultiplySpeed ---------------------------------------------------------------------
-void ObstacleMultiplySpeed::Awake() {
+void ObstacleMultiplySpeed::WhenCreated() {
     _dynamicObstacle = GetComponent<DynamicObstacle>();
 }
 
-void ObstacleMultiplySpeed::OnEnable() {
+void ObstacleMultiplySpeed::WhenEnabled() {
     if (_started || !_dynamicObstacle) return;
     _startSpeed = _dynamicObstacle->Speed();
     _started = true;
 }
 
-void ObstacleMultiplySpeed::OnDisable() {
+void ObstacleMultiplySpeed::WhenDisabled() {
     if (_started && _dynamicObstacle) _dynamicObstacle->SetSpeed(_startSpeed);
 }
 
-void ObstacleMultiplySpeed::FixedUpdate() {
+void ObstacleMultiplySpeed::EachPhysicsStep() {
     if (!_dynamicObstacle) return;
     _dynamicObstacle->SetSpeed(_startSpeed * _speedMultiply.Evaluate(_time));
     _time += engine::Time::FixedDeltaTime();

@@ -75,11 +75,11 @@ class Rotating : public DynamicMovingType {
     void Update(float normalValue) override;
 };
 
-class DynamicObstacle : public engine::MonoBehaviour {
+class DynamicObstacle : public engine::Behaviour {
   public:
     enum class AutoModeLoopType { PingPong = 0, Repeat = 1 };
 
-    SS_CLASS(DynamicObstacle, engine::MonoBehaviour)
+    SS_CLASS(DynamicObstacle, engine::Behaviour)
     SS_FIELDS(_movingType, _speed, _autoMove, _autoLoopType, StartMoveFromThisPosition, Handler, _value,
               _time)
 
@@ -99,7 +99,7 @@ class DynamicObstacle : public engine::MonoBehaviour {
     void SetAutoMove(bool on) { _autoMove = on; }
     float RunTime() const { return _time; }
 
-    void FixedUpdate() override;
+    void EachPhysicsStep() override;
 
   private:
     void Validate();
@@ -112,17 +112,17 @@ class DynamicObstacle : public engine::MonoBehaviour {
     bool _reportedMissingHandler = false;
 };
 
-class ObstacleMultiplySpeed : public engine::MonoBehaviour {
+class ObstacleMultiplySpeed : public engine::Behaviour {
   public:
-    SS_CLASS(ObstacleMultiplySpeed, engine::MonoBehaviour)
+    SS_CLASS(ObstacleMultiplySpeed, engine::Behaviour)
     SS_FIELDS(_speedMultiply)
     void SetCurve(engine::AnimationCurve c) { _speedMultiply = std::move(c); }
     float StartSpeed() const { return _startSpeed; }
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void FixedUpdate() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
+    void EachPhysicsStep() override;
 
   private:
     engine::AnimationCurve _speedMultiply = engine::AnimationCurve::Constant(0, 1, 1);

@@ -8,17 +8,17 @@ namespace game {
 
 // TransformRoot ------------------------------------------------------------------------------------
 bool TransformRoot::IsActive() const {
-    engine::GameObject* r = Root();
+    engine::SceneObject* r = Root();
     return r && r->ActiveSelf();
 }
 
-engine::GameObject* TransformRoot::Root() const {
+engine::SceneObject* TransformRoot::Root() const {
     engine::Transform* t = _root.Get();
-    return t ? t->GetGameObject() : nullptr;
+    return t ? t->GetSceneObject() : nullptr;
 }
 
 void TransformRoot::Enable(RootCallback onComplete) {
-    engine::GameObject* r = Root();
+    engine::SceneObject* r = Root();
     if (r) r->SetActive(true);
     if (_activationEffect && r) {
         _activationEffect->Apply(r->GetTransform(), std::move(onComplete));
@@ -28,12 +28,12 @@ void TransformRoot::Enable(RootCallback onComplete) {
 }
 
 void TransformRoot::Disable(RootCallback onComplete) {
-    engine::GameObject* r = Root();
+    engine::SceneObject* r = Root();
     if (_deactivationEffect && r) {
-        engine::Ref<engine::GameObject> target(r);
+        engine::Ref<engine::SceneObject> target(r);
         _deactivationEffect->Apply(r->GetTransform(), [target, onComplete = std::move(onComplete)] {
             if (onComplete) onComplete();
-            if (engine::GameObject* g = target.Get()) g->SetActive(false);
+            if (engine::SceneObject* g = target.Get()) g->SetActive(false);
         });
         return;
     }
@@ -41,19 +41,19 @@ void TransformRoot::Disable(RootCallback onComplete) {
     if (r) r->SetActive(false);
 }
 
-void TransformRoot::Reset(engine::GameObject* parent) {
+void TransformRoot::Reset(engine::SceneObject* parent) {
     if (parent && !_root) _root.Reset(parent->GetTransform());
 }
 
 // CanvasGroupRoot ----------------------------------------------------------------------------------
 bool CanvasGroupRoot::IsActive() const {
-    engine::GameObject* r = Root();
+    engine::SceneObject* r = Root();
     return r && r->ActiveSelf();
 }
 
-engine::GameObject* CanvasGroupRoot::Root() const {
+engine::SceneObject* CanvasGroupRoot::Root() const {
     engine::CanvasGroup* g = _canvasGroup.Get();
-    return g ? g->GetGameObject() : nullptr;
+    return g ? g->GetSceneObject() : nullptr;
 }
 
 void CanvasGroupRoot::Enable(RootCallback onComplete) {
@@ -64,14 +64,14 @@ void CanvasGroupRoot::Enable(RootCallback onComplete) {
     }
     engine::Tween::Kill(g);  // a hide still fading would fight the show
     g->SetAlpha(0.0f);
-    g->GetGameObject()->SetActive(true);
+    g->GetSceneObject()->SetActive(true);
     engine::Ref<engine::CanvasGroup> ref(g);
     engine::Tween::Fade(g, 1.0f, _animationDuration)
         .SetEase(engine::Ease::Linear)
         .OnComplete([ref, onComplete] {
             if (engine::CanvasGroup* cg = ref.Get()) {
                 cg->SetAlpha(1.0f);
-                cg->GetGameObject()->SetActive(true);
+                cg->GetSceneObject()->SetActive(true);
             }
             if (onComplete) onComplete();
         });
@@ -88,23 +88,23 @@ void CanvasGroupRoot::Disable(RootCallback onComplete) {
     engine::Tween::Fade(g, 0.0f, _animationDuration)
         .SetEase(engine::Ease::Linear)
         .OnComplete([ref, onComplete] {
-            if (engine::CanvasGroup* cg = ref.Get()) cg->GetGameObject()->SetActive(false);
+            if (engine::CanvasGroup* cg = ref.Get()) cg->GetSceneObject()->SetActive(false);
             if (onComplete) onComplete();
         });
 }
 
-void CanvasGroupRoot::Reset(engine::GameObject* parent) {
+void CanvasGroupRoot::Reset(engine::SceneObject* parent) {
     if (parent && !_canvasGroup) _canvasGroup.Reset(parent->GetComponent<engine::CanvasGroup>());
 }
 
 // AnimatorRoot -------------------------------------------------------------------------------------
 bool AnimatorRoot::IsActive() const {
-    engine::GameObject* r = _subRoot.Get();
+    engine::SceneObject* r = _subRoot.Get();
     return r && r->ActiveInHierarchy();
 }
 
 void AnimatorRoot::Enable(RootCallback onComplete) {
-    if (engine::GameObject* r = _subRoot.Get()) r->SetActive(true);
+    if (engine::SceneObject* r = _subRoot.Get()) r->SetActive(true);
     engine::Ref<engine::Animator> animator = _animator;
     std::string key = _keys.EnableKey;
     auto start = [animator, key] {
@@ -120,13 +120,13 @@ void AnimatorRoot::Enable(RootCallback onComplete) {
 
 void AnimatorRoot::Disable(RootCallback onComplete) {
     engine::Ref<engine::Animator> animator = _animator;
-    engine::Ref<engine::GameObject> root = _subRoot;
+    engine::Ref<engine::SceneObject> root = _subRoot;
     std::string key = _keys.DisableKey;
     auto start = [animator, key] {
         if (engine::Animator* a = animator.Get()) a->Play(key, 0, 0.0f);
     };
     auto done = [root, onComplete = std::move(onComplete)] {
-        if (engine::GameObject* r = root.Get()) r->SetActive(false);
+        if (engine::SceneObject* r = root.Get()) r->SetActive(false);
         if (onComplete) onComplete();
     };
     if (TriggerProvider* p = _triggerProvider.Get()) {
@@ -137,7 +137,7 @@ void AnimatorRoot::Disable(RootCallback onComplete) {
     }
 }
 
-void AnimatorRoot::Reset(engine::GameObject* parent) {
+void AnimatorRoot::Reset(engine::SceneObject* parent) {
     if (!parent) return;
     if (!_subRoot) _subRoot.Reset(parent);
     if (!_animator) _animator.Reset(parent->GetComponentInChildren<engine::Animator>(true));

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/toolkit/roots/TransformSwitchEffect.h"
 #include "game/toolkit/roots/TriggerProvider.h"
@@ -28,10 +28,10 @@ class RootProvider : public engine::Reflectable {
     SS_FIELDS()
 
     virtual bool IsActive() const = 0;
-    virtual engine::GameObject* Root() const = 0;
+    virtual engine::SceneObject* Root() const = 0;
     virtual void Enable(RootCallback onComplete) = 0;
     virtual void Disable(RootCallback onComplete) = 0;
-    virtual void Reset(engine::GameObject* parent) { (void)parent; }
+    virtual void Reset(engine::SceneObject* parent) { (void)parent; }
 
     void TryEnable(RootCallback onComplete) {
         if (!IsActive()) Enable(std::move(onComplete));
@@ -43,7 +43,7 @@ class RootProvider : public engine::Reflectable {
     void TryDisable() { TryDisable(nullptr); }
     void ForceEnable(RootCallback onComplete = nullptr) { Enable(std::move(onComplete)); }
     void DisableInstantly() {
-        if (engine::GameObject* r = Root()) r->SetActive(false);
+        if (engine::SceneObject* r = Root()) r->SetActive(false);
     }
 };
 
@@ -56,10 +56,10 @@ class TransformRoot : public RootProvider {
     engine::Poly<TransformSwitchEffect> _deactivationEffect;
 
     bool IsActive() const override;
-    engine::GameObject* Root() const override;
+    engine::SceneObject* Root() const override;
     void Enable(RootCallback onComplete) override;
     void Disable(RootCallback onComplete) override;
-    void Reset(engine::GameObject* parent) override;
+    void Reset(engine::SceneObject* parent) override;
 };
 
 class CanvasGroupRoot : public RootProvider {
@@ -70,10 +70,10 @@ class CanvasGroupRoot : public RootProvider {
     float _animationDuration = 0.2f;
 
     bool IsActive() const override;
-    engine::GameObject* Root() const override;
+    engine::SceneObject* Root() const override;
     void Enable(RootCallback onComplete) override;
     void Disable(RootCallback onComplete) override;
-    void Reset(engine::GameObject* parent) override;
+    void Reset(engine::SceneObject* parent) override;
 };
 
 struct AnimationKeys : public engine::Reflectable {
@@ -87,21 +87,21 @@ class AnimatorRoot : public RootProvider {
   public:
     SS_CLASS(AnimatorRoot, RootProvider)
     SS_FIELDS(_subRoot, _animator, _triggerProvider, _keys)
-    engine::Ref<engine::GameObject> _subRoot;
+    engine::Ref<engine::SceneObject> _subRoot;
     engine::Ref<engine::Animator> _animator;
     engine::Ref<TriggerProvider> _triggerProvider;
     AnimationKeys _keys;
 
     bool IsActive() const override;
-    engine::GameObject* Root() const override { return _subRoot.Get(); }
+    engine::SceneObject* Root() const override { return _subRoot.Get(); }
     void Enable(RootCallback onComplete) override;
     void Disable(RootCallback onComplete) override;
-    void Reset(engine::GameObject* parent) override;
+    void Reset(engine::SceneObject* parent) override;
 };
 
-class RootBehavior : public engine::MonoBehaviour {
+class RootBehavior : public engine::Behaviour {
   public:
-    SS_CLASS(RootBehavior, engine::MonoBehaviour)
+    SS_CLASS(RootBehavior, engine::Behaviour)
     SS_FIELDS(_root)
     SS_METHODS(Enable, Disable, DisableInstantly)
 
@@ -120,7 +120,7 @@ class RootBehavior : public engine::MonoBehaviour {
     // Replaces the root; a missing one is refused with "Root is null!".
     void ChangeType(engine::Poly<RootProvider> newRoot);
     void Reset() {
-        if (_root) _root->Reset(GetGameObject());
+        if (_root) _root->Reset(GetSceneObject());
     }
 
   private:

@@ -1,6 +1,6 @@
 #include "game/toolkit/states/StateMachine.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
@@ -19,12 +19,12 @@ IState* State::ProcessTransitions() {
 }
 
 void State::Enter() {
-    GetGameObject()->SetActive(true);
+    GetSceneObject()->SetActive(true);
     _onEnter.Invoke();
 }
 
 void State::Exit() {
-    GetGameObject()->SetActive(false);
+    GetSceneObject()->SetActive(false);
     _onExit.Invoke();
 }
 
@@ -57,7 +57,7 @@ StateMachine& StateMachineBehaviour::GetStateMachine() {
     return *_machine;
 }
 
-void StateMachineBehaviour::Update() {
+void StateMachineBehaviour::EachFrame() {
     GetStateMachine().Tick();
 }
 

@@ -21,9 +21,9 @@ class IState {
     virtual void Exit() = 0;
 };
 
-class StateTransitionCondition : public engine::MonoBehaviour {
+class StateTransitionCondition : public engine::Behaviour {
   public:
-    SS_CLASS(StateTransitionCondition, engine::MonoBehaviour)
+    SS_CLASS(StateTransitionCondition, engine::Behaviour)
     SS_FIELDS()
     virtual bool IsMet() = 0;
 };
@@ -38,9 +38,9 @@ struct StateTransition : public engine::Reflectable {
     bool ShouldTransition() const;
 };
 
-class State : public engine::MonoBehaviour, public IState {
+class State : public engine::Behaviour, public IState {
   public:
-    SS_CLASS(State, engine::MonoBehaviour)
+    SS_CLASS(State, engine::Behaviour)
     SS_FIELDS(transitions, _onEnter, _onExit)
     std::vector<StateTransition> transitions;
 
@@ -68,9 +68,9 @@ class StateMachine {
     bool _isObject = false;
 };
 
-class StateMachineBehaviour : public engine::MonoBehaviour {
+class StateMachineBehaviour : public engine::Behaviour {
   public:
-    SS_CLASS(StateMachineBehaviour, engine::MonoBehaviour)
+    SS_CLASS(StateMachineBehaviour, engine::Behaviour)
     SS_FIELDS(startingState)
     engine::Ref<State> startingState;
 
@@ -78,7 +78,7 @@ class StateMachineBehaviour : public engine::MonoBehaviour {
     StateMachine& GetStateMachine();
     void ChangeState(IState* state) { GetStateMachine().ChangeState(state); }
 
-    void Update() override;
+    void EachFrame() override;
 
   private:
     std::unique_ptr<StateMachine> _machine;

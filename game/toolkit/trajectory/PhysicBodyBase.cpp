@@ -1,11 +1,11 @@
 #include "game/toolkit/trajectory/PhysicBodyBase.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
-void RigidbodyPhysicBodyWrapper::Awake() {
+void RigidbodyPhysicBodyWrapper::WhenCreated() {
     if (!rb.WasAssigned()) rb = GetComponent<engine::Rigidbody>();
 }
 

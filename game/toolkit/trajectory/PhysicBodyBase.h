@@ -11,9 +11,9 @@
 
 namespace game {
 
-class PhysicBodyBase : public engine::MonoBehaviour {
+class PhysicBodyBase : public engine::Behaviour {
   public:
-    SS_CLASS(PhysicBodyBase, engine::MonoBehaviour)
+    SS_CLASS(PhysicBodyBase, engine::Behaviour)
     SS_FIELDS(rb)
 
     engine::Ref<engine::Rigidbody> rb;
@@ -28,9 +28,9 @@ class PhysicBodyBase : public engine::MonoBehaviour {
     // Contact points of the collisions since the last step.
     const std::vector<engine::Vector3>& CollisionPoints() const { return _collisionPoints; }
 
-    void FixedUpdate() override { PhysicStep(); }
-    void OnCollisionEnter(const engine::Collision& c) override { OnPhysicCollision(c); }
-    void OnCollisionStay(const engine::Collision& c) override { OnPhysicCollision(c); }
+    void EachPhysicsStep() override { PhysicStep(); }
+    void ContactBegins(const engine::Collision& c) override { OnPhysicCollision(c); }
+    void ContactStays(const engine::Collision& c) override { OnPhysicCollision(c); }
 
   protected:
     virtual void PhysicStepInternal(float dt) {
@@ -51,7 +51,7 @@ class RigidbodyPhysicBodyWrapper : public PhysicBodyBase {
     void SetVelocity(engine::Vector3 v) override;
     engine::Vector3 AngularVelocity() const override;
     void SetAngularVelocity(engine::Vector3 w) override;
-    void Awake() override;
+    void WhenCreated() override;
 };
 
 }  // namespace game

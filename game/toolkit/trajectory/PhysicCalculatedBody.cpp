@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
 // --- PhysicReact -------------------------------------------------------------------------------
 void PhysicReact::SetIsSimulationEnabled(bool on) {
-    StopCoroutine(_waiting);
+    StopRoutine(_waiting);
     _waiting = {};
     if (on || !IsActiveAndEnabled()) {
         isSimulationEnabled = on;
         return;
     }
-    _waiting = StartCoroutine(ClearAtNextFrame());
+    _waiting = StartRoutine(ClearAtNextFrame());
 }
 
 engine::Routine PhysicReact::ClearAtNextFrame() {
@@ -22,13 +22,13 @@ engine::Routine PhysicReact::ClearAtNextFrame() {
     isSimulationEnabled = false;
 }
 
-void PhysicReact::OnDisable() {
+void PhysicReact::WhenDisabled() {
     // Its routine stops with it; a pending clear happens now instead.
     if (_waiting) isSimulationEnabled = false;
     _waiting = {};
 }
 
-void PhysicReact::OnCollisionEnter(const engine::Collision& collision) {
+void PhysicReact::ContactBegins(const engine::Collision& collision) {
     if (!isSimulationEnabled) CollisionReaction(collision);
 }
 
@@ -38,18 +38,18 @@ PhysicCalculatedBody::SavedBodies& PhysicCalculatedBody::savedBodies() {
     return s;
 }
 
-void PhysicCalculatedBody::Awake() {
+void PhysicCalculatedBody::WhenCreated() {
     _rb = GetComponent<engine::Rigidbody>();
 }
 
-void PhysicCalculatedBody::OnEnable() {
+void PhysicCalculatedBody::WhenEnabled() {
     auto& s = savedBodies();
     for (auto& e : s)
         if (e.first.Get() == this) return;
     s.emplace_back(this, BodyData{});
 }
 
-void PhysicCalculatedBody::OnDisable() {
+void PhysicCalculatedBody::WhenDisabled() {
     auto& s = savedBodies();
     s.erase(std::remove_if(s.begin(), s.end(),
                            [this](const auto& e) { return e.first.Get() == this || !e.first; }),

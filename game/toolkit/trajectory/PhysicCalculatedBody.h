@@ -12,17 +12,17 @@
 
 namespace game {
 
-class PhysicReact : public engine::MonoBehaviour {
+class PhysicReact : public engine::Behaviour {
   public:
-    SS_CLASS(PhysicReact, engine::MonoBehaviour)
+    SS_CLASS(PhysicReact, engine::Behaviour)
     SS_FIELDS()
     bool IsSimulationEnabled() const { return isSimulationEnabled; }
     // On: at once. Off: at the next frame, so the collisions the restoration causes are still
     // held back.
     void SetIsSimulationEnabled(bool on);
 
-    void OnCollisionEnter(const engine::Collision& collision) override;
-    void OnDisable() override;
+    void ContactBegins(const engine::Collision& collision) override;
+    void WhenDisabled() override;
 
   protected:
     // The reaction to a physical collision (none in the base).
@@ -41,9 +41,9 @@ struct BodyData {
     engine::Vector3 angularVelocity{0};
 };
 
-class PhysicCalculatedBody : public engine::MonoBehaviour {
+class PhysicCalculatedBody : public engine::Behaviour {
   public:
-    SS_CLASS(PhysicCalculatedBody, engine::MonoBehaviour)
+    SS_CLASS(PhysicCalculatedBody, engine::Behaviour)
     SS_FIELDS(_disableBySimulation, _reactors)
 
     engine::Event<> OnEndSimulate;
@@ -59,9 +59,9 @@ class PhysicCalculatedBody : public engine::MonoBehaviour {
     void AddDisabledBySimulation(engine::Behaviour* b) { _disableBySimulation.emplace_back(b); }
     void AddReactor(PhysicReact* r) { _reactors.emplace_back(r); }
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
   private:
     std::vector<engine::Ref<engine::Behaviour>> _disableBySimulation;

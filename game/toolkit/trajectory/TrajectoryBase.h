@@ -6,9 +6,9 @@
 
 namespace game {
 
-class TrajectoryBase : public engine::MonoBehaviour {
+class TrajectoryBase : public engine::Behaviour {
   public:
-    SS_CLASS(TrajectoryBase, engine::MonoBehaviour)
+    SS_CLASS(TrajectoryBase, engine::Behaviour)
     SS_FIELDS()
     virtual void EnableTrajectory() = 0;
     virtual void UpdateTrajectory(engine::Vector3 targetPos) = 0;

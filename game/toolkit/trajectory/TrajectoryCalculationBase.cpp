@@ -20,7 +20,7 @@ TrajectoryCalculationBase::TrajectoryCalculationBase(TrajectoryConfig* config) :
 }
 
 // --- MathCalculation ---------------------------------------------------------------------------
-void MathCalculation::UpdateTrajectory(engine::GameObject*, Vector3 origin, Vector3 speed, Vector3) {
+void MathCalculation::UpdateTrajectory(engine::SceneObject*, Vector3 origin, Vector3 speed, Vector3) {
     TrajectoryConfig* cfg = _config.Get();
     auto& pts = _result.Points;
     if (!cfg || pts.empty()) return;
@@ -49,7 +49,7 @@ void MathCalculation::UpdateTrajectory(engine::GameObject*, Vector3 origin, Vect
 }
 
 // --- PhysicCalculation -------------------------------------------------------------------------
-void PhysicCalculation::UpdateTrajectory(engine::GameObject* prefab, Vector3 origin, Vector3 speed,
+void PhysicCalculation::UpdateTrajectory(engine::SceneObject* prefab, Vector3 origin, Vector3 speed,
                                          Vector3 angularVelocity) {
     TrajectoryConfig* cfg = _config.Get();
     auto& pts = _result.Points;
@@ -71,7 +71,7 @@ void PhysicCalculation::UpdateTrajectory(engine::GameObject* prefab, Vector3 ori
         snapshot.emplace_back(b);
     }
 
-    engine::GameObject* copy = engine::Instantiate(prefab, origin, engine::Quat::Identity());
+    engine::SceneObject* copy = engine::Instantiate(prefab, origin, engine::Quat::Identity());
     if (copy && !copy->ActiveSelf()) copy->SetActive(true);  // the copy must take part in the steps
     // The copy flies as the real throw would: with its launch speed and spin.
     engine::Ref<engine::Rigidbody> copyBody = copy ? copy->GetComponent<engine::Rigidbody>() : nullptr;

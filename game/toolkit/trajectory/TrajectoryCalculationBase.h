@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
 #include "game/toolkit/trajectory/TrajectoryConfig.h"
 
 namespace game {
@@ -24,9 +24,9 @@ class TrajectoryCalculationBase {
     explicit TrajectoryCalculationBase(TrajectoryConfig* config);
     virtual ~TrajectoryCalculationBase() = default;
 
-    virtual void UpdateTrajectory(engine::GameObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
+    virtual void UpdateTrajectory(engine::SceneObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
                                   engine::Vector3 angularVelocity) = 0;
-    const Result& ShowTrajectory(engine::GameObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
+    const Result& ShowTrajectory(engine::SceneObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
                                  engine::Vector3 angularVelocity) {
         UpdateTrajectory(prefab, origin, speed, angularVelocity);
         return _result;
@@ -43,7 +43,7 @@ class TrajectoryCalculationBase {
 class MathCalculation : public TrajectoryCalculationBase {
   public:
     using TrajectoryCalculationBase::TrajectoryCalculationBase;
-    void UpdateTrajectory(engine::GameObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
+    void UpdateTrajectory(engine::SceneObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
                           engine::Vector3 angularVelocity) override;
 };
 
@@ -52,7 +52,7 @@ class MathCalculation : public TrajectoryCalculationBase {
 class PhysicCalculation : public TrajectoryCalculationBase {
   public:
     using TrajectoryCalculationBase::TrajectoryCalculationBase;
-    void UpdateTrajectory(engine::GameObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
+    void UpdateTrajectory(engine::SceneObject* prefab, engine::Vector3 origin, engine::Vector3 speed,
                           engine::Vector3 angularVelocity) override;
 };
 

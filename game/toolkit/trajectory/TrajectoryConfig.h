@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/core/config/ObjectConfig.h"
 
 namespace game {
@@ -15,8 +15,8 @@ class TrajectoryConfig : public ObjectConfig<TrajectoryConfig> {
               _trajectorySimulationToleraste, _simulationFramesCount, _emitBallEachSimulationStep,
               _sizeByDistance, _targetYWorldPos, _targetCalculationToleraste, _rigballCollisionPrefab)
 
-    engine::GameObject* PlayerPrefab() const { return _playerPrefab.Get(); }
-    engine::GameObject* EnemyPrefab() const { return _enemyPrefab.Get(); }
+    engine::SceneObject* PlayerPrefab() const { return _playerPrefab.Get(); }
+    engine::SceneObject* EnemyPrefab() const { return _enemyPrefab.Get(); }
     int ObjectsCount() const { return _objectsCount; }
     float StartCalculateToleraste() const { return _startCalculateToleraste; }
     float TrajectorySimulationToleraste() const { return _trajectorySimulationToleraste; }
@@ -25,7 +25,7 @@ class TrajectoryConfig : public ObjectConfig<TrajectoryConfig> {
     const engine::AnimationCurve& SizeByDistance() const { return _sizeByDistance; }
     float TargetYWorldPos() const { return _targetYWorldPos; }
     float TargetCalculationToleraste() const { return _targetCalculationToleraste; }
-    engine::GameObject* RigballCollisionPrefab() const { return _rigballCollisionPrefab.Get(); }
+    engine::SceneObject* RigballCollisionPrefab() const { return _rigballCollisionPrefab.Get(); }
 
     // For tools and tests that build a configuration in code.
     void Set(int objectsCount, float step, int frames, int emitEach) {
@@ -36,11 +36,11 @@ class TrajectoryConfig : public ObjectConfig<TrajectoryConfig> {
     }
     void SetSizeByDistance(engine::AnimationCurve c) { _sizeByDistance = std::move(c); }
     void SetStartCalculateToleraste(float t) { _startCalculateToleraste = t; }
-    void SetRigballCollisionPrefab(engine::GameObject* g) { _rigballCollisionPrefab = g; }
+    void SetRigballCollisionPrefab(engine::SceneObject* g) { _rigballCollisionPrefab = g; }
 
   private:
-    engine::Ref<engine::GameObject> _playerPrefab;
-    engine::Ref<engine::GameObject> _enemyPrefab;
+    engine::Ref<engine::SceneObject> _playerPrefab;
+    engine::Ref<engine::SceneObject> _enemyPrefab;
     int _objectsCount = 10;
     float _startCalculateToleraste = 0.1f;
     float _trajectorySimulationToleraste = 0.02f;
@@ -49,7 +49,7 @@ class TrajectoryConfig : public ObjectConfig<TrajectoryConfig> {
     engine::AnimationCurve _sizeByDistance = engine::AnimationCurve::Linear(0, 1, 1, 0.5f);
     float _targetYWorldPos = 0;
     float _targetCalculationToleraste = 1;
-    engine::Ref<engine::GameObject> _rigballCollisionPrefab;
+    engine::Ref<engine::SceneObject> _rigballCollisionPrefab;
 };
 
 }  // namespace game

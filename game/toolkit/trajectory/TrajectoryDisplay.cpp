@@ -7,7 +7,7 @@
 
 namespace game {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vector3;
 
 TrajectoryDisplay::TrajectoryDisplay() = default;
@@ -15,7 +15,7 @@ TrajectoryDisplay::~TrajectoryDisplay() = default;
 
 namespace {
 // Markers are copies of the thrown body's template: they only show where it flies.
-void MakeStill(GameObject* g) {
+void MakeStill(SceneObject* g) {
     std::vector<engine::Rigidbody*> bodies;
     g->GetComponentsInChildren(bodies, true);
     for (engine::Rigidbody* rb : bodies) rb->SetIsKinematic(true);
@@ -26,39 +26,39 @@ void MakeStill(GameObject* g) {
 
 }  // namespace
 
-void TrajectoryDisplay::Awake() {
+void TrajectoryDisplay::WhenCreated() {
     if (!_config) {
         try {
             _config = TrajectoryConfig::Instance();
         } catch (const ConfigError& e) {
-            SS_LOG_ERROR("TrajectoryDisplay '{}': {}", GetGameObject()->Name(), e.what());
+            SS_LOG_ERROR("TrajectoryDisplay '{}': {}", GetSceneObject()->Name(), e.what());
         }
     }
-    if (GameObject* t = _target.Get()) t->SetActive(false);
+    if (SceneObject* t = _target.Get()) t->SetActive(false);
     _math = std::make_unique<MathCalculation>(_config.Get());
     _physic = std::make_unique<PhysicCalculation>(_config.Get());
 }
 
-void TrajectoryDisplay::OnEnable() {
+void TrajectoryDisplay::WhenEnabled() {
     CreateMarkers();
 }
-void TrajectoryDisplay::OnDisable() {
+void TrajectoryDisplay::WhenDisabled() {
     DestroyMarkers();
 }
 
 void TrajectoryDisplay::CreateMarkers() {
     TrajectoryConfig* cfg = _config.Get();
     if (!cfg || !_instances.empty()) return;
-    if (GameObject* prefab = _bulletPrefab.Get()) {
+    if (SceneObject* prefab = _bulletPrefab.Get()) {
         for (int i = 0; i < cfg->ObjectsCount(); ++i) {
-            GameObject* m = engine::Instantiate(prefab, GetTransform());
+            SceneObject* m = engine::Instantiate(prefab, GetTransform());
             MakeStill(m);
             m->SetActive(false);
             _instances.emplace_back(m);
         }
     }
-    if (GameObject* impact = cfg->RigballCollisionPrefab()) {
-        GameObject* m = engine::Instantiate(impact, GetTransform());
+    if (SceneObject* impact = cfg->RigballCollisionPrefab()) {
+        SceneObject* m = engine::Instantiate(impact, GetTransform());
         MakeStill(m);
         m->SetActive(false);
         _rigballTargetInstance = m;
@@ -78,14 +78,14 @@ const TrajectoryCalculationBase* TrajectoryDisplay::Predictor(bool physical) con
 }
 
 void TrajectoryDisplay::EnableTrajectory() {
-    if (GameObject* t = _target.Get()) t->SetActive(true);
+    if (SceneObject* t = _target.Get()) t->SetActive(true);
 }
 
 void TrajectoryDisplay::DisableTrajectory() {
     for (auto& m : _instances)
         if (m) m->SetActive(false);
     if (_rigballTargetInstance) _rigballTargetInstance->SetActive(false);
-    if (GameObject* t = _target.Get()) t->SetActive(false);
+    if (SceneObject* t = _target.Get()) t->SetActive(false);
 }
 
 void TrajectoryDisplay::UpdateTrajectory(Vector3) {
@@ -104,7 +104,7 @@ void TrajectoryDisplay::LayOut(const TrajectoryCalculationBase::Result& r) {
     for (size_t i = 0; i < r.Points.size(); ++i) {
         if (r.SecondCollisionPointIndex && static_cast<int>(i) > *r.SecondCollisionPointIndex) return;
         if (i % static_cast<size_t>(every) != 0 || used >= markers) continue;
-        if (GameObject* m = _instances[used].Get()) {
+        if (SceneObject* m = _instances[used].Get()) {
             m->SetActive(true);
             m->GetTransform()->SetPosition(r.Points[i]);
             const float s =
@@ -114,8 +114,8 @@ void TrajectoryDisplay::LayOut(const TrajectoryCalculationBase::Result& r) {
         ++used;
     }
     for (size_t k = used; k < markers; ++k)
-        if (GameObject* m = _instances[k].Get()) m->SetActive(false);
-    if (GameObject* impact = _rigballTargetInstance.Get()) {
+        if (SceneObject* m = _instances[k].Get()) m->SetActive(false);
+    if (SceneObject* impact = _rigballTargetInstance.Get()) {
         impact->SetActive(r.FirstCollisionPoint.has_value());
         if (r.FirstCollisionPoint) impact->GetTransform()->SetPosition(*r.FirstCollisionPoint);
     }
@@ -127,18 +127,18 @@ void TrajectoryDisplay::UpdateTrajectoryBalls(Vector3 origin, Vector3 direction)
     const Vector3 g = engine::Physics::Gravity();
     for (size_t i = 0; i < _instances.size(); ++i) {
         const float t = static_cast<float>(i) * cfg->TrajectorySimulationToleraste();
-        if (GameObject* m = _instances[i].Get())
+        if (SceneObject* m = _instances[i].Get())
             m->GetTransform()->SetPosition(origin + t * direction + 0.5f * g * t * t);
     }
 }
 
 // --- TrajectoryCallOptimazed -------------------------------------------------------------------
-void TrajectoryCallOptimazed::Awake() {
+void TrajectoryCallOptimazed::WhenCreated() {
     if (_config) return;
     try {
         _config = TrajectoryConfig::Instance();
     } catch (const ConfigError& e) {
-        SS_LOG_ERROR("TrajectoryCallOptimazed '{}': {}", GetGameObject()->Name(), e.what());
+        SS_LOG_ERROR("TrajectoryCallOptimazed '{}': {}", GetSceneObject()->Name(), e.what());
     }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/toolkit/trajectory/TrajectoryBase.h"
 #include "game/toolkit/trajectory/TrajectoryCalculationBase.h"
 
@@ -29,31 +29,31 @@ class TrajectoryDisplay : public TrajectoryBase {
     // Places marker i on the gravity parabola from `origin` along `direction`.
     void UpdateTrajectoryBalls(engine::Vector3 origin, engine::Vector3 direction);
 
-    void SetBulletPrefab(engine::GameObject* g) { _bulletPrefab = g; }
-    void SetTarget(engine::GameObject* g) { _target = g; }
+    void SetBulletPrefab(engine::SceneObject* g) { _bulletPrefab = g; }
+    void SetTarget(engine::SceneObject* g) { _target = g; }
     void SetVelocity(engine::Vector3 v) { _velocity = v; }
     // Uses this configuration instead of the asset (tools and tests); call before activation.
     void SetConfig(TrajectoryConfig* c) { _config = c; }
-    const std::vector<engine::Ref<engine::GameObject>>& Markers() const { return _instances; }
-    engine::GameObject* ImpactMarker() const { return _rigballTargetInstance.Get(); }
+    const std::vector<engine::Ref<engine::SceneObject>>& Markers() const { return _instances; }
+    engine::SceneObject* ImpactMarker() const { return _rigballTargetInstance.Get(); }
     const TrajectoryCalculationBase* Predictor(bool physical) const;
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void WhenCreated() override;
+    void WhenEnabled() override;
+    void WhenDisabled() override;
 
   private:
     void CreateMarkers();
     void DestroyMarkers();
     void LayOut(const TrajectoryCalculationBase::Result& r);
 
-    engine::Ref<engine::GameObject> _bulletPrefab;
-    engine::Ref<engine::GameObject> _target;
+    engine::Ref<engine::SceneObject> _bulletPrefab;
+    engine::Ref<engine::SceneObject> _target;
     engine::Vector3 _velocity{0};
     engine::Vector3 _angularVelocity{0};
     engine::Ref<TrajectoryConfig> _config;
-    std::vector<engine::Ref<engine::GameObject>> _instances;
-    engine::Ref<engine::GameObject> _rigballTargetInstance;
+    std::vector<engine::Ref<engine::SceneObject>> _instances;
+    engine::Ref<engine::SceneObject> _rigballTargetInstance;
     std::unique_ptr<MathCalculation> _math;
     std::unique_ptr<PhysicCalculation> _physic;
     engine::Vector3 _origin{0};
@@ -71,7 +71,7 @@ class TrajectoryCallOptimazed : public TrajectoryBase {
     void SetAttached(TrajectoryBase* t) { _attachedTrajectory = t; }
     void SetConfig(TrajectoryConfig* c) { _config = c; }
 
-    void Awake() override;
+    void WhenCreated() override;
 
   private:
     engine::Ref<TrajectoryBase> _attachedTrajectory;

@@ -21,7 +21,7 @@ class ButtonMonoTrigger : public MonoTrigger {
     bool IsButtonUp() const { return _mode == Mode::Up && engine::Input::GetButtonUp(_buttonName); }
     bool IsButtonDown() const { return _mode == Mode::Down && engine::Input::GetButtonDown(_buttonName); }
     bool IsButtonHeld() const { return _mode == Mode::Hold && engine::Input::GetButton(_buttonName); }
-    void Update() override {
+    void EachFrame() override {
         if (IsButtonUp() || IsButtonDown() || IsButtonHeld()) FireAction();
     }
 

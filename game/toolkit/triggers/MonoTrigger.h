@@ -6,9 +6,9 @@
 
 namespace game {
 
-class MonoTrigger : public engine::MonoBehaviour {
+class MonoTrigger : public engine::Behaviour {
   public:
-    SS_CLASS(MonoTrigger, engine::MonoBehaviour)
+    SS_CLASS(MonoTrigger, engine::Behaviour)
     SS_FIELDS(Action)
     SS_METHODS(FireAction)
 
@@ -20,14 +20,14 @@ class StartMonoTrigger : public MonoTrigger {
   public:
     SS_CLASS(StartMonoTrigger, MonoTrigger)
     SS_FIELDS()
-    void Start() override { FireAction(); }
+    void AtFirstFrame() override { FireAction(); }
 };
 
 class UpdateMonoTrigger : public MonoTrigger {
   public:
     SS_CLASS(UpdateMonoTrigger, MonoTrigger)
     SS_FIELDS()
-    void Update() override { FireAction(); }
+    void EachFrame() override { FireAction(); }
 };
 
 }  // namespace game

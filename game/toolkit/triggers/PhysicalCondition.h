@@ -22,7 +22,7 @@ class ColliderTagCondition : public PhysicalCondition {
     SS_FIELDS(_targetTag)
     explicit ColliderTagCondition(std::string tag = {}) : _targetTag(std::move(tag)) {}
     bool IsMet(engine::Collider* other) override {
-        return other && other->GetGameObject() && other->GetGameObject()->CompareTag(_targetTag);
+        return other && other->GetSceneObject() && other->GetSceneObject()->CompareTag(_targetTag);
     }
 
   private:

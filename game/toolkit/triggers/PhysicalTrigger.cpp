@@ -28,7 +28,7 @@ void ColliderTrigger::Disable() {
     if (engine::Collider* c = Volume()) c->SetEnabled(false);
 }
 
-void BoxTrigger::FixedUpdate() {
+void BoxTrigger::EachPhysicsStep() {
     constexpr int kMax = 64;
     engine::Collider* found[kMax];
     engine::Transform* t = GetTransform();
@@ -37,7 +37,7 @@ void BoxTrigger::FixedUpdate() {
     now.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         engine::Collider* c = found[i];
-        if (!c || c->GetGameObject() == GetGameObject()) continue;
+        if (!c || c->GetSceneObject() == GetSceneObject()) continue;
         now.emplace_back(c);
     }
     std::vector<engine::Ref<engine::Collider>> before = std::move(_inside);

@@ -41,7 +41,7 @@ class ColliderTrigger : public PhysicalTrigger {
     SS_FIELDS()
     void Enable() override;
     void Disable() override;
-    void Awake() override { Volume(); }
+    void WhenCreated() override { Volume(); }
 
   protected:
     // The collider on this object, made a trigger volume on first use.
@@ -55,21 +55,21 @@ class ColliderTriggerEnterTrigger : public ColliderTrigger {
   public:
     SS_CLASS(ColliderTriggerEnterTrigger, ColliderTrigger)
     SS_FIELDS()
-    void OnTriggerEnter(engine::Collider* other) override { Process(other); }
+    void OverlapBegins(engine::Collider* other) override { Process(other); }
 };
 
 class ColliderTriggerExitTrigger : public ColliderTrigger {
   public:
     SS_CLASS(ColliderTriggerExitTrigger, ColliderTrigger)
     SS_FIELDS()
-    void OnTriggerExit(engine::Collider* other) override { Process(other); }
+    void OverlapEnds(engine::Collider* other) override { Process(other); }
 };
 
 class ColliderTriggerStayTrigger : public ColliderTrigger {
   public:
     SS_CLASS(ColliderTriggerStayTrigger, ColliderTrigger)
     SS_FIELDS()
-    void OnTriggerStay(engine::Collider* other) override { Process(other); }
+    void OverlapStays(engine::Collider* other) override { Process(other); }
 };
 
 class CollisionTrigger : public PhysicalTrigger {
@@ -84,21 +84,21 @@ class CollisionEnterTrigger : public CollisionTrigger {
   public:
     SS_CLASS(CollisionEnterTrigger, CollisionTrigger)
     SS_FIELDS()
-    void OnCollisionEnter(const engine::Collision& c) override { Process(c.collider); }
+    void ContactBegins(const engine::Collision& c) override { Process(c.collider); }
 };
 
 class CollisionExitTrigger : public CollisionTrigger {
   public:
     SS_CLASS(CollisionExitTrigger, CollisionTrigger)
     SS_FIELDS()
-    void OnCollisionExit(const engine::Collision& c) override { Process(c.collider); }
+    void ContactEnds(const engine::Collision& c) override { Process(c.collider); }
 };
 
 class CollisionStayTrigger : public CollisionTrigger {
   public:
     SS_CLASS(CollisionStayTrigger, CollisionTrigger)
     SS_FIELDS()
-    void OnCollisionStay(const engine::Collision& c) override { Process(c.collider); }
+    void ContactStays(const engine::Collision& c) override { Process(c.collider); }
 };
 
 class BoxTrigger : public PhysicalTrigger {
@@ -108,7 +108,7 @@ class BoxTrigger : public PhysicalTrigger {
     void SetSize(engine::Vector3 s) { _size = s; }
     void Enable() override {}
     void Disable() override {}
-    void FixedUpdate() override;
+    void EachPhysicsStep() override;
     // Colliders found in the box at the last step.
     const std::vector<engine::Ref<engine::Collider>>& Inside() const { return _inside; }
 

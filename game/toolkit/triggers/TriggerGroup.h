@@ -7,9 +7,9 @@
 
 namespace game {
 
-class TriggerGroup : public engine::MonoBehaviour {
+class TriggerGroup : public engine::Behaviour {
   public:
-    SS_CLASS(TriggerGroup, engine::MonoBehaviour)
+    SS_CLASS(TriggerGroup, engine::Behaviour)
     SS_FIELDS(_triggers)
     SS_METHODS(FireAll)
 
@@ -19,7 +19,7 @@ class TriggerGroup : public engine::MonoBehaviour {
         _triggers.clear();
         std::vector<MonoTrigger*> found;
         for (engine::Transform* ch : GetTransform()->Children())
-            ch->GetGameObject()->GetComponentsInChildren(found, true);
+            ch->GetSceneObject()->GetComponentsInChildren(found, true);
         for (MonoTrigger* t : found) _triggers.emplace_back(t);
     }
     void FireAll() {

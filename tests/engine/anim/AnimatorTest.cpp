@@ -11,9 +11,9 @@ using namespace engine;
 
 namespace {
 
-class EventProbe : public MonoBehaviour {
+class EventProbe : public Behaviour {
   public:
-    SS_CLASS(EventProbe, MonoBehaviour)
+    SS_CLASS(EventProbe, Behaviour)
     SS_FIELDS()
     SS_METHODS(Step, Hit)
     int steps = 0;
@@ -59,14 +59,14 @@ class AnimatorTest : public animtest::AnimFixture {
         layer.states.back().behaviours.emplace_back(std::make_unique<StateExitDestroy>());
         controller->Layers().push_back(std::move(layer));
         Resources::Add("Animations/Body", controller);
-        go = GameObject::Create("Enemy");
+        go = SceneObject::Create("Enemy");
         probe = go->AddComponent<EventProbe>();
         animator = go->AddComponent<Animator>();
         animator->SetController(controller);
     }
     AnimationClip *idle = nullptr, *attack = nullptr, *pop = nullptr;
     AnimatorController* controller = nullptr;
-    GameObject* go = nullptr;
+    SceneObject* go = nullptr;
     EventProbe* probe = nullptr;
     Animator* animator = nullptr;
 };
@@ -125,7 +125,7 @@ TEST_F(AnimatorTest, EventsCallMethodsAndCallbacksOncePerPass) {
 }
 
 TEST_F(AnimatorTest, AStateExitBehaviourDestroysTheAnimatedObject) {
-    Ref<GameObject> ref(go);
+    Ref<SceneObject> ref(go);
     Frames(1);
     animator->Play("Pop", 0, 0.0f);
     Frames(10);
@@ -145,8 +145,8 @@ TEST_F(AnimatorTest, ControllersAndClipsLoadFromJsonAndDriveColours) {
     Resources::SetRoots({dir.string(), std::string(SS_ASSETS_DIR) + "/Resources"});
     auto* c = Resources::Load<AnimatorController>("Animations/Text");
     ASSERT_NE(c, nullptr);
-    GameObject* root = GameObject::Create("Floating");
-    GameObject* label = GameObject::Create("Label", root->GetTransform());
+    SceneObject* root = SceneObject::Create("Floating");
+    SceneObject* label = SceneObject::Create("Label", root->GetTransform());
     auto* image = label->AddComponent<Image>();
     auto* a = root->AddComponent<Animator>();
     a->SetController(c);
@@ -161,7 +161,7 @@ TEST_F(AnimatorTest, ControllersAndClipsLoadFromJsonAndDriveColours) {
 }
 
 TEST_F(AnimatorTest, TheLegacyPlayerCrossFadesToAQueuedClipAfterTheCurrentOne) {
-    GameObject* box = GameObject::Create("Box");
+    SceneObject* box = SceneObject::Create("Box");
     auto* anim = box->AddComponent<Animation>();
     AnimationClip* rise = MakeClip("Rise", 0.5f, false, "localPosition.y", 0, 1);
     AnimationClip* slide = MakeClip("Slide", 0.5f, false, "localPosition.x", 0, 1);

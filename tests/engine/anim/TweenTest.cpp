@@ -22,7 +22,7 @@ class TweenTest : public animtest::AnimFixture {
 
 TEST_F(TweenTest, TimingInScaledRealAndPhysicsTime) {
     Time::SetFixedDeltaTime(0.02f);
-    GameObject* go = GameObject::Create("Mover");
+    SceneObject* go = SceneObject::Create("Mover");
     Transform* t = go->GetTransform();
     struct Case {
         TweenUpdate update;
@@ -48,7 +48,7 @@ TEST_F(TweenTest, TimingInScaledRealAndPhysicsTime) {
     // With the game frozen, physics-step tweens stand still while real-time ones move on.
     Time::SetTimeScale(0.0f);
     t->SetPosition({0, 0, 0});
-    Transform* other = GameObject::Create("Other")->GetTransform();
+    Transform* other = SceneObject::Create("Other")->GetTransform();
     TweenHandle fixed = Tween::Move(t, {10, 0, 0}, 0.5f).SetUpdate(TweenUpdate::Fixed);
     TweenHandle real = Tween::LocalMove(other, {5, 0, 0}, 0.5f).SetUpdate(TweenUpdate::Realtime);
     Frames(40);
@@ -59,7 +59,7 @@ TEST_F(TweenTest, TimingInScaledRealAndPhysicsTime) {
 }
 
 TEST_F(TweenTest, DelayStartValueAndCallbacks) {
-    Transform* t = GameObject::Create("Mover")->GetTransform();
+    Transform* t = SceneObject::Create("Mover")->GetTransform();
     std::vector<std::string> log;
     int updates = 0;
     TweenHandle h = Tween::Scale(t, 3.0f, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
@@ -88,8 +88,8 @@ TEST_F(TweenTest, DelayStartValueAndCallbacks) {
 }
 
 TEST_F(TweenTest, KillStopsOnlyTheTweensOfItsTarget) {
-    Transform* a = GameObject::Create("A")->GetTransform();
-    Transform* b = GameObject::Create("B")->GetTransform();
+    Transform* a = SceneObject::Create("A")->GetTransform();
+    Transform* b = SceneObject::Create("B")->GetTransform();
     bool aDone = false;
     Tween::Move(a, {1, 0, 0}, 1.0f).OnComplete([&aDone] { aDone = true; });
     Tween::Scale(a, 2.0f, 1.0f);
@@ -107,8 +107,8 @@ TEST_F(TweenTest, KillStopsOnlyTheTweensOfItsTarget) {
 }
 
 TEST_F(TweenTest, ATweenDiesWithItsTargetAndNeverTouchesIt) {
-    GameObject* go = GameObject::Create("Doomed");
-    RectTransform* rt = go->AddComponent<RectTransform>();
+    SceneObject* go = SceneObject::Create("Doomed");
+    UiRect* rt = go->AddComponent<UiRect>();
     auto* image = go->AddComponent<Image>();
     auto* group = go->AddComponent<CanvasGroup>();
     int calls = 0;
@@ -124,7 +124,7 @@ TEST_F(TweenTest, ATweenDiesWithItsTargetAndNeverTouchesIt) {
     EXPECT_EQ(calls, before);
     EXPECT_FALSE(h1.IsActive() || h2.IsActive() || h3.IsActive() || h4.IsActive());
     // A callback that destroys the target of other tweens mid-step is safe too.
-    GameObject* x = GameObject::Create("X");
+    SceneObject* x = SceneObject::Create("X");
     Tween::Scale(x->GetTransform(), 2.0f, 0.1f).OnComplete([x] { Object::DestroyImmediate(x); });
     Tween::Move(x->GetTransform(), {1, 1, 1}, 1.0f);
     Frames(20);
@@ -132,7 +132,7 @@ TEST_F(TweenTest, ATweenDiesWithItsTargetAndNeverTouchesIt) {
 }
 
 TEST_F(TweenTest, LoopsAndTheOtherTargets) {
-    Transform* t = GameObject::Create("Bob")->GetTransform();
+    Transform* t = SceneObject::Create("Bob")->GetTransform();
     TweenHandle yoyo =
         Tween::LocalMove(t, {0, 1, 0}, 0.25f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     Frames(15);
@@ -141,7 +141,7 @@ TEST_F(TweenTest, LoopsAndTheOtherTargets) {
     EXPECT_FALSE(yoyo.IsActive());
     EXPECT_NEAR(t->LocalPosition().y, 0.0f, 1e-5f);  // back where it began
     // Field of view, material-free values and rotations.
-    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    auto* cam = SceneObject::Create("Cam")->AddComponent<Camera>();
     Tween::FieldOfView(cam, 30.0f, 0.2f);
     float value = 0;
     Tween::Float(0, 100, 0.2f, [&value](float v) { value = v; });

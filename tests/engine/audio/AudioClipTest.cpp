@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 
 using namespace engine;
@@ -68,9 +68,9 @@ TEST_F(AudioClipTest, ClipsAreAssetsFoundByPathWithoutExtension) {
 
 TEST_F(AudioClipTest, DestroyingAPlayingClipSilencesItsChannel) {
     auto* clip = AudioClip::FromBytes(MakeWav(1.0), "t.wav");
-    GameObject* go = GameObject::Create("Speaker");
+    SceneObject* go = SceneObject::Create("Speaker");
     auto* src = go->AddComponent<AudioSource>();
-    src->SetPlayOnAwake(false);
+    src->SetPlayWhenEnabled(false);
     src->SetClip(clip);
     src->Play();
     const int ch = src->Channel();

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 
 using namespace engine;
@@ -20,8 +20,8 @@ class AudioSourceTest : public audiotest::AudioFixture {
         Resources::Add("Sounds/Beep", clip);
     }
     AudioSource* Speaker(bool loop = false, bool music = false) {
-        auto* src = GameObject::Create("Speaker")->AddComponent<AudioSource>();
-        src->SetPlayOnAwake(false);
+        auto* src = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+        src->SetPlayWhenEnabled(false);
         src->SetClip(clip);
         src->SetLoop(loop);
         src->SetMusic(music);
@@ -126,20 +126,20 @@ TEST_F(AudioSourceTest, DisabledOrDestroyedSourcesStop) {
     src->SetEnabled(true);
     src->Play();
     const int ch = src->Channel();
-    src->GetGameObject()->SetActive(false);
+    src->GetSceneObject()->SetActive(false);
     EXPECT_FALSE(src->IsPlaying());
     EXPECT_EQ(Mix_Playing(ch), 0);
 
-    src->GetGameObject()->SetActive(true);
+    src->GetSceneObject()->SetActive(true);
     src->Play();
-    Object::DestroyImmediate(src->GetGameObject());
+    Object::DestroyImmediate(src->GetSceneObject());
     EXPECT_EQ(AudioSystem::ActiveVoices(), 0);
     EXPECT_EQ(Mix_Playing(ch), 0);
     Frames(2);
 }
 
-TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectComesAlive) {
-    auto* src = GameObject::Create("Music")->AddComponent<AudioSource>();
+TEST_F(AudioSourceTest, PlayWhenEnabledStartsWhenTheObjectComesAlive) {
+    auto* src = SceneObject::Create("Music")->AddComponent<AudioSource>();
     EXPECT_FALSE(src->IsPlaying());  // no clip yet
     src->SetEnabled(false);
     src->SetClip(clip);

@@ -73,7 +73,7 @@ class AudioFixture : public ::testing::Test {
         engine::RegisterAudioTypes();
         engine::Engine::Instance().Initialize({});
         engine::Resources::SetRoots({root.string()});
-        engine::SceneManager::CreateScene("AudioTest");
+        engine::SceneLoader::CreateScene("AudioTest");
         ASSERT_TRUE(engine::AudioSystem::Initialize({.headless = true}));
     }
     void TearDown() override {

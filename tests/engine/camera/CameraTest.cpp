@@ -12,8 +12,8 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
@@ -40,11 +40,11 @@ class CameraTest : public ::testing::Test {
         o.fixedFrameTime = kFrame;
         Engine::Instance().Initialize(o);
         Engine::Instance().AddSubsystem(&CameraSystem::Instance());
-        SceneManager::CreateScene("CameraTest");
-        GameObject* out = GameObject::Create("Main Camera");
+        SceneLoader::CreateScene("CameraTest");
+        SceneObject* out = SceneObject::Create("Main Camera");
         camera = out->AddComponent<Camera>();
         brain = out->AddComponent<CameraBrain>();
-        target = GameObject::Create("Target")->GetTransform();
+        target = SceneObject::Create("Target")->GetTransform();
     }
     void TearDown() override { Engine::Instance().Shutdown(); }
 
@@ -52,7 +52,7 @@ class CameraTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) Engine::Instance().Tick();
     }
     VirtualCamera* MakeVcam(const char* name, int priority) {
-        GameObject* go = GameObject::Create(name);
+        SceneObject* go = SceneObject::Create(name);
         auto* v = go->AddComponent<VirtualCamera>();
         v->SetPriority(priority);
         return v;
@@ -97,7 +97,7 @@ TEST_F(CameraTest, FramingFollowPutsTheTargetAtItsScreenPoint) {
     v->SetAim(VirtualCamera::AimMode::DoNothing);
     v->GetTransform()->SetRotation(Quat::Euler(20, 45, 0));
     v->SetFollow(target);
-    auto* body = v->GetGameObject()->AddComponent<FramingFollow>();
+    auto* body = v->GetSceneObject()->AddComponent<FramingFollow>();
     body->SetDamping({0, 0, 0});
     body->SetCameraDistance(8);
     target->SetPosition({2, 0, 5});
@@ -121,7 +121,7 @@ TEST_F(CameraTest, FramingFollowDampsAndAWarpMovesItWithoutSmoothing) {
     VirtualCamera* v = MakeVcam("Framing cam", 10);
     v->SetAim(VirtualCamera::AimMode::DoNothing);
     v->SetFollow(target);
-    auto* body = v->GetGameObject()->AddComponent<FramingFollow>();
+    auto* body = v->GetSceneObject()->AddComponent<FramingFollow>();
     body->SetCameraDistance(5);
     body->SetDamping({1, 1, 1});
     Frames(1);  // going live cuts straight to the target
@@ -153,7 +153,7 @@ TEST_F(CameraTest, FramingFollowDampsAndAWarpMovesItWithoutSmoothing) {
     EXPECT_LT(Shown().z, 55 + 30 * 0.1f);
     // A warp of some other object is not this camera's business.
     Frames(600);
-    Transform* other = GameObject::Create("Other")->GetTransform();
+    Transform* other = SceneObject::Create("Other")->GetTransform();
     v->OnTargetObjectWarped(other, {100, 0, 0});
     Frames(1);
     ExpectNear(Shown(), target->Position() + Vector3(0, 0, -5), 1e-3f);
@@ -174,7 +174,7 @@ TEST_F(CameraTest, ManualBrainUpdatesOnlyWhenTold) {
     VirtualCamera* v = MakeVcam("Cam", 10);
     v->SetFollow(target);
     v->SetAim(VirtualCamera::AimMode::DoNothing);
-    auto* body = v->GetGameObject()->AddComponent<FramingFollow>();
+    auto* body = v->GetSceneObject()->AddComponent<FramingFollow>();
     body->SetCameraDistance(4);
     body->SetDamping({0.5f, 0.5f, 0.5f});
     camera->GetTransform()->SetPosition({7, 7, 7});
@@ -198,7 +198,7 @@ TEST_F(CameraTest, ManualBrainUpdatesOnlyWhenTold) {
     ExpectNear(Shown(), once);
 
     // Switched to the engine's phase, it follows every frame by itself.
-    brain->SetUpdateMethod(CameraBrain::UpdateMethod::LateUpdate);
+    brain->SetUpdateMethod(CameraBrain::UpdateMethod::EachLateFrame);
     Frames(120);
     ExpectNear(Shown(), {4, 0, -4}, 1e-3f);
 }
@@ -211,7 +211,7 @@ TEST_F(CameraTest, HighestPriorityEnabledCameraIsLiveAndSwitchesCut) {
     // B follows with heavy damping; on going live it must still cut to where it belongs.
     b->SetFollow(target);
     b->SetAim(VirtualCamera::AimMode::DoNothing);
-    auto* body = b->GetGameObject()->AddComponent<FramingFollow>();
+    auto* body = b->GetSceneObject()->AddComponent<FramingFollow>();
     body->SetCameraDistance(3);
     body->SetDamping({5, 5, 5});
     target->SetPosition({0, 10, 0});
@@ -245,10 +245,10 @@ TEST_F(CameraTest, HighestPriorityEnabledCameraIsLiveAndSwitchesCut) {
     a->Prioritize();
     Frames(1);
     EXPECT_EQ(brain->ActiveVirtualCamera(), a);
-    a->GetGameObject()->SetActive(false);
+    a->GetSceneObject()->SetActive(false);
     Frames(1);
     EXPECT_EQ(brain->ActiveVirtualCamera(), b);
-    Object::Destroy(b->GetGameObject());
+    Object::Destroy(b->GetSceneObject());
     Frames(2);  // the live camera is gone: nothing to show, the camera keeps its pose
     EXPECT_EQ(brain->ActiveVirtualCamera(), nullptr);
 
@@ -291,7 +291,7 @@ TEST_F(CameraTest, LockHeightPinsTheCameraBeforeItAims) {
     v->SetFollow(target);
     v->SetLookAt(target);
     v->SetFollowOffset({0, 1, -4});
-    auto* lock = v->GetGameObject()->AddComponent<LockHeightExtension>();
+    auto* lock = v->GetSceneObject()->AddComponent<LockHeightExtension>();
     lock->SetHeight(6);
     for (Vector3 p : {Vector3(0, 0, 0), Vector3(3, 2.5f, 1), Vector3(-2, -1, 8)}) {
         target->SetPosition(p);
@@ -309,7 +309,7 @@ TEST_F(CameraTest, NoiseShakesOnTopOfTheCameraAndScalesWithItsGains) {
     VirtualCamera* v = MakeVcam("Cam", 10);
     v->GetTransform()->SetPosition({1, 2, 3});
     v->SetAim(VirtualCamera::AimMode::DoNothing);
-    auto* noise = v->GetGameObject()->AddComponent<CameraNoise>();
+    auto* noise = v->GetSceneObject()->AddComponent<CameraNoise>();
     noise->SetAmplitudeGain(0);
     Frames(5);
     ExpectNear(Shown(), {1, 2, 3}, 0);  // silent noise leaves the camera exactly still
@@ -349,17 +349,17 @@ TEST_F(CameraTest, ARigDescribedInASceneFileWorks) {
       ]})");
     std::string error;
     ASSERT_TRUE(
-        SceneManager::BuildSceneFromJson(SceneManager::GetActiveScene(), scene, "Scenes/Rig.json", &error))
+        SceneLoader::BuildSceneFromJson(SceneLoader::GetActiveScene(), scene, "Scenes/Rig.json", &error))
         << error;
     Frames(1);
     ASSERT_NE(brain->ActiveVirtualCamera(), nullptr);
-    EXPECT_EQ(brain->ActiveVirtualCamera()->GetGameObject()->Name(), "Vcam");
+    EXPECT_EQ(brain->ActiveVirtualCamera()->GetSceneObject()->Name(), "Vcam");
     ExpectNear(Shown(), {0, 4, -2});
 
     const Json bad = Json::parse(R"({"objects": [{"name": "V", "components": [
         {"$type": "VirtualCamera", "_aim": "Sideways"}]}]})");
     EXPECT_FALSE(
-        SceneManager::BuildSceneFromJson(SceneManager::GetActiveScene(), bad, "Scenes/Bad.json", &error));
+        SceneLoader::BuildSceneFromJson(SceneLoader::GetActiveScene(), bad, "Scenes/Bad.json", &error));
     EXPECT_NE(error.find("Scenes/Bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find("_aim"), std::string::npos) << error;
 }

@@ -33,8 +33,8 @@ struct Entry : Reflectable {
     int count = 0;
 };
 
-class Settings : public ScriptableObject {
-    SS_CLASS(Settings, ScriptableObject)
+class Settings : public DataAsset {
+    SS_CLASS(Settings, DataAsset)
     SS_FIELDS(_speed, _mood, _entries, _shape, _other, _tint)
   public:
     float _speed = 1;
@@ -45,8 +45,8 @@ class Settings : public ScriptableObject {
     Color _tint;
 };
 
-class Link : public MonoBehaviour {
-    SS_CLASS(Link, MonoBehaviour)
+class Link : public Behaviour {
+    SS_CLASS(Link, Behaviour)
     SS_FIELDS(_target, _body, _onPing, _count)
     SS_METHODS(Bump, Add)
   public:
@@ -157,20 +157,20 @@ TEST_F(AssetTest, PrefabLocalReferencesAreRemappedInCopies) {
                        {"target": {"$ref": 4}, "method": "Add", "mode": "Int", "intArgument": 10}]}],
         "children": [{"name": "Child", "id": 3, "position": [0, 1, 0],
                       "components": [{"$type": "Link", "id": 4}]}]}})");
-    auto* tmpl = Resources::Load<GameObject>("Prefabs/Pair");
+    auto* tmpl = Resources::Load<SceneObject>("Prefabs/Pair");
     ASSERT_NE(tmpl, nullptr);
     EXPECT_TRUE(tmpl->IsTemplate());
     EXPECT_FALSE(tmpl->ActiveInHierarchy());
 
-    GameObject* a = Instantiate(tmpl);
-    GameObject* b = Instantiate(tmpl, Vector3(5, 0, 0), Quat::Identity());
+    SceneObject* a = Instantiate(tmpl);
+    SceneObject* b = Instantiate(tmpl, Vector3(5, 0, 0), Quat::Identity());
     ASSERT_TRUE(a && b);
     auto* la = a->GetComponent<Link>();
     auto* lb = b->GetComponent<Link>();
     Transform* childA = a->GetTransform()->Find("Child");
     ASSERT_NE(childA, nullptr);
     EXPECT_EQ(la->_target.Get(), childA) << "a reference inside the copy points into the copy";
-    EXPECT_EQ(la->_body.Get(), childA->GetGameObject()->GetComponent<Link>());
+    EXPECT_EQ(la->_body.Get(), childA->GetSceneObject()->GetComponent<Link>());
     EXPECT_NE(lb->_body.Get(), la->_body.Get());
     EXPECT_NEAR(b->GetTransform()->Find("Child")->Position().x, 5.0f, 1e-5f);
 
@@ -179,7 +179,7 @@ TEST_F(AssetTest, PrefabLocalReferencesAreRemappedInCopies) {
     EXPECT_EQ(lb->_body->_count, 0);
 
     // Cloning a live object remaps the same way.
-    GameObject* c = Instantiate(a);
+    SceneObject* c = Instantiate(a);
     EXPECT_EQ(c->GetComponent<Link>()->_target.Get(), c->GetTransform()->Find("Child"));
 }
 
@@ -198,9 +198,9 @@ TEST_F(AssetTest, SameSeedSameStateHash) {
         EngineOptions o;
         o.seed = seed;
         Engine::Instance().Initialize(o);
-        SceneManager::CreateScene("Hash");
+        SceneLoader::CreateScene("Hash");
         for (int i = 0; i < 20; ++i) {
-            auto* g = GameObject::Create("o" + std::to_string(i));
+            auto* g = SceneObject::Create("o" + std::to_string(i));
             g->GetTransform()->SetPosition({Random::Range(-5.0f, 5.0f), 0, Random::Range(0.0f, 1.0f)});
         }
         Frames(5);

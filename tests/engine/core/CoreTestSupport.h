@@ -8,9 +8,9 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace coretest {
@@ -22,7 +22,7 @@ class EngineFixture : public ::testing::Test {
         engine::EngineOptions o;
         o.seed = 7;
         engine::Engine::Instance().Initialize(o);
-        engine::SceneManager::CreateScene("Test");
+        engine::SceneLoader::CreateScene("Test");
     }
     void TearDown() override { engine::Engine::Instance().Shutdown(); }
     void Frames(int n) {

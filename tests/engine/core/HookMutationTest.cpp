@@ -9,7 +9,16 @@ using namespace engine;
 
 namespace {
 
-enum class Hook { Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy };
+enum class Hook {
+    WhenCreated,
+    OnEnable,
+    Start,
+    Update,
+    EachLateFrame,
+    EachPhysicsStep,
+    OnDisable,
+    OnDestroy
+};
 enum class Act {
     DestroySelf,
     DestroySelfNow,
@@ -30,35 +39,35 @@ enum class Act {
 };
 
 const char* HookName(Hook h) {
-    static const char* n[] = {"Awake",      "OnEnable",    "Start",     "Update",
-                              "LateUpdate", "FixedUpdate", "OnDisable", "OnDestroy"};
+    static const char* n[] = {"WhenCreated",   "OnEnable",        "Start",     "Update",
+                              "EachLateFrame", "EachPhysicsStep", "OnDisable", "OnDestroy"};
     return n[static_cast<int>(h)];
 }
 
 // A behaviour with every hook; it performs `act` once, the first time `hook` runs.
-class Mutator : public MonoBehaviour {
-    SS_CLASS(Mutator, MonoBehaviour)
+class Mutator : public Behaviour {
+    SS_CLASS(Mutator, Behaviour)
     SS_FIELDS()
   public:
-    static inline Hook hook = Hook::Awake;
+    static inline Hook hook = Hook::WhenCreated;
     static inline Act act = Act::DestroySelf;
     static inline int performed = 0;
-    Ref<GameObject> parent, child, sibling;
+    Ref<SceneObject> parent, child, sibling;
 
-    void Awake() override { Maybe(Hook::Awake); }
-    void OnEnable() override { Maybe(Hook::OnEnable); }
-    void Start() override { Maybe(Hook::Start); }
-    void Update() override { Maybe(Hook::Update); }
-    void LateUpdate() override { Maybe(Hook::LateUpdate); }
-    void FixedUpdate() override { Maybe(Hook::FixedUpdate); }
-    void OnDisable() override { Maybe(Hook::OnDisable); }
-    void OnDestroy() override { Maybe(Hook::OnDestroy); }
+    void WhenCreated() override { Maybe(Hook::WhenCreated); }
+    void WhenEnabled() override { Maybe(Hook::OnEnable); }
+    void AtFirstFrame() override { Maybe(Hook::Start); }
+    void EachFrame() override { Maybe(Hook::Update); }
+    void EachLateFrame() override { Maybe(Hook::EachLateFrame); }
+    void EachPhysicsStep() override { Maybe(Hook::EachPhysicsStep); }
+    void WhenDisabled() override { Maybe(Hook::OnDisable); }
+    void WhenDestroyed() override { Maybe(Hook::OnDestroy); }
 
   private:
     void Maybe(Hook h) {
         if (h != hook || performed) return;
         ++performed;
-        GameObject* own = GetGameObject();
+        SceneObject* own = GetSceneObject();
         switch (act) {
             case Act::DestroySelf:
                 Object::Destroy(this);
@@ -109,7 +118,7 @@ class Mutator : public MonoBehaviour {
                 if (sibling) own->GetTransform()->SetParent(sibling->GetTransform(), true);
                 break;
             case Act::SpawnChild: {
-                GameObject* g = GameObject::Create("spawned", own->GetTransform());
+                SceneObject* g = SceneObject::Create("spawned", own->GetTransform());
                 g->AddComponent<Mutator>();
                 break;
             }
@@ -117,17 +126,17 @@ class Mutator : public MonoBehaviour {
     }
 };
 
-class Plain : public MonoBehaviour {
-    SS_CLASS(Plain, MonoBehaviour)
+class Plain : public Behaviour {
+    SS_CLASS(Plain, Behaviour)
     SS_FIELDS()
   public:
     int updates = 0;
-    void Update() override { ++updates; }
+    void EachFrame() override { ++updates; }
 };
 
 // The bookkeeping every scene object must satisfy between frames.
-void CheckConsistent(GameObject* go, const std::string& where) {
-    GameObject* p = go->Parent();
+void CheckConsistent(SceneObject* go, const std::string& where) {
+    SceneObject* p = go->Parent();
     bool expect = go->ActiveSelf() && (!p || p->ActiveInHierarchy());
     EXPECT_EQ(go->ActiveInHierarchy(), expect) << where << ": '" << go->Name() << "' active flag";
     for (Component* c : go->Components()) {
@@ -141,12 +150,12 @@ void CheckConsistent(GameObject* go, const std::string& where) {
     }
     for (Transform* t : go->GetTransform()->Children()) {
         EXPECT_EQ(t->Parent(), go->GetTransform());
-        CheckConsistent(t->GetGameObject(), where);
+        CheckConsistent(t->GetSceneObject(), where);
     }
 }
 void CheckScenes(const std::string& where) {
-    for (Scene* s : SceneManager::LoadedScenes())
-        for (GameObject* r : s->RootObjects()) {
+    for (Scene* s : SceneLoader::LoadedScenes())
+        for (SceneObject* r : s->RootObjects()) {
             EXPECT_EQ(r->GetTransform()->Parent(), nullptr);
             EXPECT_EQ(r->GetScene(), s);
             CheckConsistent(r, where);
@@ -157,8 +166,8 @@ class HookMutationTest : public coretest::EngineFixture {};
 
 TEST_F(HookMutationTest, EveryHookMayDestroyDeactivateOrReparent) {
     RegisterType<Mutator>();
-    const Hook hooks[] = {Hook::Awake,      Hook::OnEnable,    Hook::Start,     Hook::Update,
-                          Hook::LateUpdate, Hook::FixedUpdate, Hook::OnDisable, Hook::OnDestroy};
+    const Hook hooks[] = {Hook::WhenCreated,   Hook::OnEnable,        Hook::Start,     Hook::Update,
+                          Hook::EachLateFrame, Hook::EachPhysicsStep, Hook::OnDisable, Hook::OnDestroy};
     const Act acts[] = {
         Act::DestroySelf,      Act::DestroySelfNow,   Act::DestroyOwn,       Act::DestroyOwnNow,
         Act::DestroyParent,    Act::DestroyParentNow, Act::DestroyChildNow,  Act::DeactivateOwn,
@@ -172,20 +181,20 @@ TEST_F(HookMutationTest, EveryHookMayDestroyDeactivateOrReparent) {
             Mutator::hook = h;
             Mutator::act = a;
             Mutator::performed = 0;
-            // root -> { mid (Mutator) -> child, sibling }, built inactive so Awake runs on activation
-            GameObject* root = GameObject::Create("root");
+            // root -> { mid (Mutator) -> child, sibling }, built inactive so WhenCreated runs on activation
+            SceneObject* root = SceneObject::Create("root");
             root->SetActive(false);
             root->AddComponent<Plain>();
-            GameObject* mid = GameObject::Create("mid", root->GetTransform());
-            GameObject* child = GameObject::Create("child", mid->GetTransform());
-            GameObject* sibling = GameObject::Create("sibling", root->GetTransform());
+            SceneObject* mid = SceneObject::Create("mid", root->GetTransform());
+            SceneObject* child = SceneObject::Create("child", mid->GetTransform());
+            SceneObject* sibling = SceneObject::Create("sibling", root->GetTransform());
             Plain* childPlain = child->AddComponent<Plain>();
             sibling->AddComponent<Plain>();
             auto* m = mid->AddComponent<Mutator>();
             m->parent = root;
             m->child = child;
             m->sibling = sibling;
-            Ref<GameObject> rootRef(root), childRef(child);
+            Ref<SceneObject> rootRef(root), childRef(child);
             Ref<Plain> childPlainRef(childPlain);
 
             root->SetActive(true);
@@ -211,7 +220,7 @@ TEST_F(HookMutationTest, EveryHookMayDestroyDeactivateOrReparent) {
                     << where << ": the detached child still updates";
             }
             // Whatever survived goes with the scene.
-            SceneManager::CreateScene("Clean");
+            SceneLoader::CreateScene("Clean");
             Frames(1);
             EXPECT_EQ(internal::ObjectTable::LiveCount(), baseline) << where << ": objects left alive";
             EXPECT_EQ(Engine::Instance().UpdateListSize(), 0u) << where << ": behaviours left scheduled";

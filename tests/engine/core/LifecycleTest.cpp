@@ -5,38 +5,38 @@ using coretest::CallLog;
 
 namespace {
 
-class Probe : public MonoBehaviour {
-    SS_CLASS(Probe, MonoBehaviour)
+class Probe : public Behaviour {
+    SS_CLASS(Probe, Behaviour)
     SS_FIELDS(tagName)
   public:
     static inline std::string nextName = "p";
     std::string tagName = nextName;
     void Log(const char* what) { CallLog().push_back(tagName + "." + what); }
-    void Awake() override { Log("Awake"); }
-    void OnEnable() override { Log("OnEnable"); }
-    void Start() override { Log("Start"); }
-    void Update() override { Log("Update"); }
-    void LateUpdate() override { Log("LateUpdate"); }
-    void FixedUpdate() override { Log("FixedUpdate"); }
-    void OnDisable() override { Log("OnDisable"); }
-    void OnDestroy() override { Log("OnDestroy"); }
+    void WhenCreated() override { Log("WhenCreated"); }
+    void WhenEnabled() override { Log("OnEnable"); }
+    void AtFirstFrame() override { Log("Start"); }
+    void EachFrame() override { Log("Update"); }
+    void EachLateFrame() override { Log("EachLateFrame"); }
+    void EachPhysicsStep() override { Log("EachPhysicsStep"); }
+    void WhenDisabled() override { Log("OnDisable"); }
+    void WhenDestroyed() override { Log("OnDestroy"); }
 };
 
 // Overrides nothing per frame: it must never be scheduled.
-class Quiet : public MonoBehaviour {
-    SS_CLASS(Quiet, MonoBehaviour)
+class Quiet : public Behaviour {
+    SS_CLASS(Quiet, Behaviour)
     SS_FIELDS()
 };
 
 // A private override is still found.
-class PrivateUpdate : public MonoBehaviour {
-    SS_CLASS(PrivateUpdate, MonoBehaviour)
+class PrivateUpdate : public Behaviour {
+    SS_CLASS(PrivateUpdate, Behaviour)
     SS_FIELDS()
   public:
     int updates = 0;
 
   private:
-    void Update() override { ++updates; }
+    void EachFrame() override { ++updates; }
 };
 
 class LifecycleTest : public coretest::EngineFixture {
@@ -45,7 +45,7 @@ class LifecycleTest : public coretest::EngineFixture {
         EngineFixture::SetUp();
         CallLog().clear();
     }
-    Probe* AddProbe(GameObject* go, const char* name) {
+    Probe* AddProbe(SceneObject* go, const char* name) {
         Probe::nextName = name;
         return go->AddComponent<Probe>();
     }
@@ -53,12 +53,12 @@ class LifecycleTest : public coretest::EngineFixture {
 
 TEST_F(LifecycleTest, HookMaskOnlyHasOverriddenHooks) {
     EXPECT_EQ(Quiet::SsHookMask(), 0u);
-    EXPECT_TRUE(Probe::SsHookMask() & kHookUpdate);
-    EXPECT_TRUE(Probe::SsHookMask() & kHookFixedUpdate);
-    EXPECT_FALSE(Probe::SsHookMask() & kHookCollisionEnter);
-    EXPECT_TRUE(PrivateUpdate::SsHookMask() & kHookUpdate);
+    EXPECT_TRUE(Probe::SsHookMask() & kHookEachFrame);
+    EXPECT_TRUE(Probe::SsHookMask() & kHookEachPhysicsStep);
+    EXPECT_FALSE(Probe::SsHookMask() & kHookContactBegins);
+    EXPECT_TRUE(PrivateUpdate::SsHookMask() & kHookEachFrame);
 
-    auto* go = GameObject::Create("q");
+    auto* go = SceneObject::Create("q");
     go->AddComponent<Quiet>();
     auto* pu = go->AddComponent<PrivateUpdate>();
     Frames(2);
@@ -68,24 +68,25 @@ TEST_F(LifecycleTest, HookMaskOnlyHasOverriddenHooks) {
 
 TEST_F(LifecycleTest, OrderOfOneFrameAndDestruction) {
     Time::SetFixedDeltaTime(1.0f / 60.0f);
-    auto* go = GameObject::Create("a");
+    auto* go = SceneObject::Create("a");
     AddProbe(go, "a");
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.WhenCreated", "a.OnEnable"}));
     CallLog().clear();
     Frames(1);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(CallLog(),
+              (std::vector<std::string>{"a.Start", "a.EachPhysicsStep", "a.Update", "a.EachLateFrame"}));
     CallLog().clear();
     Object::Destroy(go);
     EXPECT_TRUE(CallLog().empty()) << "destruction is deferred to the end of the frame";
     Frames(1);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnDisable",
-                                                   "a.OnDestroy"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.EachPhysicsStep", "a.Update", "a.EachLateFrame",
+                                                   "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, HierarchyActivationAndParentDestruction) {
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     parent->SetActive(false);
-    auto* child = GameObject::Create("child", parent->GetTransform());
+    auto* child = SceneObject::Create("child", parent->GetTransform());
     AddProbe(parent, "P");
     AddProbe(child, "C");
     EXPECT_TRUE(CallLog().empty()) << "inactive objects get no hooks";
@@ -93,30 +94,31 @@ TEST_F(LifecycleTest, HierarchyActivationAndParentDestruction) {
     EXPECT_TRUE(child->ActiveSelf());
 
     parent->SetActive(true);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}));
+    EXPECT_EQ(CallLog(),
+              (std::vector<std::string>{"P.WhenCreated", "P.OnEnable", "C.WhenCreated", "C.OnEnable"}));
     CallLog().clear();
 
     parent->SetActive(false);
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"P.OnDisable", "C.OnDisable"}));
     CallLog().clear();
     parent->SetActive(true);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"P.OnEnable", "C.OnEnable"})) << "Awake runs once";
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"P.OnEnable", "C.OnEnable"})) << "WhenCreated runs once";
     CallLog().clear();
 
-    Ref<GameObject> childRef(child);
+    Ref<SceneObject> childRef(child);
     Object::DestroyImmediate(parent);
     EXPECT_FALSE(childRef) << "destroying a parent destroys its children";
     EXPECT_EQ(CallLog(),
               (std::vector<std::string>{"P.OnDisable", "C.OnDisable", "C.OnDestroy", "P.OnDestroy"}));
 }
 
-TEST_F(LifecycleTest, DisabledBehaviourIsAwakeButNotEnabledAndNeverStarts) {
-    auto* go = GameObject::Create("a");
+TEST_F(LifecycleTest, DisabledBehaviourIsCreationButNotEnabledAndNeverStarts) {
+    auto* go = SceneObject::Create("a");
     go->SetActive(false);
     Probe* p = AddProbe(go, "a");
     p->SetEnabled(false);
     go->SetActive(true);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.Awake"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a.WhenCreated"}));
     Frames(2);
     EXPECT_EQ(CallLog().size(), 1u);
     p->SetEnabled(true);
@@ -126,10 +128,10 @@ TEST_F(LifecycleTest, DisabledBehaviourIsAwakeButNotEnabledAndNeverStarts) {
 }
 
 TEST_F(LifecycleTest, RefsReadEmptyAfterDestruction) {
-    auto* go = GameObject::Create("a");
+    auto* go = SceneObject::Create("a");
     Probe* p = AddProbe(go, "a");
     Ref<Probe> rp(p);
-    Ref<GameObject> rg(go);
+    Ref<SceneObject> rg(go);
     Ref<Transform> rt(go->GetTransform());
     Object::Destroy(p);
     EXPECT_TRUE(rp) << "still alive until the end of the frame";
@@ -141,27 +143,27 @@ TEST_F(LifecycleTest, RefsReadEmptyAfterDestruction) {
     EXPECT_FALSE(rg);
     EXPECT_FALSE(rt);
     // A new object reusing the slot is not mistaken for the old one.
-    auto* other = GameObject::Create("b");
+    auto* other = SceneObject::Create("b");
     EXPECT_FALSE(rg);
     EXPECT_NE(other->GetInstanceID(), 0);
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
-    struct Spawner : MonoBehaviour {
-        SS_CLASS(Spawner, MonoBehaviour)
+    struct Spawner : Behaviour {
+        SS_CLASS(Spawner, Behaviour)
         SS_FIELDS()
         bool done = false;
-        void Update() override {
+        void EachFrame() override {
             if (done) return;
             done = true;
             Probe::nextName = "late";
-            GetGameObject()->AddComponent<Probe>();
+            GetSceneObject()->AddComponent<Probe>();
         }
     };
-    auto* go = GameObject::Create("s");
+    auto* go = SceneObject::Create("s");
     go->AddComponent<Spawner>();
     Frames(1);
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"late.WhenCreated", "late.OnEnable"}));
     CallLog().clear();
     Frames(1);
     ASSERT_GE(CallLog().size(), 2u);
@@ -169,8 +171,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
 }
 
 TEST_F(LifecycleTest, TransformWorldAndLocalAndChangeSignal) {
-    auto* parent = GameObject::Create("parent");
-    auto* child = GameObject::Create("child", parent->GetTransform());
+    auto* parent = SceneObject::Create("parent");
+    auto* child = SceneObject::Create("child", parent->GetTransform());
     parent->GetTransform()->SetPosition({1, 2, 3});
     parent->GetTransform()->SetRotation(Quat::Euler(0, 90, 0));
     child->GetTransform()->SetLocalPosition({0, 0, 1});
@@ -191,38 +193,39 @@ TEST_F(LifecycleTest, TransformWorldAndLocalAndChangeSignal) {
 }
 
 TEST_F(LifecycleTest, FindByPathAndType) {
-    auto* root = GameObject::Create("Singletons");
-    auto* a = GameObject::Create("A", root->GetTransform());
-    GameObject::Create("B", a->GetTransform());
-    EXPECT_EQ(GameObject::Find("/Singletons"), root);
-    EXPECT_EQ(GameObject::Find("Singletons/A/B")->Name(), "B");
-    EXPECT_EQ(GameObject::Find("/A"), nullptr) << "a rooted path names a root object";
-    EXPECT_EQ(GameObject::Find("B")->Name(), "B");
+    auto* root = SceneObject::Create("Singletons");
+    auto* a = SceneObject::Create("A", root->GetTransform());
+    SceneObject::Create("B", a->GetTransform());
+    EXPECT_EQ(SceneObject::Find("/Singletons"), root);
+    EXPECT_EQ(SceneObject::Find("Singletons/A/B")->Name(), "B");
+    EXPECT_EQ(SceneObject::Find("/A"), nullptr) << "a rooted path names a root object";
+    EXPECT_EQ(SceneObject::Find("B")->Name(), "B");
     AddProbe(a, "x");
-    EXPECT_NE(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_NE(FindFirst<Probe>(), nullptr);
     a->SetActive(false);
-    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
-    EXPECT_NE(FindObjectOfType<Probe>(true), nullptr);
+    EXPECT_EQ(FindFirst<Probe>(), nullptr);
+    EXPECT_NE(FindFirst<Probe>(true), nullptr);
 }
 
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
-    auto* keep = GameObject::Create("keep");
-    SceneManager::DontDestroyOnLoad(keep);
-    Ref<GameObject> gone(GameObject::Create("gone"));
-    SceneManager::CreateScene("Next");
+    auto* keep = SceneObject::Create("keep");
+    SceneLoader::KeepAcrossLoads(keep);
+    Ref<SceneObject> gone(SceneObject::Create("gone"));
+    SceneLoader::CreateScene("Next");
     EXPECT_FALSE(gone);
-    EXPECT_EQ(GameObject::Find("/keep"), keep);
+    EXPECT_EQ(SceneObject::Find("/keep"), keep);
 }
 
 }  // namespace
 
 namespace {
 TEST_F(LifecycleTest, InstantiateAtAPoseUnderAScaledParentKeepsTheLocalScale) {
-    auto* parent = GameObject::Create("parent");
+    auto* parent = SceneObject::Create("parent");
     parent->GetTransform()->SetLocalScale({2, 2, 2});
-    auto* original = GameObject::Create("original");
+    auto* original = SceneObject::Create("original");
     original->GetTransform()->SetLocalScale({1, 3, 1});
-    GameObject* copy = Instantiate(original, Vector3(4, 0, 0), Quat::Euler(0, 90, 0), parent->GetTransform());
+    SceneObject* copy =
+        Instantiate(original, Vector3(4, 0, 0), Quat::Euler(0, 90, 0), parent->GetTransform());
     Vector3 s = copy->GetTransform()->LocalScale();
     EXPECT_NEAR(s.y, 3.0f, 1e-5f);
     EXPECT_NEAR(copy->GetTransform()->Position().x, 4.0f, 1e-4f);
@@ -231,25 +234,25 @@ TEST_F(LifecycleTest, InstantiateAtAPoseUnderAScaledParentKeepsTheLocalScale) {
 }  // namespace
 
 namespace {
-class AppHooks : public MonoBehaviour {
-    SS_CLASS(AppHooks, MonoBehaviour)
+class AppHooks : public Behaviour {
+    SS_CLASS(AppHooks, Behaviour)
     SS_FIELDS()
   public:
-    void OnApplicationPause(bool paused) override {
+    void WhenAppPaused(bool paused) override {
         CallLog().push_back(std::string("pause ") + (paused ? "1" : "0"));
     }
-    void OnApplicationQuit() override {
-        CallLog().push_back("quit " + GetGameObject()->Name());
+    void WhenQuitting() override {
+        CallLog().push_back("quit " + GetSceneObject()->Name());
         // A quit hook that destroys a later object must not break the walk.
-        if (GameObject* other = GameObject::Find("/b")) Object::DestroyImmediate(other);
+        if (SceneObject* other = SceneObject::Find("/b")) Object::DestroyImmediate(other);
     }
 };
 
 TEST_F(LifecycleTest, PauseAndQuitReachEveryEnabledBehaviourOnce) {
-    auto* a = GameObject::Create("a");
+    auto* a = SceneObject::Create("a");
     a->AddComponent<AppHooks>();
-    GameObject::Create("child", a->GetTransform())->AddComponent<AppHooks>()->SetEnabled(false);
-    GameObject::Create("b")->AddComponent<AppHooks>();
+    SceneObject::Create("child", a->GetTransform())->AddComponent<AppHooks>()->SetEnabled(false);
+    SceneObject::Create("b")->AddComponent<AppHooks>();
     ApplicationEvents::NotifyPause(true);
     ApplicationEvents::NotifyPause(false);
     EXPECT_EQ(CallLog(), (std::vector<std::string>{"pause 1", "pause 1", "pause 0", "pause 0"}));

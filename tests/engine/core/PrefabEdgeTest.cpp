@@ -22,13 +22,13 @@ struct Aim : Reflectable {
     Ref<Transform> at;
 };
 
-class Part : public MonoBehaviour, public IHittable {
-    SS_CLASS(Part, MonoBehaviour)
+class Part : public Behaviour, public IHittable {
+    SS_CLASS(Part, Behaviour)
     SS_FIELDS(_other, _root, _hittable, _chain, _aim, _onHit, _count)
     SS_METHODS(Bump)
   public:
     Ref<Part> _other;
-    Ref<GameObject> _root;
+    Ref<SceneObject> _root;
     Ref<IHittable> _hittable;
     std::vector<Ref<Transform>> _chain;
     Poly<Aim> _aim;
@@ -60,10 +60,10 @@ class PrefabEdgeTest : public coretest::EngineFixture {
 };
 
 TEST_F(PrefabEdgeTest, CopyOfALiveObjectRemapsInsideReferencesOnly) {
-    GameObject* outside = GameObject::Create("outside");
+    SceneObject* outside = SceneObject::Create("outside");
     auto* outPart = outside->AddComponent<Part>();
-    GameObject* root = GameObject::Create("root");
-    GameObject* arm = GameObject::Create("arm", root->GetTransform());
+    SceneObject* root = SceneObject::Create("root");
+    SceneObject* arm = SceneObject::Create("arm", root->GetTransform());
     auto* rootPart = root->AddComponent<Part>();
     auto* armPart = arm->AddComponent<Part>();
     rootPart->_other = armPart;
@@ -80,9 +80,9 @@ TEST_F(PrefabEdgeTest, CopyOfALiveObjectRemapsInsideReferencesOnly) {
     armPart->_root = outside;
     armPart->_hittable = static_cast<IHittable*>(outPart);
 
-    GameObject* copy = Instantiate(root);
+    SceneObject* copy = Instantiate(root);
     ASSERT_NE(copy, nullptr);
-    GameObject* copyArm = copy->GetTransform()->Find("arm")->GetGameObject();
+    SceneObject* copyArm = copy->GetTransform()->Find("arm")->GetSceneObject();
     auto* cp = copy->GetComponent<Part>();
     auto* ca = copyArm->GetComponent<Part>();
     ASSERT_TRUE(cp && ca);
@@ -122,21 +122,21 @@ TEST_F(PrefabEdgeTest, NestedPrefabInstancesAreCopiedWithTheirOverrides) {
           {"$type": "Part", "_root": {"$ref": 5}, "_hittable": {"$ref": 5}}],
         "children": [{"prefab": "Prefabs/Inner", "id": 5, "name": "Left", "set": {"Part": {"_count": 7}}},
                      {"prefab": "Prefabs/Inner", "name": "Right"}]}})");
-    auto* outer = Resources::Load<GameObject>("Prefabs/Outer");
+    auto* outer = Resources::Load<SceneObject>("Prefabs/Outer");
     ASSERT_NE(outer, nullptr);
     for (int i = 0; i < 2; ++i) {
-        GameObject* g = Instantiate(outer);
+        SceneObject* g = Instantiate(outer);
         Transform* left = g->GetTransform()->Find("Left");
         Transform* right = g->GetTransform()->Find("Right");
         ASSERT_TRUE(left && right);
-        auto* lp = left->GetGameObject()->GetComponent<Part>();
-        auto* rp = right->GetGameObject()->GetComponent<Part>();
+        auto* lp = left->GetSceneObject()->GetComponent<Part>();
+        auto* rp = right->GetSceneObject()->GetComponent<Part>();
         EXPECT_EQ(lp->_count, 7) << "the override applies to that instance only";
         EXPECT_EQ(rp->_count, 1);
-        EXPECT_EQ(lp->_other.Get(), left->Find("Tip")->GetGameObject()->GetComponent<Part>());
-        EXPECT_EQ(rp->_other.Get(), right->Find("Tip")->GetGameObject()->GetComponent<Part>());
+        EXPECT_EQ(lp->_other.Get(), left->Find("Tip")->GetSceneObject()->GetComponent<Part>());
+        EXPECT_EQ(rp->_other.Get(), right->Find("Tip")->GetSceneObject()->GetComponent<Part>());
         auto* op = g->GetComponent<Part>();
-        EXPECT_EQ(op->_root.Get(), left->GetGameObject());
+        EXPECT_EQ(op->_root.Get(), left->GetSceneObject());
         EXPECT_EQ(op->_hittable.Get(), static_cast<IHittable*>(lp)) << "a game object id names its component";
         EXPECT_FALSE(g->IsTemplate());
         EXPECT_TRUE(lp->IsLiveEnabled());
@@ -187,7 +187,7 @@ TEST_F(PrefabEdgeTest, BrokenPrefabsFailCleanly) {
                 << "a failed load leaves no objects behind";
         } else {
             ASSERT_NE(loaded, nullptr) << err;
-            GameObject* copy = Instantiate(Resources::Load<GameObject>("Prefabs/Bad"));
+            SceneObject* copy = Instantiate(Resources::Load<SceneObject>("Prefabs/Bad"));
             ASSERT_NE(copy, nullptr);
             Object::DestroyImmediate(copy);
             Object::DestroyImmediate(loaded);

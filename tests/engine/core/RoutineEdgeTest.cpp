@@ -29,8 +29,8 @@ enum class End {
     ChildDestroysOwner
 };
 
-class Worker : public MonoBehaviour {
-    SS_CLASS(Worker, MonoBehaviour)
+class Worker : public Behaviour {
+    SS_CLASS(Worker, Behaviour)
     SS_FIELDS()
   public:
     static inline std::vector<std::string> log;
@@ -42,25 +42,25 @@ class Worker : public MonoBehaviour {
         log.push_back("step");
         switch (how) {
             case End::StopSelfThenReturn:
-                StopCoroutine(self);
+                StopRoutine(self);
                 co_return;
             case End::StopAllThenReturn:
-                StopAllCoroutines();
+                StopAllRoutines();
                 co_return;
             case End::DisableOwnerThenReturn:
                 SetEnabled(false);
                 co_return;
             case End::DestroyOwnerThenReturn:
-                Object::DestroyImmediate(GetGameObject());
+                Object::DestroyImmediate(GetSceneObject());
                 co_return;
             case End::StopSelfThenWait:
-                StopCoroutine(self);
+                StopRoutine(self);
                 co_await NextFrame();
                 log.push_back("resumed after stop");
                 co_return;
             case End::DestroyOwnerThenWait:
-                Object::DestroyImmediate(GetGameObject());
-                co_await WaitForSeconds(0.01f);
+                Object::DestroyImmediate(GetSceneObject());
+                co_await WaitSeconds(0.01f);
                 log.push_back("resumed on a dead owner");
                 co_return;
             case End::ChildStopsAll:
@@ -72,9 +72,9 @@ class Worker : public MonoBehaviour {
         }
     }
     Routine Child(End how, FrameToken) {
-        if (how == End::ChildStopsAll) StopAllCoroutines();
+        if (how == End::ChildStopsAll) StopAllRoutines();
         if (how == End::ChildDisablesOwner) SetEnabled(false);
-        if (how == End::ChildDestroysOwner) Object::DestroyImmediate(GetGameObject());
+        if (how == End::ChildDestroysOwner) Object::DestroyImmediate(GetSceneObject());
         co_return;
     }
 
@@ -97,8 +97,8 @@ TEST_F(RoutineEdgeTest, FramesAreFreedOnceHoweverARoutineEnds) {
         SCOPED_TRACE(static_cast<int>(how));
         Worker::log.clear();
         FrameToken::alive = 0;
-        auto* w = GameObject::Create("w")->AddComponent<Worker>();
-        w->self = w->StartCoroutine(w->Ender(how, FrameToken{}));
+        auto* w = SceneObject::Create("w")->AddComponent<Worker>();
+        w->self = w->StartRoutine(w->Ender(how, FrameToken{}));
         RoutineHandle h = w->self;
         EXPECT_EQ(FrameToken::alive, 1);
         Frames(4);
@@ -106,18 +106,18 @@ TEST_F(RoutineEdgeTest, FramesAreFreedOnceHoweverARoutineEnds) {
         EXPECT_FALSE(h.IsRunning());
         EXPECT_EQ(FrameToken::alive, 0) << "every routine frame was destroyed";
         EXPECT_EQ(internal::RoutineScheduler::Instance().Count(), 0u);
-        SceneManager::CreateScene("Next");
+        SceneLoader::CreateScene("Next");
     }
 }
 
 TEST_F(RoutineEdgeTest, WaitingOnAnotherObjectsRoutineSurvivesItsDestruction) {
-    auto* a = GameObject::Create("a")->AddComponent<Worker>();
-    GameObject* bGo = GameObject::Create("b");
+    auto* a = SceneObject::Create("a")->AddComponent<Worker>();
+    SceneObject* bGo = SceneObject::Create("b");
     auto* b = bGo->AddComponent<Worker>();
     Worker::log.clear();
-    RoutineHandle loop = b->StartCoroutine(b->Forever());
+    RoutineHandle loop = b->StartRoutine(b->Forever());
     // a's routine waits for b's, then b goes away mid-wait.
-    RoutineHandle join = a->StartCoroutine(a->Await(loop));
+    RoutineHandle join = a->StartRoutine(a->Await(loop));
     Frames(2);
     EXPECT_TRUE(join.IsRunning());
     Object::Destroy(bGo);
@@ -126,10 +126,10 @@ TEST_F(RoutineEdgeTest, WaitingOnAnotherObjectsRoutineSurvivesItsDestruction) {
     EXPECT_FALSE(join.IsRunning());
 
     // Started by a on b: belongs to b and dies with it; the waiter on a carries on.
-    GameObject* cGo = GameObject::Create("c");
+    SceneObject* cGo = SceneObject::Create("c");
     auto* c = cGo->AddComponent<Worker>();
-    RoutineHandle onC = c->StartCoroutine(c->Forever());
-    a->StartCoroutine(a->Await(onC));
+    RoutineHandle onC = c->StartRoutine(c->Forever());
+    a->StartRoutine(a->Await(onC));
     Object::DestroyImmediate(cGo);
     Frames(1);
     EXPECT_EQ(Worker::log.size(), 2u);

@@ -5,8 +5,8 @@ using namespace engine;
 
 namespace {
 
-class Runner : public MonoBehaviour {
-    SS_CLASS(Runner, MonoBehaviour)
+class Runner : public Behaviour {
+    SS_CLASS(Runner, Behaviour)
     SS_FIELDS()
   public:
     std::vector<std::string> log;
@@ -14,7 +14,7 @@ class Runner : public MonoBehaviour {
 
     Routine Timed(float seconds) {
         log.push_back("begin");
-        co_await WaitForSeconds(seconds);
+        co_await WaitSeconds(seconds);
         log.push_back("after " + std::to_string(Time::FrameCount()));
     }
     Routine Frames() {
@@ -29,15 +29,15 @@ class Runner : public MonoBehaviour {
         log.push_back("flag");
     }
     Routine Realtime(float s) {
-        co_await WaitForSecondsRealtime(s);
+        co_await WaitRealSeconds(s);
         log.push_back("real");
     }
     Routine Fixed() {
-        co_await WaitForFixedUpdate();
+        co_await WaitPhysicsStep();
         log.push_back(Time::InFixedTimeStep() ? "fixed-in-step" : "fixed-outside");
     }
     Routine Child(float s) {
-        co_await WaitForSeconds(s);
+        co_await WaitSeconds(s);
         log.push_back("child");
     }
     Routine Parent() {
@@ -53,8 +53,8 @@ class Runner : public MonoBehaviour {
 class RoutineTest : public coretest::EngineFixture {};
 
 TEST_F(RoutineTest, WaitsResumeAtTheRightFrame) {
-    auto* r = GameObject::Create("r")->AddComponent<Runner>();
-    r->StartCoroutine(r->Frames());
+    auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+    r->StartRoutine(r->Frames());
     EXPECT_EQ(r->log, (std::vector<std::string>{"f0"})) << "a routine runs at once up to its first wait";
     Frames(1);
     EXPECT_EQ(r->log.back(), "f1");
@@ -62,7 +62,7 @@ TEST_F(RoutineTest, WaitsResumeAtTheRightFrame) {
     EXPECT_EQ(r->log.back(), "f2");
 
     r->log.clear();
-    r->StartCoroutine(r->Timed(0.1f));  // 1/60 s frames: 0.1 s is reached on the 6th frame
+    r->StartRoutine(r->Timed(0.1f));  // 1/60 s frames: 0.1 s is reached on the 6th frame
     int frames = 0;
     while (r->log.size() < 2 && frames < 20) {
         Frames(1);
@@ -72,10 +72,10 @@ TEST_F(RoutineTest, WaitsResumeAtTheRightFrame) {
 }
 
 TEST_F(RoutineTest, ScaledTimeStopsWithTimeScaleButRealTimeRuns) {
-    auto* r = GameObject::Create("r")->AddComponent<Runner>();
+    auto* r = SceneObject::Create("r")->AddComponent<Runner>();
     Time::SetTimeScale(0.0f);
-    r->StartCoroutine(r->Timed(0.05f));
-    r->StartCoroutine(r->Realtime(0.05f));
+    r->StartRoutine(r->Timed(0.05f));
+    r->StartRoutine(r->Realtime(0.05f));
     Frames(10);
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin", "real"}));
     Time::SetTimeScale(1.0f);
@@ -84,8 +84,8 @@ TEST_F(RoutineTest, ScaledTimeStopsWithTimeScaleButRealTimeRuns) {
 }
 
 TEST_F(RoutineTest, ConditionFixedStepChildAndJoin) {
-    auto* r = GameObject::Create("r")->AddComponent<Runner>();
-    r->StartCoroutine(r->Until());
+    auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+    r->StartRoutine(r->Until());
     Frames(3);
     EXPECT_TRUE(r->log.empty());
     r->flag = true;
@@ -93,37 +93,37 @@ TEST_F(RoutineTest, ConditionFixedStepChildAndJoin) {
     EXPECT_EQ(r->log, (std::vector<std::string>{"flag"}));
 
     r->log.clear();
-    r->StartCoroutine(r->Fixed());
+    r->StartRoutine(r->Fixed());
     Frames(3);
     EXPECT_EQ(r->log, (std::vector<std::string>{"fixed-in-step"}));
 
     r->log.clear();
-    RoutineHandle parent = r->StartCoroutine(r->Parent());
-    r->StartCoroutine(r->AwaitHandle(parent));
+    RoutineHandle parent = r->StartRoutine(r->Parent());
+    r->StartRoutine(r->AwaitHandle(parent));
     Frames(10);
     EXPECT_EQ(r->log, (std::vector<std::string>{"child", "parent", "joined"}));
     EXPECT_FALSE(parent.IsRunning());
 }
 
 TEST_F(RoutineTest, StopDisableAndDestroyEndRoutines) {
-    auto* go = GameObject::Create("r");
+    auto* go = SceneObject::Create("r");
     auto* r = go->AddComponent<Runner>();
-    RoutineHandle h = r->StartCoroutine(r->Timed(0.05f));
+    RoutineHandle h = r->StartRoutine(r->Timed(0.05f));
     EXPECT_TRUE(h.IsRunning());
-    r->StopCoroutine(h);
+    r->StopRoutine(h);
     EXPECT_FALSE(h.IsRunning());
     Frames(10);
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin"}));
 
     r->log.clear();
-    h = r->StartCoroutine(r->Timed(0.05f));
+    h = r->StartRoutine(r->Timed(0.05f));
     r->SetEnabled(false);
     EXPECT_FALSE(h.IsRunning()) << "disabling the owner stops its routines";
     r->SetEnabled(true);
     Frames(10);
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin"}));
 
-    h = r->StartCoroutine(r->Timed(0.05f));
+    h = r->StartRoutine(r->Timed(0.05f));
     Object::DestroyImmediate(go);
     EXPECT_FALSE(h.IsRunning());
     Frames(10);  // would crash under the sanitizers if the frame resumed on the dead owner
@@ -131,10 +131,10 @@ TEST_F(RoutineTest, StopDisableAndDestroyEndRoutines) {
 }
 
 TEST_F(RoutineTest, InactiveOwnerCannotStartARoutine) {
-    auto* go = GameObject::Create("r");
+    auto* go = SceneObject::Create("r");
     auto* r = go->AddComponent<Runner>();
     go->SetActive(false);
-    RoutineHandle h = r->StartCoroutine(r->Frames());
+    RoutineHandle h = r->StartRoutine(r->Frames());
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(r->log.empty());
 }
@@ -143,8 +143,8 @@ TEST_F(RoutineTest, InactiveOwnerCannotStartARoutine) {
 
 namespace {
 
-class AwakeStarter : public MonoBehaviour {
-    SS_CLASS(AwakeStarter, MonoBehaviour)
+class CreationStarter : public Behaviour {
+    SS_CLASS(CreationStarter, Behaviour)
     SS_FIELDS()
   public:
     int ticks = 0;
@@ -156,23 +156,23 @@ class AwakeStarter : public MonoBehaviour {
             ++ticks;
         }
     }
-    void Awake() override {
-        StartCoroutine(Tick());
+    void WhenCreated() override {
+        StartRoutine(Tick());
         if (nextDisable) SetEnabled(false);
     }
 };
 
-TEST_F(RoutineTest, RoutinesMayStartInAwakeAndStopWithTheirOwner) {
-    AwakeStarter::nextDisable = false;
-    auto* a = GameObject::Create("a")->AddComponent<AwakeStarter>();
+TEST_F(RoutineTest, RoutinesMayStartInCreationAndStopWithTheirOwner) {
+    CreationStarter::nextDisable = false;
+    auto* a = SceneObject::Create("a")->AddComponent<CreationStarter>();
     Frames(3);
     EXPECT_EQ(a->ticks, 3);
-    a->GetGameObject()->SetActive(false);
+    a->GetSceneObject()->SetActive(false);
     Frames(2);
     EXPECT_EQ(a->ticks, 3);
 
-    AwakeStarter::nextDisable = true;  // disabled between Awake and OnEnable
-    auto* b = GameObject::Create("b")->AddComponent<AwakeStarter>();
+    CreationStarter::nextDisable = true;  // disabled between WhenCreated and WhenEnabled
+    auto* b = SceneObject::Create("b")->AddComponent<CreationStarter>();
     Frames(3);
     EXPECT_EQ(b->ticks, 0);
     EXPECT_EQ(internal::RoutineScheduler::Instance().Count(), 0u);

@@ -10,33 +10,33 @@ using namespace engine;
 namespace {
 
 // Drops a "loot" object when destroyed, the way enemies and breakables do.
-class Dropper : public MonoBehaviour {
-    SS_CLASS(Dropper, MonoBehaviour)
+class Dropper : public Behaviour {
+    SS_CLASS(Dropper, Behaviour)
     SS_FIELDS()
   public:
     static inline int drops = 0;
-    void OnDestroy() override {
+    void WhenDestroyed() override {
         ++drops;
-        GameObject* loot = GameObject::Create("loot");
+        SceneObject* loot = SceneObject::Create("loot");
         loot->AddComponent<Expiring>();
     }
     // Removes itself a little later.
-    class Expiring : public MonoBehaviour {
-        SS_CLASS(Expiring, MonoBehaviour)
+    class Expiring : public Behaviour {
+        SS_CLASS(Expiring, Behaviour)
         SS_FIELDS()
       public:
-        void Start() override { Object::Destroy(GetGameObject(), 0.05f); }
-        void Update() override {}
+        void AtFirstFrame() override { Object::Destroy(GetSceneObject(), 0.05f); }
+        void EachFrame() override {}
     };
 };
 
-class Loader : public MonoBehaviour {
-    SS_CLASS(Loader, MonoBehaviour)
+class Loader : public Behaviour {
+    SS_CLASS(Loader, Behaviour)
     SS_FIELDS()
   public:
     static inline std::string target;
-    void Awake() override {
-        if (!target.empty()) SceneManager::LoadScene(target);
+    void WhenCreated() override {
+        if (!target.empty()) SceneLoader::LoadScene(target);
         target.clear();
     }
 };
@@ -53,7 +53,7 @@ class SceneEdgeTest : public coretest::EngineFixture {
             std::filesystem::temp_directory_path() /
             ("ss-scene-edge-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "Scenes");
-        SceneManager::SetScenesRoot((dir / "Scenes").string());
+        SceneLoader::SetScenesRoot((dir / "Scenes").string());
         std::ofstream(dir / "Scenes/Arena.json")
             << R"({"objects": [{"name": "enemy", "components": [{"$type": "Dropper"}]},
                                {"name": "loader", "components": [{"$type": "Loader"}]}]})";
@@ -65,7 +65,7 @@ class SceneEdgeTest : public coretest::EngineFixture {
     }
     static bool OnlyRoots(std::vector<std::string> names) {
         std::vector<std::string> have;
-        for (GameObject* r : SceneManager::GetActiveScene()->RootObjects()) have.push_back(r->Name());
+        for (SceneObject* r : SceneLoader::GetActiveScene()->RootObjects()) have.push_back(r->Name());
         return have == names;
     }
 };
@@ -77,51 +77,51 @@ TEST_F(SceneEdgeTest, ObjectsSpawnedWhileASceneUnloadsDoNotOutliveIt) {
     enum Way { Immediate, InFrame, Async, NewScene, Shutdown };
     for (Way way : {Immediate, InFrame, Async, NewScene, Shutdown}) {
         SCOPED_TRACE(way);
-        ASSERT_TRUE(SceneManager::LoadScene("Arena"));
+        ASSERT_TRUE(SceneLoader::LoadScene("Arena"));
         Frames(1);
-        GameObject* keep = GameObject::Create("keeper");
+        SceneObject* keep = SceneObject::Create("keeper");
         keep->AddComponent<Dropper>();
-        SceneManager::DontDestroyOnLoad(keep);
+        SceneLoader::KeepAcrossLoads(keep);
         Dropper::drops = 0;
         switch (way) {
             case Immediate:
-                SceneManager::LoadScene("Menu");
+                SceneLoader::LoadScene("Menu");
                 break;
             case InFrame: {
                 Loader::target = "Menu";
-                GameObject::Create("trigger")->AddComponent<Loader>();
+                SceneObject::Create("trigger")->AddComponent<Loader>();
                 Frames(1);
                 break;
             }
             case Async: {
-                auto op = SceneManager::LoadSceneAsync("Menu");
+                auto op = SceneLoader::LoadSceneAsync("Menu");
                 Frames(4);
                 EXPECT_TRUE(op->IsDone());
                 break;
             }
             case NewScene:
-                SceneManager::CreateScene("Menu");
-                GameObject::Create("menu");
+                SceneLoader::CreateScene("Menu");
+                SceneObject::Create("menu");
                 break;
             case Shutdown:
                 Engine::Instance().Shutdown();
                 EXPECT_EQ(internal::ObjectTable::LiveCount(), baseline) << "shutdown leaves nothing alive";
                 Engine::Instance().Initialize(EngineOptions{});
-                SceneManager::LoadScene("Menu");
+                SceneLoader::LoadScene("Menu");
                 break;
         }
         EXPECT_GE(Dropper::drops, 1);
         Frames(10);  // the delayed destruction of any stray loot would touch its dead scene
         if (way != Shutdown) {
             EXPECT_TRUE(OnlyRoots({"menu"})) << "loot dropped while unloading stays out of the next scene";
-            ASSERT_EQ(SceneManager::DontDestroyOnLoadScene()->RootObjects().size(), 1u);
-            Object::DestroyImmediate(SceneManager::DontDestroyOnLoadScene()->RootObjects()[0]);
-            SceneManager::LoadScene("Menu");  // the keeper's loot
+            ASSERT_EQ(SceneLoader::PersistentScene()->RootObjects().size(), 1u);
+            Object::DestroyImmediate(SceneLoader::PersistentScene()->RootObjects()[0]);
+            SceneLoader::LoadScene("Menu");  // the keeper's loot
         }
         Frames(10);
         EXPECT_TRUE(OnlyRoots({"menu"}));
     }
-    SceneManager::CreateScene("Empty");
+    SceneLoader::CreateScene("Empty");
     EXPECT_EQ(internal::ObjectTable::LiveCount(), baseline);
 }
 
@@ -131,39 +131,39 @@ TEST_F(SceneEdgeTest, LoadsAskedForByHooksOfALoadWaitForItsEnd) {
                                                       {"name": "after"}]})";
     std::vector<std::string> loaded;
     auto onLoaded = Delegate<void(Scene*)>::FromCallable([&](Scene* s) { loaded.push_back(s->Name()); });
-    SceneManager::SceneLoaded.Add(onLoaded);
-    // Outside a frame, from the Awake of an object of the scene being loaded.
+    SceneLoader::SceneLoaded.Add(onLoaded);
+    // Outside a frame, from the WhenCreated of an object of the scene being loaded.
     Loader::target = "Menu";
-    EXPECT_TRUE(SceneManager::LoadScene("Hop"));
+    EXPECT_TRUE(SceneLoader::LoadScene("Hop"));
     EXPECT_EQ(loaded, (std::vector<std::string>{"Hop", "Menu"}));
     EXPECT_TRUE(OnlyRoots({"menu"}));
-    // From an OnDestroy while the current scene unloads.
-    ASSERT_TRUE(SceneManager::LoadScene("Arena"));
-    struct LoadOnDestroy : MonoBehaviour {
-        SS_CLASS(LoadOnDestroy, MonoBehaviour)
+    // From an WhenDestroyed while the current scene unloads.
+    ASSERT_TRUE(SceneLoader::LoadScene("Arena"));
+    struct LoadOnDestroy : Behaviour {
+        SS_CLASS(LoadOnDestroy, Behaviour)
         SS_FIELDS()
-        void OnDestroy() override { SceneManager::LoadScene("Hop"); }
+        void WhenDestroyed() override { SceneLoader::LoadScene("Hop"); }
     };
-    GameObject::Create("leaver")->AddComponent<LoadOnDestroy>();
+    SceneObject::Create("leaver")->AddComponent<LoadOnDestroy>();
     loaded.clear();
     Loader::target.clear();
-    EXPECT_TRUE(SceneManager::LoadScene("Menu"));
+    EXPECT_TRUE(SceneLoader::LoadScene("Menu"));
     EXPECT_EQ(loaded, (std::vector<std::string>{"Menu", "Hop"}));
     EXPECT_TRUE(OnlyRoots({"hop", "after"}));
-    SceneManager::SceneLoaded.Remove(onLoaded);
+    SceneLoader::SceneLoaded.Remove(onLoaded);
 }
 
 TEST_F(SceneEdgeTest, DelayedDestructionHitsOnlyItsOwnObject) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     Object::Destroy(a, 0.1f);
     Object::Destroy(a, 0.5f);  // a second, later request is harmless
     Object::DestroyImmediate(a);
     // The freed slot is taken by a new object: the pending requests must not hit it.
-    Ref<GameObject> b(GameObject::Create("b"));
+    Ref<SceneObject> b(SceneObject::Create("b"));
     Frames(40);
     EXPECT_TRUE(b);
 
-    Ref<GameObject> c(GameObject::Create("c"));
+    Ref<SceneObject> c(SceneObject::Create("c"));
     Object::Destroy(c.Get(), 0.1f);
     Time::SetTimeScale(0.0f);
     Frames(20);
@@ -173,12 +173,12 @@ TEST_F(SceneEdgeTest, DelayedDestructionHitsOnlyItsOwnObject) {
     EXPECT_FALSE(c);
 
     // Pending requests die with the engine; a restarted engine does not act on them.
-    Ref<GameObject> d(GameObject::Create("d"));
+    Ref<SceneObject> d(SceneObject::Create("d"));
     Object::Destroy(d.Get(), 0.2f);
     Engine::Instance().Shutdown();
     Engine::Instance().Initialize(EngineOptions{});
-    SceneManager::CreateScene("Again");
-    Ref<GameObject> e(GameObject::Create("e"));
+    SceneLoader::CreateScene("Again");
+    Ref<SceneObject> e(SceneObject::Create("e"));
     Frames(30);
     EXPECT_TRUE(e);
 }

@@ -8,8 +8,8 @@ using namespace engine;
 
 namespace {
 
-class Counter : public MonoBehaviour {
-    SS_CLASS(Counter, MonoBehaviour)
+class Counter : public Behaviour {
+    SS_CLASS(Counter, Behaviour)
     SS_FIELDS(_step, _onChanged)
     SS_METHODS(Add, Reset)
   public:
@@ -21,7 +21,7 @@ class Counter : public MonoBehaviour {
         _onChanged.Invoke(value);
     }
     void Reset() { value = 0; }
-    void Awake() override { awakeOrder().push_back(GetGameObject()->Name()); }
+    void WhenCreated() override { awakeOrder().push_back(GetSceneObject()->Name()); }
     static std::vector<std::string>& awakeOrder() {
         static std::vector<std::string> v;
         return v;
@@ -40,7 +40,7 @@ class SceneTest : public coretest::EngineFixture {
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Resources");
         Resources::SetRoots({(dir / "Resources").string()});
-        SceneManager::SetScenesRoot((dir / "Scenes").string());
+        SceneLoader::SetScenesRoot((dir / "Scenes").string());
         std::ofstream(dir / "Scenes/Level.json") << R"({"objects": [
             {"name": "A", "components": [{"$type": "Counter", "id": 1,
                 "_onChanged": [{"target": {"$ref": 2}, "method": "Add"}]}]},
@@ -57,38 +57,38 @@ class SceneTest : public coretest::EngineFixture {
 };
 
 TEST_F(SceneTest, LoadBuildsObjectsAwakesActiveOnesAndWiresCallbacks) {
-    ASSERT_TRUE(SceneManager::LoadScene("Level"));
-    Scene* s = SceneManager::GetActiveScene();
+    ASSERT_TRUE(SceneLoader::LoadScene("Level"));
+    Scene* s = SceneLoader::GetActiveScene();
     EXPECT_EQ(s->Name(), "Level");
     ASSERT_EQ(s->RootObjects().size(), 3u);
     EXPECT_TRUE(s->Settings()["renderSettings"]["fog"].get<bool>());
     EXPECT_EQ(Counter::awakeOrder(), (std::vector<std::string>{"A", "C1"})) << "inactive B is not awoken";
 
-    auto* a = GameObject::Find("/A")->GetComponent<Counter>();
+    auto* a = SceneObject::Find("/A")->GetComponent<Counter>();
     auto* b = s->RootObjects()[1]->GetComponent<Counter>();
     a->Add(5);  // A's callback forwards the new value to B.Add (a dynamic argument)
     EXPECT_EQ(b->value, 5);
 }
 
 TEST_F(SceneTest, LoadInsideAFrameHappensAtItsEnd) {
-    struct Loader : MonoBehaviour {
-        SS_CLASS(Loader, MonoBehaviour)
+    struct Loader : Behaviour {
+        SS_CLASS(Loader, Behaviour)
         SS_FIELDS()
         bool done = false;
-        void Update() override {
+        void EachFrame() override {
             if (done) return;
             done = true;
-            SceneManager::LoadScene("Level");
-            EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Test");
+            SceneLoader::LoadScene("Level");
+            EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Test");
         }
     };
-    GameObject::Create("loader")->AddComponent<Loader>();
+    SceneObject::Create("loader")->AddComponent<Loader>();
     Frames(1);
-    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Level");
+    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Level");
 }
 
 TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
-    auto op = SceneManager::LoadSceneAsync("Level");
+    auto op = SceneLoader::LoadSceneAsync("Level");
     op->SetAllowSceneActivation(false);
     float last = -1;
     for (int i = 0; i < 5; ++i) {
@@ -98,43 +98,43 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
     }
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_FALSE(op->IsDone());
-    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Test");
+    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Test");
     bool completed = false;
     op->Completed.Add(
-        Delegate<void(AsyncOperation*)>::FromCallable([&](AsyncOperation*) { completed = true; }));
+        Delegate<void(SceneLoadOperation*)>::FromCallable([&](SceneLoadOperation*) { completed = true; }));
     op->SetAllowSceneActivation(true);
     Frames(1);
     EXPECT_TRUE(op->IsDone());
     EXPECT_TRUE(completed);
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
-    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Level");
+    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Level");
 }
 
 TEST_F(SceneTest, MissingOrBrokenScenesKeepTheCurrentOne) {
-    GameObject::Create("survivor");
-    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
-    EXPECT_NE(GameObject::Find("/survivor"), nullptr);
-    auto op = SceneManager::LoadSceneAsync("Nowhere");
+    SceneObject::Create("survivor");
+    EXPECT_FALSE(SceneLoader::LoadScene("Nowhere"));
+    EXPECT_NE(SceneObject::Find("/survivor"), nullptr);
+    auto op = SceneLoader::LoadSceneAsync("Nowhere");
     Frames(2);
     EXPECT_TRUE(op->IsDone());
     EXPECT_NE(op->Error().find("not found"), std::string::npos);
     // A scene whose objects cannot be built is reported and the current one stays, whether it is
     // loaded at once, at the end of a frame or over several frames.
-    EXPECT_FALSE(SceneManager::LoadScene("Broken"));
-    EXPECT_NE(GameObject::Find("/survivor"), nullptr);
-    struct LoadInUpdate : MonoBehaviour {
-        SS_CLASS(LoadInUpdate, MonoBehaviour)
+    EXPECT_FALSE(SceneLoader::LoadScene("Broken"));
+    EXPECT_NE(SceneObject::Find("/survivor"), nullptr);
+    struct LoadInUpdate : Behaviour {
+        SS_CLASS(LoadInUpdate, Behaviour)
         SS_FIELDS()
-        void Update() override { SceneManager::LoadScene("Broken"); }
+        void EachFrame() override { SceneLoader::LoadScene("Broken"); }
     };
-    GameObject::Find("/survivor")->AddComponent<LoadInUpdate>();
+    SceneObject::Find("/survivor")->AddComponent<LoadInUpdate>();
     Frames(2);
-    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Test");
-    auto broken = SceneManager::LoadSceneAsync("Broken");
+    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Test");
+    auto broken = SceneLoader::LoadSceneAsync("Broken");
     Frames(4);
     EXPECT_TRUE(broken->IsDone());
     EXPECT_FALSE(broken->Error().empty());
-    EXPECT_NE(GameObject::Find("/survivor"), nullptr);
+    EXPECT_NE(SceneObject::Find("/survivor"), nullptr);
     EXPECT_EQ(internal::ObjectTable::LiveCount(), 3u) << "the half-built objects were removed";
 }
 

@@ -24,7 +24,7 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     std::vector<Transform*> chain;
     Transform* parent = nullptr;
     for (int i = 0; i < 24; ++i) {
-        Transform* t = GameObject::Create("n" + std::to_string(i), parent)->GetTransform();
+        Transform* t = SceneObject::Create("n" + std::to_string(i), parent)->GetTransform();
         t->SetLocalPosition({0.5f + 0.1f * i, -0.3f * (i % 3), 0.25f});
         t->SetLocalRotation(Quat::Euler(7.0f * i, 13.0f * i + 5, -11.0f * (i % 5)));
         float s = (i % 4 == 0) ? 1.0f : 1.0f + 0.05f * (i % 3);  // mostly non-uniform below
@@ -58,7 +58,7 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     ExpectNear(leaf->Position(), target + Vector3(1, 0, 0), 1e-3f, "root moved");
 
     // Re-parenting across the chain keeps the world pose or the local values.
-    Transform* other = GameObject::Create("other")->GetTransform();
+    Transform* other = SceneObject::Create("other")->GetTransform();
     other->SetPositionAndRotation({-2, 1, 0}, Quat::Euler(0, 45, 90));
     other->SetLocalScale({2, 0.5f, 1});
     Transform* mid = chain[12];
@@ -75,12 +75,12 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     ExpectNear(mid->Position(), chain[3]->TransformPoint(lp), 1e-3f, "placed relative to the new parent");
     mid->SetParent(nullptr, true);
     ExpectNear(mid->Position(), chain[3]->TransformPoint(lp), 1e-3f, "unparented in place");
-    EXPECT_EQ(mid->GetGameObject()->GetScene(), SceneManager::GetActiveScene());
+    EXPECT_EQ(mid->GetSceneObject()->GetScene(), SceneLoader::GetActiveScene());
 
     // A box turned a quarter about its forward axis, moved under a stretched, turned parent:
     // its whole world matrix (so its subtree too) stays, and its scale is read along its own axes.
-    Transform* box = GameObject::Create("box")->GetTransform();
-    Transform* lid = GameObject::Create("lid", box)->GetTransform();
+    Transform* box = SceneObject::Create("box")->GetTransform();
+    Transform* lid = SceneObject::Create("lid", box)->GetTransform();
     lid->SetLocalPosition({1, 1, 1});
     box->SetPositionAndRotation({1, 2, 3}, other->Rotation() * Quat::AngleAxis(90, Vec3::Forward));
     box->SetLocalScale({1, 2, 3});
@@ -94,9 +94,9 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     ExpectNear(box->LossyScale(), {1, 2, 3}, 1e-4f, "lossy scale along the box's axes");
     ExpectNear(box->LocalScale(), {2, 1, 3}, 1e-4f, "the parent's squash seen along the box's axes");
     // A child turned 90 degrees under a parent stretched along X is stretched along its own Z.
-    Transform* plank = GameObject::Create("plank")->GetTransform();
+    Transform* plank = SceneObject::Create("plank")->GetTransform();
     plank->SetLocalScale({2, 1, 1});
-    Transform* peg = GameObject::Create("peg", plank)->GetTransform();
+    Transform* peg = SceneObject::Create("peg", plank)->GetTransform();
     peg->SetLocalRotation(Quat::Euler(0, 90, 0));
     ExpectNear(peg->LossyScale(), {1, 1, 2}, 1e-5f, "rotated child of a stretched parent");
 }
@@ -133,12 +133,12 @@ TEST_F(TransformTimeTest, EulerAnglesAndLookRotationRoundTrip) {
     }
 }
 
-class Stepper : public MonoBehaviour {
-    SS_CLASS(Stepper, MonoBehaviour)
+class Stepper : public Behaviour {
+    SS_CLASS(Stepper, Behaviour)
     SS_FIELDS()
   public:
     int steps = 0;
-    void FixedUpdate() override { ++steps; }
+    void EachPhysicsStep() override { ++steps; }
 };
 
 TEST_F(TransformTimeTest, FixedStepsPerFrameFollowTheTimeScale) {
@@ -157,7 +157,7 @@ TEST_F(TransformTimeTest, FixedStepsPerFrameFollowTheTimeScale) {
         SCOPED_TRACE(std::to_string(c.scale) + " x " + std::to_string(c.frameTime));
         Engine::Instance().Shutdown();
         Engine::Instance().Initialize(EngineOptions{});
-        auto* s = GameObject::Create("s")->AddComponent<Stepper>();
+        auto* s = SceneObject::Create("s")->AddComponent<Stepper>();
         Time::SetTimeScale(c.scale);
         for (int i = 0; i < c.frames; ++i) Engine::Instance().Tick(c.frameTime);
         EXPECT_EQ(s->steps, c.steps);
@@ -167,7 +167,7 @@ TEST_F(TransformTimeTest, FixedStepsPerFrameFollowTheTimeScale) {
     // Changing the scale mid-run: 30 frames at 1, 30 at 2, 30 at 0.
     Engine::Instance().Shutdown();
     Engine::Instance().Initialize(EngineOptions{});
-    auto* s = GameObject::Create("s")->AddComponent<Stepper>();
+    auto* s = SceneObject::Create("s")->AddComponent<Stepper>();
     const float scales[] = {1, 2, 0};
     const int expected[] = {25, 75, 75};
     for (int k = 0; k < 3; ++k) {

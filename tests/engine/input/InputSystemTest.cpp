@@ -7,8 +7,8 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/input/InputSystem.h"
@@ -18,14 +18,14 @@ using namespace engine;
 namespace {
 
 // Reads the pointer in Update, and (like the bot) may inject input there for the next frame.
-class PointerProbe : public MonoBehaviour {
-    SS_CLASS(PointerProbe, MonoBehaviour)
+class PointerProbe : public Behaviour {
+    SS_CLASS(PointerProbe, Behaviour)
     SS_FIELDS()
   public:
     std::vector<std::string> log;
     void (*inject)(int frame) = nullptr;
     int frame = 0;
-    void Update() override {
+    void EachFrame() override {
         std::string s;
         if (Input::GetMouseButtonDown(0)) s += "down ";
         if (Input::GetMouseButton(0)) s += "held ";
@@ -43,11 +43,11 @@ class InputSystemTest : public ::testing::Test {
         RegisterCoreTypes();
         Engine::Instance().Initialize({});
         Engine::Instance().AddSubsystem(&InputSystem::Instance());
-        SceneManager::CreateScene("InputTest");
+        SceneLoader::CreateScene("InputTest");
         Input::Reset();
         Input::SetScreenSize(540, 960);
         InputInjector::Clear();
-        probe = GameObject::Create("Probe")->AddComponent<PointerProbe>();
+        probe = SceneObject::Create("Probe")->AddComponent<PointerProbe>();
     }
     void TearDown() override {
         Engine::Instance().SetEventPump({});

@@ -14,29 +14,29 @@ std::vector<std::string>& Log() {
 }
 
 // Records every contact call it receives as "<object>:<call>:<other object>".
-class ContactProbe : public MonoBehaviour {
-    SS_CLASS(ContactProbe, MonoBehaviour)
+class ContactProbe : public Behaviour {
+    SS_CLASS(ContactProbe, Behaviour)
     SS_FIELDS()
   public:
     int stays = 0;
     Vector3 lastNormal{0};
     Vector3 lastRelative{0};
     bool disableSelfOnEnter = false;
-    void OnCollisionEnter(const Collision& c) override {
+    void ContactBegins(const Collision& c) override {
         Note("CollisionEnter", c.collider);
         if (!c.contacts.empty()) lastNormal = c.contacts[0].normal;
         lastRelative = c.relativeVelocity;
-        if (disableSelfOnEnter) GetGameObject()->SetActive(false);
+        if (disableSelfOnEnter) GetSceneObject()->SetActive(false);
     }
-    void OnCollisionStay(const Collision&) override { ++stays; }
-    void OnCollisionExit(const Collision& c) override { Note("CollisionExit", c.collider); }
-    void OnTriggerEnter(Collider* other) override { Note("TriggerEnter", other); }
-    void OnTriggerExit(Collider* other) override { Note("TriggerExit", other); }
+    void ContactStays(const Collision&) override { ++stays; }
+    void ContactEnds(const Collision& c) override { Note("CollisionExit", c.collider); }
+    void OverlapBegins(Collider* other) override { Note("TriggerEnter", other); }
+    void OverlapEnds(Collider* other) override { Note("TriggerExit", other); }
 
   private:
     void Note(const char* what, Collider* other) {
-        Log().push_back(GetGameObject()->Name() + ":" + what + ":" +
-                        (other ? other->GetGameObject()->Name() : "?"));
+        Log().push_back(GetSceneObject()->Name() + ":" + what + ":" +
+                        (other ? other->GetSceneObject()->Name() : "?"));
     }
 };
 
@@ -56,10 +56,10 @@ class ContactTest : public PhysicsFixture {
 
 TEST_F(ContactTest, TriggerReportsEnterAndExitOncePerCrossingToBothSides) {
     BoxCollider* gate = StaticBox("Gate", {0, 0, 0}, {1, 4, 4}, 0, true);
-    gate->GetGameObject()->AddComponent<ContactProbe>();
+    gate->GetSceneObject()->AddComponent<ContactProbe>();
     Rigidbody* ball = Ball({-3, 0, 0}, 0.25f);
     ball->SetUseGravity(false);
-    ball->GetGameObject()->AddComponent<ContactProbe>();
+    ball->GetSceneObject()->AddComponent<ContactProbe>();
     ball->SetVelocity({5, 0, 0});
     Steps(60);  // crosses at 5 m/s: through the gate once
     ball->SetVelocity({-5, 0, 0});
@@ -80,7 +80,7 @@ TEST_F(ContactTest, TriggerReportsEnterAndExitOncePerCrossingToBothSides) {
 
 TEST_F(ContactTest, StaticTriggerAndStaticColliderDoNotReport) {
     BoxCollider* zone = StaticBox("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);
-    zone->GetGameObject()->AddComponent<ContactProbe>();
+    zone->GetSceneObject()->AddComponent<ContactProbe>();
     StaticBox("Wall", {0, 0, 0}, {1, 1, 1});
     Steps(5);
     EXPECT_TRUE(Log().empty());
@@ -88,17 +88,17 @@ TEST_F(ContactTest, StaticTriggerAndStaticColliderDoNotReport) {
 
 TEST_F(ContactTest, CollisionsReachBothObjectsWithNormalsSeenFromEach) {
     Ground();
-    Collider* ground = GameObject::Find("Ground")->GetComponent<Collider>();
-    ground->GetGameObject()->AddComponent<ContactProbe>();
+    Collider* ground = SceneObject::Find("Ground")->GetComponent<Collider>();
+    ground->GetSceneObject()->AddComponent<ContactProbe>();
     Rigidbody* box = Box({0, 2, 0});
-    auto* probe = box->GetGameObject()->AddComponent<ContactProbe>();
+    auto* probe = box->GetSceneObject()->AddComponent<ContactProbe>();
     Steps(100);
     EXPECT_EQ(Count("Box:CollisionEnter:Ground"), 1);
     EXPECT_EQ(Count("Ground:CollisionEnter:Box"), 1);
     EXPECT_GT(probe->stays, 10);
     EXPECT_NEAR(probe->lastNormal.y, 1.0f, 1e-3f);  // from the ground towards the box
     EXPECT_LT(probe->lastRelative.y, -3.0f);        // impact speed before the solver stopped it
-    auto* gp = ground->GetGameObject()->GetComponent<ContactProbe>();
+    auto* gp = ground->GetSceneObject()->GetComponent<ContactProbe>();
     EXPECT_NEAR(gp->lastNormal.y, -1.0f, 1e-3f);
     // Lifting it off ends the pair once, on both sides.
     box->GetTransform()->SetPosition({0, 5, 0});
@@ -109,27 +109,27 @@ TEST_F(ContactTest, CollisionsReachBothObjectsWithNormalsSeenFromEach) {
 
 TEST_F(ContactTest, PairsEndCleanlyWhenAnObjectIsDisabledOrDestroyed) {
     BoxCollider* zone = StaticBox("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);
-    zone->GetGameObject()->AddComponent<ContactProbe>();
+    zone->GetSceneObject()->AddComponent<ContactProbe>();
     Rigidbody* a = Ball({0, 0, 0});
     a->SetUseGravity(false);
-    a->GetGameObject()->SetName("A");
-    a->GetGameObject()->AddComponent<ContactProbe>();
+    a->GetSceneObject()->SetName("A");
+    a->GetSceneObject()->AddComponent<ContactProbe>();
     Rigidbody* b = Ball({1, 0, 0}, 0.3f);
     b->SetUseGravity(false);
-    b->GetGameObject()->SetName("B");
-    b->GetGameObject()->AddComponent<ContactProbe>();
+    b->GetSceneObject()->SetName("B");
+    b->GetSceneObject()->AddComponent<ContactProbe>();
     Steps(2);
     EXPECT_EQ(Count("Zone:TriggerEnter:A"), 1);
     EXPECT_EQ(Count("Zone:TriggerEnter:B"), 1);
 
-    a->GetGameObject()->SetActive(false);  // the zone hears it leave; A itself hears nothing
+    a->GetSceneObject()->SetActive(false);  // the zone hears it leave; A itself hears nothing
     EXPECT_EQ(Count("Zone:TriggerExit:A"), 1);
     EXPECT_EQ(Count("A:TriggerExit:Zone"), 0);
-    Object::DestroyImmediate(b->GetGameObject());
+    Object::DestroyImmediate(b->GetSceneObject());
     EXPECT_EQ(Count("Zone:TriggerExit:B"), 1);
     Steps(3);
     EXPECT_EQ(Count("Zone:TriggerExit:A"), 1);  // no second exit later
-    a->GetGameObject()->SetActive(true);
+    a->GetSceneObject()->SetActive(true);
     Steps(1);
     EXPECT_EQ(Count("Zone:TriggerEnter:A"), 2);
 }
@@ -137,7 +137,7 @@ TEST_F(ContactTest, PairsEndCleanlyWhenAnObjectIsDisabledOrDestroyed) {
 TEST_F(ContactTest, NothingIsDeliveredToADisabledBehaviour) {
     Ground();
     Rigidbody* box = Box({0, 0.6f, 0});
-    auto* probe = box->GetGameObject()->AddComponent<ContactProbe>();
+    auto* probe = box->GetSceneObject()->AddComponent<ContactProbe>();
     probe->SetEnabled(false);
     Steps(20);
     EXPECT_TRUE(Log().empty());
@@ -149,7 +149,7 @@ TEST_F(ContactTest, NothingIsDeliveredToADisabledBehaviour) {
 TEST_F(ContactTest, AHandlerThatDisablesItsObjectStopsFurtherCalls) {
     Ground();
     Rigidbody* box = Box({0, 0.6f, 0});
-    auto* probe = box->GetGameObject()->AddComponent<ContactProbe>();
+    auto* probe = box->GetSceneObject()->AddComponent<ContactProbe>();
     probe->disableSelfOnEnter = true;
     Steps(20);
     EXPECT_EQ(Count("Box:CollisionEnter:Ground"), 1);
@@ -162,7 +162,7 @@ TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
     auto* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, 9);
     (void)floor;
     Rigidbody* box = Box({0, 2, 0});
-    box->GetGameObject()->SetLayer(8);
+    box->GetSceneObject()->SetLayer(8);
     Rigidbody* other = Box({3, 2, 0});
     Steps(50);
     EXPECT_LT(box->Position().y, -1.0f);            // fell through

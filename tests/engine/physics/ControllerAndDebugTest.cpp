@@ -12,7 +12,7 @@ class ControllerAndDebugTest : public PhysicsFixture {};
 TEST_F(ControllerAndDebugTest, CharacterControllerSlidesAlongWallsAndKnowsTheGround) {
     Ground();
     StaticBox("Wall", {0, 1, 3}, {10, 2, 1});
-    auto* go = GameObject::Create("Walker");
+    auto* go = SceneObject::Create("Walker");
     go->GetTransform()->SetPosition({0, 1.0f, 0});
     auto* cc = go->AddComponent<CharacterController>();
     cc->SetRadius(0.4f);

@@ -37,12 +37,12 @@ struct Ragdoll {
 
 Ragdoll BuildRagdoll(Vector3 at) {
     Ragdoll r;
-    auto* root = GameObject::Create("Mannequin");
+    auto* root = SceneObject::Create("Mannequin");
     root->GetTransform()->SetPosition(at);
     for (const Part& p : kParts) {
         Transform* parent =
             p.parent < 0 ? root->GetTransform() : r.bodies[static_cast<size_t>(p.parent)]->GetTransform();
-        auto* go = GameObject::Create(p.name, parent);
+        auto* go = SceneObject::Create(p.name, parent);
         go->GetTransform()->SetPosition(at + p.position);
         go->AddComponent<BoxCollider>()->SetSize(p.size);
         auto* rb = go->AddComponent<Rigidbody>();
@@ -84,32 +84,32 @@ TEST_F(JointTest, ARagdollOfElevenBodiesHoldsTogetherWhenThrown) {
             // The anchor sits on the part's end that touches its parent: it must stay at the
             // parent's box (the parts do not drift apart).
             const float gap = glm::length(
-                a - j->ConnectedBody()->GetGameObject()->GetComponent<Collider>()->ClosestPoint(a));
+                a - j->ConnectedBody()->GetSceneObject()->GetComponent<Collider>()->ClosestPoint(a));
             worst = std::max(worst, gap);
         }
     }
     EXPECT_LT(worst, 0.12f);
     // It flew, landed and lies on the ground, not under it.
     EXPECT_GT(r.bodies[0]->Position().x, 2.0f);
-    for (Rigidbody* rb : r.bodies) EXPECT_GT(rb->Position().y, -0.05f) << rb->GetGameObject()->Name();
+    for (Rigidbody* rb : r.bodies) EXPECT_GT(rb->Position().y, -0.05f) << rb->GetSceneObject()->Name();
 }
 
 TEST_F(JointTest, AJointBindsWhenBothBodiesAreInTheWorldAndLetsGoWhenOneLeaves) {
     Rigidbody* a = Box({0, 5, 0}, {0.5f, 0.5f, 0.5f});
     Rigidbody* b = Box({0, 4, 0}, {0.5f, 0.5f, 0.5f});
     a->SetIsKinematic(true);
-    auto* j = b->GetGameObject()->AddComponent<CharacterJoint>();
+    auto* j = b->GetSceneObject()->AddComponent<CharacterJoint>();
     j->SetAnchor({0, 0.5f, 0});
     j->SetConnectedBody(a);
     Steps(50);
     EXPECT_TRUE(j->IsActive());
     EXPECT_NEAR(b->Position().y, 4.0f, 0.05f);  // hangs from the kinematic body
-    a->GetGameObject()->SetActive(false);
+    a->GetSceneObject()->SetActive(false);
     Steps(1);
     EXPECT_FALSE(j->IsActive());
     Steps(20);
     EXPECT_LT(b->Position().y, 3.5f);  // falls once released
-    a->GetGameObject()->SetActive(true);
+    a->GetSceneObject()->SetActive(true);
     Steps(1);
     EXPECT_TRUE(j->IsActive());
 }

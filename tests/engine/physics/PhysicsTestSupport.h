@@ -6,8 +6,8 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/CharacterJoint.h"
@@ -28,7 +28,7 @@ class PhysicsFixture : public ::testing::Test {
         engine::Engine::Instance().Initialize(o);
         engine::RegisterPhysicsTypes();
         engine::Time::SetFixedDeltaTime(0.02f);
-        engine::SceneManager::CreateScene("PhysicsTest");
+        engine::SceneLoader::CreateScene("PhysicsTest");
     }
     void TearDown() override { engine::Engine::Instance().Shutdown(); }
     void Frames(int n) {
@@ -38,15 +38,15 @@ class PhysicsFixture : public ::testing::Test {
         for (int i = 0; i < n; ++i) engine::Physics::Simulate(0.02f);
     }
 
-    static engine::GameObject* Ground(float halfSize = 20, int layer = 0) {
-        auto* g = engine::GameObject::Create("Ground");
+    static engine::SceneObject* Ground(float halfSize = 20, int layer = 0) {
+        auto* g = engine::SceneObject::Create("Ground");
         g->SetLayer(layer);
         g->GetTransform()->SetPosition({0, -0.5f, 0});
         g->AddComponent<engine::BoxCollider>()->SetSize({halfSize * 2, 1, halfSize * 2});
         return g;
     }
     static engine::Rigidbody* Box(engine::Vector3 p, engine::Vector3 size = {1, 1, 1}, float mass = 1) {
-        auto* g = engine::GameObject::Create("Box");
+        auto* g = engine::SceneObject::Create("Box");
         g->GetTransform()->SetPosition(p);
         g->AddComponent<engine::BoxCollider>()->SetSize(size);
         auto* rb = g->AddComponent<engine::Rigidbody>();
@@ -54,14 +54,14 @@ class PhysicsFixture : public ::testing::Test {
         return rb;
     }
     static engine::Rigidbody* Ball(engine::Vector3 p, float radius = 0.5f) {
-        auto* g = engine::GameObject::Create("Ball");
+        auto* g = engine::SceneObject::Create("Ball");
         g->GetTransform()->SetPosition(p);
         g->AddComponent<engine::SphereCollider>()->SetRadius(radius);
         return g->AddComponent<engine::Rigidbody>();
     }
     static engine::BoxCollider* StaticBox(const char* name, engine::Vector3 p, engine::Vector3 size,
                                           int layer = 0, bool trigger = false) {
-        auto* g = engine::GameObject::Create(name);
+        auto* g = engine::SceneObject::Create(name);
         g->SetLayer(layer);
         g->GetTransform()->SetPosition(p);
         auto* c = g->AddComponent<engine::BoxCollider>();

@@ -47,7 +47,7 @@ TEST_F(QueryTest, RaycastClosestHitRespectsMaskAndTriggerChoice) {
             continue;
         }
         ASSERT_TRUE(got) << c.expected;
-        EXPECT_EQ(hit.collider->GetGameObject()->Name(), c.expected);
+        EXPECT_EQ(hit.collider->GetSceneObject()->Name(), c.expected);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.expected;
         EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
         EXPECT_NEAR(hit.point.x, c.distance, 1e-3f);
@@ -150,7 +150,7 @@ TEST_F(QueryTest, QueriesSeeCollidersAddedThisFrameAndMissDisabledOnes) {
 }
 
 TEST_F(QueryTest, MeshCollidersAreStaticTriangleMeshes) {
-    auto* go = GameObject::Create("Ramp");
+    auto* go = SceneObject::Create("Ramp");
     go->GetTransform()->SetPosition({0, -5, 0});
     auto* mc = go->AddComponent<MeshCollider>();
     mc->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
@@ -165,7 +165,7 @@ TEST_F(QueryTest, MeshCollidersAreStaticTriangleMeshes) {
 }
 
 TEST_F(QueryTest, MeshesRideOnlyOnKinematicBodies) {
-    auto* go = GameObject::Create("Platform");
+    auto* go = SceneObject::Create("Platform");
     go->GetTransform()->SetPosition({0, -5, 20});
     auto* rb = go->AddComponent<Rigidbody>();
     rb->SetIsKinematic(true);

@@ -32,7 +32,7 @@ TEST_F(RigidbodyTest, TransformWritesTeleportAndScaleRescalesTheShape) {
     EXPECT_LT(box->Position().y, 3.0f);  // it started falling from there
     EXPECT_GT(box->Position().y, 2.9f);
 
-    Collider* c = box->GetGameObject()->GetComponent<Collider>();
+    Collider* c = box->GetSceneObject()->GetComponent<Collider>();
     box->GetTransform()->SetLocalScale({0.25f, 0.25f, 0.25f});
     Physics::SyncTransforms();
     EXPECT_NEAR(c->Bounds().Size().x, 0.25f, 0.02f);
@@ -41,10 +41,10 @@ TEST_F(RigidbodyTest, TransformWritesTeleportAndScaleRescalesTheShape) {
 }
 
 TEST_F(RigidbodyTest, ParentMovesReachChildBodiesAndChildCollidersJoinTheParentBody) {
-    auto* root = GameObject::Create("Root");
+    auto* root = SceneObject::Create("Root");
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetUseGravity(false);
-    auto* child = GameObject::Create("Part", root->GetTransform());
+    auto* child = SceneObject::Create("Part", root->GetTransform());
     child->GetTransform()->SetLocalPosition({2, 0, 0});
     auto* sc = child->AddComponent<SphereCollider>();
     Steps(1);
@@ -69,7 +69,7 @@ TEST_F(RigidbodyTest, ParentMovesReachChildBodiesAndChildCollidersJoinTheParentB
 
 TEST_F(RigidbodyTest, KinematicMovesLandInThePhysicsStepAndPushBodies) {
     Ground();
-    auto* pusherGo = GameObject::Create("Pusher");
+    auto* pusherGo = SceneObject::Create("Pusher");
     pusherGo->GetTransform()->SetPosition({-2, 0.5f, 0});
     pusherGo->AddComponent<BoxCollider>();
     auto* pusher = pusherGo->AddComponent<Rigidbody>();
@@ -110,7 +110,7 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityAsTheirDefinitionSays) {
         rb->AddForce({10, 0, 0}, c.mode);
         Steps(1);
         EXPECT_NEAR(rb->Velocity().x, c.expected, 1e-3f) << static_cast<int>(c.mode);
-        Object::DestroyImmediate(rb->GetGameObject());
+        Object::DestroyImmediate(rb->GetSceneObject());
     }
 }
 
@@ -162,12 +162,12 @@ TEST_F(RigidbodyTest, GravitySettingAndPerBodyGravityFlag) {
 TEST_F(RigidbodyTest, DisablingAnObjectTakesItsBodyOutAndBack) {
     Ground();
     Rigidbody* rb = Box({0, 3, 0});
-    rb->GetGameObject()->SetActive(false);
+    rb->GetSceneObject()->SetActive(false);
     Steps(20);
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vec3::Down, hit, 20, Physics::AllLayers) &&
                  hit.rigidbody == rb);
-    rb->GetGameObject()->SetActive(true);
+    rb->GetSceneObject()->SetActive(true);
     Steps(1);
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down, hit));
     EXPECT_EQ(hit.rigidbody, rb);
@@ -181,7 +181,7 @@ class KinematicFollowTest : public PhysicsFixture {};
 
 TEST_F(KinematicFollowTest, KinematicBodiesFollowTheirAnimatedTransformsAndPush) {
     Ground();
-    auto* arm = GameObject::Create("Arm");
+    auto* arm = SceneObject::Create("Arm");
     arm->GetTransform()->SetPosition({-3, 0.5f, 0});
     arm->AddComponent<BoxCollider>();
     auto* armBody = arm->AddComponent<Rigidbody>();
@@ -196,11 +196,11 @@ TEST_F(KinematicFollowTest, KinematicBodiesFollowTheirAnimatedTransformsAndPush)
     EXPECT_GT(box->Position().x, 1.5f);
 
     // A kinematic part under a simulated root moves with the root's written-back pose.
-    auto* root = GameObject::Create("Root");
+    auto* root = SceneObject::Create("Root");
     root->GetTransform()->SetPosition({10, 5, 0});
     root->AddComponent<SphereCollider>();
     auto* rootBody = root->AddComponent<Rigidbody>();
-    auto* part = GameObject::Create("Part", root->GetTransform());
+    auto* part = SceneObject::Create("Part", root->GetTransform());
     part->GetTransform()->SetLocalPosition({0, 0, 2});
     part->AddComponent<SphereCollider>()->SetRadius(0.2f);
     auto* partBody = part->AddComponent<Rigidbody>();

@@ -16,13 +16,16 @@
 
 namespace {
 
-std::string TextFor(int i) { return "value " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), '#'); }
+std::string TextFor(int i) {
+    return "value " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), '#');
+}
 
 [[noreturn]] void SaveUntilKilled(const std::string& dir, int out) {
     try {
         auto store = engine::PreferenceStore::Open(dir);
         for (int i = 0; i < 10'000'000; ++i) {
-            bool ok = (i % 2 == 0) ? store->SetInt("n" + std::to_string(i), i) : store->SetString("n" + std::to_string(i), TextFor(i));
+            bool ok = (i % 2 == 0) ? store->SetInt("n" + std::to_string(i), i)
+                                   : store->SetString("n" + std::to_string(i), TextFor(i));
             if (!ok) _exit(3);
             if (write(out, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
         }
@@ -75,7 +78,8 @@ TEST(PreferenceStoreDurability, EveryReturnedSaveSurvivesSigkill) {
         for (int i : reported) {
             const std::string key = "n" + std::to_string(i);
             bool ok = (i % 2 == 0) ? store->GetInt(key, -1) == i : store->GetString(key) == TextFor(i);
-            if (!ok && ++lost <= 5) ADD_FAILURE() << "save of " << key << " was reported but is not in the file";
+            if (!ok && ++lost <= 5)
+                ADD_FAILURE() << "save of " << key << " was reported but is not in the file";
         }
         EXPECT_EQ(lost, 0) << "of " << reported.size() << " reported saves";
     }

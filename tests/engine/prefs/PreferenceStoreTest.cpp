@@ -1,5 +1,3 @@
-#include "engine/prefs/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -8,7 +6,8 @@
 #include <limits>
 
 #include "PrefsTestSupport.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/Preferences.h"
 
 using engine::PreferenceStore;
 using engine::ValueKind;
@@ -17,7 +16,7 @@ using prefs_test::TempDir;
 namespace {
 
 class PreferenceStoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::unique_ptr<PreferenceStore> Reopen() { return PreferenceStore::Open(dir.Path()); }
 };
@@ -118,7 +117,8 @@ TEST_F(PreferenceStoreTest, FileIsPrivateAndInWalMode) {
     }
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(dir.File("prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(dir.File("prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* q = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &q, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
@@ -144,7 +144,9 @@ struct BrokenFileCase {
     void (*make)(const TempDir& dir);
 };
 
-void MakeTextFile(const TempDir& dir) { prefs_test::WriteAll(dir.File("prefs.sqlite"), "this is not a database\n"); }
+void MakeTextFile(const TempDir& dir) {
+    prefs_test::WriteAll(dir.File("prefs.sqlite"), "this is not a database\n");
+}
 
 void MakeForeignDatabase(const TempDir& dir) {
     sqlite3* db = nullptr;
@@ -238,32 +240,32 @@ TEST(PreferenceStoreOpen, AFolderThatCannotHoldAStoreIsAClearError) {
     }
     // The facade keeps the game running on an in-memory store.
     prefs_test::LogCapture log;
-    EXPECT_FALSE(engine::PlayerPrefs::Open(notAFolder));
+    EXPECT_FALSE(engine::Preferences::Open(notAFolder));
     EXPECT_NE(log.Text().find("error"), std::string::npos);
-    EXPECT_TRUE(engine::PlayerPrefs::SetInt("k", 3));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("k"), 3);
-    engine::PlayerPrefs::Close();
+    EXPECT_TRUE(engine::Preferences::SetInt("k", 3));
+    EXPECT_EQ(engine::Preferences::GetInt("k"), 3);
+    engine::Preferences::Close();
 }
 
-TEST(PlayerPrefsFacade, ForwardsToTheOpenedStoreAndCountsReplacements) {
+TEST(PreferencesFacade, ForwardsToTheOpenedStoreAndCountsReplacements) {
     TempDir dir;
-    uint64_t g0 = engine::PlayerPrefs::Generation();
-    ASSERT_TRUE(engine::PlayerPrefs::Open(dir.Path()));
-    EXPECT_GT(engine::PlayerPrefs::Generation(), g0);
-    engine::PlayerPrefs::SetString("name", "Игрок");
-    engine::PlayerPrefs::SetFloat("volume", 0.25f);
-    uint64_t g1 = engine::PlayerPrefs::Generation();
-    engine::PlayerPrefs::DeleteAll();
-    EXPECT_GT(engine::PlayerPrefs::Generation(), g1);
-    engine::PlayerPrefs::SetString("name", "Игрок");
-    engine::PlayerPrefs::Close();
+    uint64_t g0 = engine::Preferences::Generation();
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    EXPECT_GT(engine::Preferences::Generation(), g0);
+    engine::Preferences::SetString("name", "Игрок");
+    engine::Preferences::SetFloat("volume", 0.25f);
+    uint64_t g1 = engine::Preferences::Generation();
+    engine::Preferences::DeleteAll();
+    EXPECT_GT(engine::Preferences::Generation(), g1);
+    engine::Preferences::SetString("name", "Игрок");
+    engine::Preferences::Close();
 
     // Without an opened store the facade works in memory, and the file is untouched.
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("name"));
-    ASSERT_TRUE(engine::PlayerPrefs::Open(dir.Path()));
-    EXPECT_EQ(engine::PlayerPrefs::GetString("name"), "Игрок");
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("volume"));
-    engine::PlayerPrefs::Close();
+    EXPECT_FALSE(engine::Preferences::HasKey("name"));
+    ASSERT_TRUE(engine::Preferences::Open(dir.Path()));
+    EXPECT_EQ(engine::Preferences::GetString("name"), "Игрок");
+    EXPECT_FALSE(engine::Preferences::HasKey("volume"));
+    engine::Preferences::Close();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace prefs_test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "ss-prefs-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
@@ -36,7 +36,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string _path;
 };
 
@@ -51,7 +51,7 @@ inline void WriteAll(const std::string& file, const std::string& bytes) {
 
 // Collects the engine log's lines while alive.
 class LogCapture {
-public:
+  public:
     LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
         _sink->set_pattern("%l %v");
         engine::Log::Get().sinks().push_back(_sink);
@@ -66,7 +66,7 @@ public:
         return all;
     }
 
-private:
+  private:
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
 };
 

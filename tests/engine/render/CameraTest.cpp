@@ -46,9 +46,10 @@ TEST_F(RenderFixture, ScreenPointRayAndWorldToScreenRoundTrip) {
             Vector3 toPoint = world - ray.origin;
             float along = glm::dot(toPoint, ray.direction);
             EXPECT_GT(along, 0.0f) << "the ray runs away from the camera";
-            EXPECT_NEAR(glm::distance(ray.GetPoint(along), world), 0.0f, 2e-3f) << "the ray passes through the point";
+            EXPECT_NEAR(glm::distance(ray.GetPoint(along), world), 0.0f, 2e-3f)
+                << "the ray passes through the point";
         }
-        Object::DestroyImmediate(cam->GetGameObject());
+        Object::DestroyImmediate(cam->GetSceneObject());
     }
 }
 
@@ -78,10 +79,10 @@ TEST_F(RenderFixture, MainCameraPrefersTheTaggedEnabledCamera) {
     Camera* first = MakeCamera({0, 0, 0}, {}, "First");
     Camera* tagged = MakeCamera({0, 0, 0}, {}, "Tagged");
     EXPECT_EQ(Camera::Main(), first) << "no tagged camera: the first one";
-    tagged->GetGameObject()->SetTag("MainCamera");
+    tagged->GetSceneObject()->SetTag("MainCamera");
     EXPECT_EQ(Camera::Main(), tagged);
     tagged->SetEnabled(false);
     EXPECT_EQ(Camera::Main(), first) << "a disabled tagged camera does not count";
-    first->GetGameObject()->SetActive(false);
+    first->GetSceneObject()->SetActive(false);
     EXPECT_EQ(Camera::Main(), nullptr);
 }

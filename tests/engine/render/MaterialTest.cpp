@@ -64,7 +64,7 @@ TEST_F(RenderFixture, GetMaterialMakesAPrivateCopyAndLeavesTheSharedOneAlone) {
     EXPECT_FALSE(b->OwnsMaterial(0));
 
     // A copy of the object gets a copy of the private material, not a link to it.
-    GameObject* clone = Instantiate(a->GetGameObject());
+    SceneObject* clone = Instantiate(a->GetSceneObject());
     auto* cr = clone->GetComponent<MeshRenderer>();
     ASSERT_NE(cr, nullptr);
     ASSERT_NE(cr->SharedMaterial(), nullptr);

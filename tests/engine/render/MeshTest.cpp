@@ -36,8 +36,9 @@ TEST(Mesh, PrimitivesHaveTheirSizeAndFaceOutward) {
             Vector3 a = v[idx[t]].position, b = v[idx[t + 1]].position, cc = v[idx[t + 2]].position;
             // Clockwise seen from the front in this left-handed world: cross(b-a, c-a) faces out.
             Vector3 n = glm::cross(b - a, cc - a);
-            Vector3 reference = c.convex ? (a + b + cc) / 3.0f - m->GetBounds().center
-                                         : (c.type == Mesh::PrimitiveType::Plane ? Vector3(0, 1, 0) : Vector3(0, 0, -1));
+            Vector3 reference =
+                c.convex ? (a + b + cc) / 3.0f - m->GetBounds().center
+                         : (c.type == Mesh::PrimitiveType::Plane ? Vector3(0, 1, 0) : Vector3(0, 0, -1));
             ASSERT_GT(glm::dot(n, reference), 0.0f) << "triangle " << t / 3 << " faces inward";
             ASSERT_GT(glm::dot(n, v[idx[t]].normal), 0.0f) << "normal disagrees with the winding";
         }
@@ -55,8 +56,10 @@ TEST(Mesh, ObjModelsLoadMirroredAndBadOnesNameTheFile) {
     EXPECT_NEAR(m->GetBounds().Min().x, -1.0f, 1e-5f) << "X is mirrored into the left-handed world";
     for (size_t t = 0; t < m->Indices().size(); t += 3) {
         const auto& v = m->Vertices();
-        Vector3 a = v[m->Indices()[t]].position, b = v[m->Indices()[t + 1]].position, c = v[m->Indices()[t + 2]].position;
-        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), Vector3(0, 0, 1)), 0.0f) << "still faces the same viewer";
+        Vector3 a = v[m->Indices()[t]].position, b = v[m->Indices()[t + 1]].position,
+                c = v[m->Indices()[t + 2]].position;
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), Vector3(0, 0, 1)), 0.0f)
+            << "still faces the same viewer";
         EXPECT_NEAR(v[m->Indices()[t]].normal.z, 1.0f, 1e-5f);
     }
 
@@ -114,16 +117,18 @@ TEST(UiBatch, SubmissionsKeepOrderAndMergeOnlyLikeNeighbours) {
     UiBatch& ui = UiBatch::Current();
     ui.Clear();
     auto tex = Texture::Create(2, 2, nullptr);
-    UiVertex tri[3] = {{{0, 0}, {0, 0}, Color::White()}, {{10, 0}, {1, 0}, Color::White()}, {{0, 10}, {0, 1}, Color::White()}};
+    UiVertex tri[3] = {{{0, 0}, {0, 0}, Color::White()},
+                       {{10, 0}, {1, 0}, Color::White()},
+                       {{0, 10}, {0, 1}, Color::White()}};
     RectInt clip{0, 0, 50, 50};
     RenderSettings::SubmitUi(tri, 3, nullptr, nullptr);
-    RenderSettings::SubmitUi(tri, 3, nullptr, nullptr);     // merges with the one before
-    RenderSettings::SubmitUi(tri, 3, tex.get(), nullptr);   // new texture
-    RenderSettings::SubmitUi(tri, 3, tex.get(), &clip);     // new scissor
-    RenderSettings::SubmitUi(tri, 3, nullptr, nullptr);     // back to white: a new batch, order kept
-    RenderSettings::SubmitUi(tri, 2, nullptr, nullptr);     // not a whole triangle: ignored
+    RenderSettings::SubmitUi(tri, 3, nullptr, nullptr);    // merges with the one before
+    RenderSettings::SubmitUi(tri, 3, tex.get(), nullptr);  // new texture
+    RenderSettings::SubmitUi(tri, 3, tex.get(), &clip);    // new scissor
+    RenderSettings::SubmitUi(tri, 3, nullptr, nullptr);    // back to white: a new batch, order kept
+    RenderSettings::SubmitUi(tri, 2, nullptr, nullptr);    // not a whole triangle: ignored
     RectInt empty{0, 0, 0, 10};
-    RenderSettings::SubmitUi(tri, 3, nullptr, &empty);      // clipped away entirely
+    RenderSettings::SubmitUi(tri, 3, nullptr, &empty);  // clipped away entirely
     ASSERT_EQ(ui.Batches().size(), 4u);
     EXPECT_EQ(ui.Batches()[0].count, 6u);
     EXPECT_EQ(ui.Batches()[0].texture, Texture::White());

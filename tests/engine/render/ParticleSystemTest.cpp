@@ -7,7 +7,7 @@ using rendertest::RenderFixture;
 namespace {
 
 ParticleSystem* MakeSystem(Vector3 pos = {0, 0, 0}) {
-    GameObject* go = GameObject::Create("Particles");
+    SceneObject* go = SceneObject::Create("Particles");
     go->GetTransform()->SetPosition(pos);
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->Stop(ParticleSystem::StopBehavior::StopEmittingAndClear);  // it played on creation
@@ -62,7 +62,7 @@ TEST_F(RenderFixture, ParticleEmissionCounts) {
         ps->Play();
         Advance(ps, c.seconds);
         EXPECT_EQ(ps->ParticleCount(), c.expected);
-        Object::DestroyImmediate(ps->GetGameObject());
+        Object::DestroyImmediate(ps->GetSceneObject());
     }
 }
 

@@ -12,9 +12,9 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -27,7 +27,7 @@
 namespace rendertest {
 
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::RegisterCoreTypes();
         engine::RegisterRenderTypes();
@@ -35,8 +35,8 @@ protected:
         o.seed = 7;
         engine::Engine::Instance().Initialize(o);
         engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        engine::SceneManager::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
-        engine::SceneManager::CreateScene("Test");
+        engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
+        engine::SceneLoader::CreateScene("Test");
         engine::Screen::SetSize(540, 960);
         engine::Screen::SetSafeArea({0, 0, 540, 960});
         engine::RenderSettings::Reset();
@@ -48,20 +48,23 @@ protected:
         render.reset();
         engine::RenderSettings::Reset();
     }
-    virtual std::unique_ptr<engine::RenderSystem> MakeRenderSystem() { return engine::RenderSystem::CreateHeadless(); }
+    virtual std::unique_ptr<engine::RenderSystem> MakeRenderSystem() {
+        return engine::RenderSystem::CreateHeadless();
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::Instance().Tick();
     }
 
-    engine::Camera* MakeCamera(engine::Vector3 pos, engine::Vector3 euler = {0, 0, 0}, const char* name = "Camera") {
-        engine::GameObject* go = engine::GameObject::Create(name);
+    engine::Camera* MakeCamera(engine::Vector3 pos, engine::Vector3 euler = {0, 0, 0},
+                               const char* name = "Camera") {
+        engine::SceneObject* go = engine::SceneObject::Create(name);
         go->GetTransform()->SetPosition(pos);
         go->GetTransform()->SetRotation(engine::Quat::Euler(euler));
         return go->AddComponent<engine::Camera>();
     }
     // A unit cube with a mesh of its own.
     engine::MeshRenderer* MakeCube(engine::Vector3 pos, const char* name = "Cube") {
-        engine::GameObject* go = engine::GameObject::Create(name);
+        engine::SceneObject* go = engine::SceneObject::Create(name);
         go->GetTransform()->SetPosition(pos);
         go->AddComponent<engine::MeshFilter>()->SetOwnedMesh(engine::Mesh::CreateBox());
         return go->AddComponent<engine::MeshRenderer>();
@@ -73,7 +76,7 @@ protected:
 // A hidden SDL window with a GL 3.3 core or GLES 3.0 context (SDL's offscreen driver when there is no
 // display). Throws when no context can be made.
 class OffscreenContext {
-public:
+  public:
     OffscreenContext(bool gles, int width, int height) {
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
@@ -101,7 +104,7 @@ public:
     }
     SDL_Window* Window() const { return _window; }
 
-private:
+  private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
 };

@@ -3,13 +3,13 @@
 #include <stb_image_write.h>
 
 #include <cstdlib>
-#include "tests/support/ReferenceImage.h"
 #include <filesystem>
 
 #include "RenderTestSupport.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Skybox.h"
 #include "engine/render/UiBatch.h"
+#include "tests/support/ReferenceImage.h"
 
 using namespace engine;
 
@@ -19,10 +19,12 @@ const char* kHowToRegenerate =
     "If the change to the picture is intended, regenerate the references with scripts/make-reference-images "
     "and look at them before committing.";
 
-std::filesystem::path ReferenceDir() { return std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "engine" / "render" / "reference"; }
+std::filesystem::path ReferenceDir() {
+    return std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "engine" / "render" / "reference";
+}
 
 class DemoScreenshot : public rendertest::RenderFixture, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     void SetUp() override {
         try {
             _context = std::make_unique<rendertest::OffscreenContext>(GetParam(), 540, 960);
@@ -52,15 +54,16 @@ protected:
 TEST_P(DemoScreenshot, MatchesTheReferenceImage) {
     const bool gles = GetParam();
     const std::string name = gles ? "Demo-gles30.png" : "Demo-gl33.png";
-    ASSERT_TRUE(SceneManager::LoadScene("Demo"));
+    ASSERT_TRUE(SceneLoader::LoadScene("Demo"));
     ASSERT_NE(Camera::Main(), nullptr);
     EXPECT_TRUE(RenderSettings::Fog()) << "the scene's render settings were applied";
     ASSERT_NE(RenderSettings::Skybox(), nullptr);
 
     Frames(19);
     // A UI square at the bottom-left corner, drawn over the scene.
-    UiVertex quad[6] = {{{10, 10}, {0, 0}, Color::Red()}, {{50, 10}, {1, 0}, Color::Red()}, {{50, 50}, {1, 1}, Color::Red()},
-                        {{10, 10}, {0, 0}, Color::Red()}, {{50, 50}, {1, 1}, Color::Red()}, {{10, 50}, {0, 1}, Color::Red()}};
+    UiVertex quad[6] = {{{10, 10}, {0, 0}, Color::Red()}, {{50, 10}, {1, 0}, Color::Red()},
+                        {{50, 50}, {1, 1}, Color::Red()}, {{10, 10}, {0, 0}, Color::Red()},
+                        {{50, 50}, {1, 1}, Color::Red()}, {{10, 50}, {0, 1}, Color::Red()}};
     RenderSettings::SubmitUi(quad, 6, nullptr, nullptr);
     Frames(1);
 
@@ -84,9 +87,9 @@ TEST_P(DemoScreenshot, MatchesTheReferenceImage) {
     EXPECT_GT(floor[0], floor[2]) << "sand-coloured floor at the bottom";
 
     std::filesystem::path ref = ReferenceDir() / name;
-    testsupport::ExpectMatchesReference(px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "render-test-output",
-                                        [&](const std::string& f) { return render->SaveScreenshot(f); },
-                                        kHowToRegenerate);
+    testsupport::ExpectMatchesReference(
+        px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "render-test-output",
+        [&](const std::string& f) { return render->SaveScreenshot(f); }, kHowToRegenerate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, DemoScreenshot, ::testing::Values(false, true),
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, DemoScreenshot, ::testing::Values(false, true
 // Each sky kind and the fog, checked by the colour at the middle of the frame.
 TEST_P(DemoScreenshot, SkyKindsAndFogReachThePixels) {
     Camera* cam = MakeCamera({0, 0, 0});
-    cam->GetGameObject()->SetTag("MainCamera");
+    cam->GetSceneObject()->SetTag("MainCamera");
     auto* gl = dynamic_cast<GlRenderBackend*>(render->Backend());
     ASSERT_NE(gl, nullptr);
     auto centre = [&] {
@@ -128,7 +131,8 @@ TEST_P(DemoScreenshot, SkyKindsAndFogReachThePixels) {
 
     // Cube faces +X, -X, +Y, -Y, +Z, -Z: straight ahead (+Z) shows the fifth one.
     std::vector<std::unique_ptr<Texture>> faces;
-    const uint8_t colours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+    const uint8_t colours[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                   {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
     std::vector<Ref<Texture>> refs;
     for (const auto& c : colours) {
         faces.push_back(solid(c[0], c[1], c[2]));
@@ -148,7 +152,7 @@ TEST_P(DemoScreenshot, SkyKindsAndFogReachThePixels) {
     EXPECT_NEAR(glm::distance(centre(), Vector3(200, 120, 40)), 0.0f, 3.0f);
 
     // A camera's own sky wins over the scene's.
-    cam->GetGameObject()->AddComponent<Skybox>()->SetMaterial(&gradient);
+    cam->GetSceneObject()->AddComponent<Skybox>()->SetMaterial(&gradient);
     EXPECT_NEAR(glm::distance(centre(), Vector3(0, 255, 0)), 0.0f, 3.0f);
 
     // Past the fog's end a lit object takes the fog colour exactly.

@@ -5,14 +5,14 @@ using rendertest::RenderFixture;
 
 namespace {
 
-class VisibilityProbe : public MonoBehaviour {
-public:
-    SS_CLASS(VisibilityProbe, MonoBehaviour)
+class VisibilityProbe : public Behaviour {
+  public:
+    SS_CLASS(VisibilityProbe, Behaviour)
     SS_FIELDS()
     int visible = 0;
     int invisible = 0;
-    void OnBecameVisible() override { ++visible; }
-    void OnBecameInvisible() override { ++invisible; }
+    void WhenSeen() override { ++visible; }
+    void WhenUnseen() override { ++invisible; }
 };
 
 }  // namespace
@@ -20,7 +20,7 @@ public:
 TEST_F(RenderFixture, VisibilityHooksFollowTheCameras) {
     Camera* cam = MakeCamera({0, 0, 0});
     MeshRenderer* cube = MakeCube({0, 0, 10});
-    auto* probe = cube->GetGameObject()->AddComponent<VisibilityProbe>();
+    auto* probe = cube->GetSceneObject()->AddComponent<VisibilityProbe>();
 
     Frames(1);
     EXPECT_TRUE(cube->IsVisible());
@@ -57,8 +57,8 @@ TEST_F(RenderFixture, VisibilityHooksFollowTheCameras) {
 
     // A camera whose culling mask leaves out the object's layer does not see it.
     cube->GetTransform()->SetPosition({0, 0, 10});
-    Object::DestroyImmediate(Camera::AllCameras().back()->GetGameObject());
-    cube->GetGameObject()->SetLayer(5);
+    Object::DestroyImmediate(Camera::AllCameras().back()->GetSceneObject());
+    cube->GetSceneObject()->SetLayer(5);
     cam->SetCullingMask(~(1 << 5));
     Frames(1);
     EXPECT_EQ(probe->invisible, 4);
@@ -78,7 +78,8 @@ TEST_F(RenderFixture, QueuesSortOpaqueFrontToBackAndTransparentBackToFront) {
     auto* glass = Resources::Load<Material>("Materials/Particle");
     ASSERT_NE(glass, nullptr);
     ASSERT_TRUE(glass->IsTransparent());
-    for (float z : {12.0f, 4.0f, 20.0f, 8.0f}) MakeCube({0, 0, z})->SetSharedMaterial(Resources::Load<Material>("Materials/Red"));
+    for (float z : {12.0f, 4.0f, 20.0f, 8.0f})
+        MakeCube({0, 0, z})->SetSharedMaterial(Resources::Load<Material>("Materials/Red"));
     for (float z : {6.0f, 18.0f, 3.0f}) MakeCube({0.5f, 0, z})->SetSharedMaterial(glass);
     MakeCube({0, 0, -5});  // behind: culled
     Frames(1);
@@ -87,7 +88,8 @@ TEST_F(RenderFixture, QueuesSortOpaqueFrontToBackAndTransparentBackToFront) {
     ASSERT_EQ(q.opaque.size(), 4u);
     ASSERT_EQ(q.transparent.size(), 3u);
     for (size_t i = 1; i < q.opaque.size(); ++i) EXPECT_LT(q.opaque[i - 1].depth, q.opaque[i].depth);
-    for (size_t i = 1; i < q.transparent.size(); ++i) EXPECT_GT(q.transparent[i - 1].depth, q.transparent[i].depth);
+    for (size_t i = 1; i < q.transparent.size(); ++i)
+        EXPECT_GT(q.transparent[i - 1].depth, q.transparent[i].depth);
     EXPECT_EQ(render->LastStats().culled, 1u);
     EXPECT_NEAR(q.opaque.front().depth, 4.0f, 1e-4f);
     EXPECT_NEAR(q.transparent.front().depth, 18.0f, 1e-4f);

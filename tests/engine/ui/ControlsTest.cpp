@@ -28,14 +28,14 @@ class ControlsTest : public uitest::UiFixture {
 };
 
 TEST_F(ControlsTest, TogglesFlipAndAGroupKeepsExactlyOneOn) {
-    RectTransform* groupRt = MakeRect(canvas, "Group", {1000, 200});
-    auto* group = groupRt->GetGameObject()->AddComponent<ToggleGroup>();
+    UiRect* groupRt = MakeRect(canvas, "Group", {1000, 200});
+    auto* group = groupRt->GetSceneObject()->AddComponent<ToggleGroup>();
     std::vector<Toggle*> toggles;
     std::vector<int> changes(3, 0);
     for (int i = 0; i < 3; ++i) {
-        RectTransform* rt = MakeRect(groupRt, "T", {200, 200}, {-300.0f + 300.0f * i, 0});
-        rt->GetGameObject()->AddComponent<Image>();
-        auto* t = rt->GetGameObject()->AddComponent<Toggle>();
+        UiRect* rt = MakeRect(groupRt, "T", {200, 200}, {-300.0f + 300.0f * i, 0});
+        rt->GetSceneObject()->AddComponent<Image>();
+        auto* t = rt->GetSceneObject()->AddComponent<Toggle>();
         t->SetGroup(group);
         t->OnValueChanged().AddListener(
             Delegate<void(bool)>::FromCallable([&changes, i](bool) { ++changes[i]; }));
@@ -60,10 +60,10 @@ TEST_F(ControlsTest, TogglesFlipAndAGroupKeepsExactlyOneOn) {
 }
 
 TEST_F(ControlsTest, ASliderFollowsTheFingerAndKeepsItsRange) {
-    RectTransform* rt = MakeRect(canvas, "Slider", {800, 60});
-    rt->GetGameObject()->AddComponent<Image>();
-    auto* slider = rt->GetGameObject()->AddComponent<Slider>();
-    RectTransform* fill = MakeRect(rt, "Fill", {0, 0});
+    UiRect* rt = MakeRect(canvas, "Slider", {800, 60});
+    rt->GetSceneObject()->AddComponent<Image>();
+    auto* slider = rt->GetSceneObject()->AddComponent<Slider>();
+    UiRect* fill = MakeRect(rt, "Fill", {0, 0});
     fill->Stretch();
     slider->SetFillRect(fill);
     slider->SetRange(0, 10);
@@ -88,11 +88,11 @@ TEST_F(ControlsTest, ASliderFollowsTheFingerAndKeepsItsRange) {
 }
 
 TEST_F(ControlsTest, AnInputFieldReportsEveryEditAndFiltersWhatItIsGiven) {
-    RectTransform* rt = MakeRect(canvas, "Field", {600, 100});
-    rt->GetGameObject()->AddComponent<Image>();
-    auto* field = rt->GetGameObject()->AddComponent<InputField>();
-    RectTransform* label = MakeRect(rt, "Text", {600, 100});
-    auto* text = label->GetGameObject()->AddComponent<Text>();
+    UiRect* rt = MakeRect(canvas, "Field", {600, 100});
+    rt->GetSceneObject()->AddComponent<Image>();
+    auto* field = rt->GetSceneObject()->AddComponent<InputField>();
+    UiRect* label = MakeRect(rt, "Text", {600, 100});
+    auto* text = label->GetSceneObject()->AddComponent<Text>();
     text->SetRaycastTarget(false);
     field->SetTextComponent(text);
     field->SetCharacterLimit(5);
@@ -121,11 +121,11 @@ TEST_F(ControlsTest, AnInputFieldReportsEveryEditAndFiltersWhatItIsGiven) {
 }
 
 TEST_F(ControlsTest, TheJoystickReadsMinusOneToOneAndReturnsToZero) {
-    RectTransform* bg = MakeRect(canvas, "Stick", {400, 400});
-    bg->GetGameObject()->AddComponent<Image>();
-    auto* stick = bg->GetGameObject()->AddComponent<Joystick>();
-    RectTransform* handle = MakeRect(bg, "Handle", {100, 100});
-    handle->GetGameObject()->AddComponent<Image>()->SetRaycastTarget(false);
+    UiRect* bg = MakeRect(canvas, "Stick", {400, 400});
+    bg->GetSceneObject()->AddComponent<Image>();
+    auto* stick = bg->GetSceneObject()->AddComponent<Joystick>();
+    UiRect* handle = MakeRect(bg, "Handle", {100, 100});
+    handle->GetSceneObject()->AddComponent<Image>()->SetRaycastTarget(false);
     stick->SetHandle(handle);
     Frames(1);
     InputInjector::PointerDown(centre + Vector2(100, 0));
@@ -157,8 +157,8 @@ float CoveredArea(Image* image) {
 }  // namespace
 
 TEST_F(ControlsTest, FilledImagesCoverTheirFillAmountOfTheRectangle) {
-    RectTransform* rt = MakeRect(canvas, "Fill", {200, 100});
-    auto* image = rt->GetGameObject()->AddComponent<Image>();
+    UiRect* rt = MakeRect(canvas, "Fill", {200, 100});
+    auto* image = rt->GetSceneObject()->AddComponent<Image>();
     image->SetType(Image::Type::Filled);
     struct Case {
         Image::FillMethod method;

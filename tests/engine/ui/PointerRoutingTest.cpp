@@ -12,20 +12,20 @@ using namespace engine;
 namespace {
 
 // Records the pointer events it receives, by object name.
-class Recorder : public MonoBehaviour,
+class Recorder : public Behaviour,
                  public IPointerDownHandler,
                  public IPointerUpHandler,
                  public IPointerClickHandler,
                  public IPointerEnterHandler,
                  public IPointerExitHandler {
   public:
-    SS_CLASS(Recorder, MonoBehaviour)
+    SS_CLASS(Recorder, Behaviour)
     SS_FIELDS()
     static std::vector<std::string>& Log() {
         static std::vector<std::string> log;
         return log;
     }
-    void Add(const char* what) { Log().push_back(GetGameObject()->Name() + ":" + what); }
+    void Add(const char* what) { Log().push_back(GetSceneObject()->Name() + ":" + what); }
     void OnPointerDown(const PointerEventData&) override { Add("down"); }
     void OnPointerUp(const PointerEventData&) override { Add("up"); }
     void OnPointerClick(const PointerEventData&) override { Add("click"); }
@@ -41,11 +41,11 @@ class PointerRoutingTest : public uitest::UiFixture {
         canvas = MakeCanvas();
     }
     // An image with a recorder, placed in canvas units (the screen is 1080 x 1920, scale 1).
-    GameObject* Element(Component* parent, const char* name, Vector2 size, Vector2 pos) {
-        RectTransform* rt = MakeRect(parent, name, size, pos);
-        rt->GetGameObject()->AddComponent<Image>();
-        rt->GetGameObject()->AddComponent<Recorder>();
-        return rt->GetGameObject();
+    SceneObject* Element(Component* parent, const char* name, Vector2 size, Vector2 pos) {
+        UiRect* rt = MakeRect(parent, name, size, pos);
+        rt->GetSceneObject()->AddComponent<Image>();
+        rt->GetSceneObject()->AddComponent<Recorder>();
+        return rt->GetSceneObject();
     }
     void Tap(Vector2 p) {
         InputInjector::PointerDown(p);
@@ -80,7 +80,7 @@ TEST_F(PointerRoutingTest, TheFrontElementTakesTheTapAndElementsBehindGetNothing
 
 TEST_F(PointerRoutingTest, AGroupThatLetsThePointerThroughIsSkipped) {
     Element(canvas, "Back", {600, 600}, {0, 0});
-    GameObject* front = Element(canvas, "Front", {200, 200}, {0, 0});
+    SceneObject* front = Element(canvas, "Front", {200, 200}, {0, 0});
     auto* group = front->AddComponent<CanvasGroup>();
     group->SetBlocksRaycasts(false);
     Frames(1);
@@ -88,7 +88,7 @@ TEST_F(PointerRoutingTest, AGroupThatLetsThePointerThroughIsSkipped) {
     EXPECT_EQ(Count("Back:click"), 1);
     EXPECT_EQ(Count("Front:click"), 0);
     // A child under the group is skipped too; once the group blocks again the front takes the tap.
-    Element(front->GetComponent<RectTransform>(), "Child", {50, 50}, {0, 0});
+    Element(front->GetComponent<UiRect>(), "Child", {50, 50}, {0, 0});
     Frames(1);
     Tap(centre);
     EXPECT_EQ(Count("Child:click"), 0);
@@ -120,9 +120,9 @@ TEST_F(PointerRoutingTest, ClickNeedsPressAndReleaseOnTheSameElement) {
 }
 
 TEST_F(PointerRoutingTest, EventsGoToTheNearestHandlerUpTheHierarchyAndSkipDisabledOnes) {
-    GameObject* parent = Element(canvas, "Parent", {400, 400}, {0, 0});
-    RectTransform* child = MakeRect(parent->GetComponent<RectTransform>(), "Child", {100, 100});
-    child->GetGameObject()->AddComponent<Image>();  // a target without handlers
+    SceneObject* parent = Element(canvas, "Parent", {400, 400}, {0, 0});
+    UiRect* child = MakeRect(parent->GetComponent<UiRect>(), "Child", {100, 100});
+    child->GetSceneObject()->AddComponent<Image>();  // a target without handlers
     Frames(1);
     Tap(centre);
     EXPECT_EQ(Count("Parent:click"), 1) << "the child's image passes the events to its parent";
@@ -140,9 +140,9 @@ TEST_F(PointerRoutingTest, EventsGoToTheNearestHandlerUpTheHierarchyAndSkipDisab
 }
 
 TEST_F(PointerRoutingTest, ButtonsClickOnceAndNotWhenNotInteractable) {
-    RectTransform* rt = MakeRect(canvas, "Button", {300, 120});
-    rt->GetGameObject()->AddComponent<Image>();
-    auto* button = rt->GetGameObject()->AddComponent<Button>();
+    UiRect* rt = MakeRect(canvas, "Button", {300, 120});
+    rt->GetSceneObject()->AddComponent<Image>();
+    auto* button = rt->GetSceneObject()->AddComponent<Button>();
     int clicks = 0;
     button->OnClick().AddListener(Delegate<void()>::FromCallable([&clicks] { ++clicks; }));
     Frames(1);
@@ -152,7 +152,7 @@ TEST_F(PointerRoutingTest, ButtonsClickOnceAndNotWhenNotInteractable) {
     Tap(centre);
     EXPECT_EQ(clicks, 1);
     button->SetInteractable(true);
-    auto* group = rt->GetGameObject()->AddComponent<CanvasGroup>();
+    auto* group = rt->GetSceneObject()->AddComponent<CanvasGroup>();
     group->SetInteractable(false);
     Tap(centre);
     EXPECT_EQ(clicks, 1) << "a group that is not interactable disables its controls";
@@ -170,25 +170,24 @@ TEST_F(PointerRoutingTest, ButtonsClickOnceAndNotWhenNotInteractable) {
 }
 
 TEST_F(PointerRoutingTest, ADragTakenByAScrollViewCancelsTheButtonUnderTheFinger) {
-    RectTransform* view = MakeRect(canvas, "View", {1000, 800});
-    view->GetGameObject()->AddComponent<Image>();
-    view->GetGameObject()->AddComponent<RectMask>();
-    auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
-    RectTransform* content = MakeRect(view, "Content", {3000, 800});
+    UiRect* view = MakeRect(canvas, "View", {1000, 800});
+    view->GetSceneObject()->AddComponent<Image>();
+    view->GetSceneObject()->AddComponent<RectMask>();
+    auto* scroll = view->GetSceneObject()->AddComponent<ScrollRect>();
+    UiRect* content = MakeRect(view, "Content", {3000, 800});
     content->SetPivot({0, 0.5f});
     content->SetAnchors({0, 0.5f}, {0, 0.5f});
     scroll->SetContent(content);
-    RectTransform* page = nullptr;
+    UiRect* page = nullptr;
     for (int i = 0; i < 3; ++i) {
         page =
             MakeRect(content, ("Page" + std::to_string(i)).c_str(), {1000, 800}, {-1000.0f + 1000.0f * i, 0});
-        page->GetGameObject()->AddComponent<Image>();
+        page->GetSceneObject()->AddComponent<Image>();
     }
-    RectTransform* btn =
-        MakeRect(content->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<RectTransform>(),
-                 "Button", {300, 300});
-    btn->GetGameObject()->AddComponent<Image>();
-    auto* button = btn->GetGameObject()->AddComponent<Button>();
+    UiRect* btn = MakeRect(content->GetTransform()->GetChild(0)->GetSceneObject()->GetComponent<UiRect>(),
+                           "Button", {300, 300});
+    btn->GetSceneObject()->AddComponent<Image>();
+    auto* button = btn->GetSceneObject()->AddComponent<Button>();
     int clicks = 0;
     button->OnClick().AddListener(Delegate<void()>::FromCallable([&clicks] { ++clicks; }));
     Frames(2);

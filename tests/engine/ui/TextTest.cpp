@@ -87,8 +87,8 @@ TEST_F(TextTest, WrapsAtSpacesAndAlignsLinesInTheRectangle) {
 TEST_F(TextTest, ALabelRastersAtTheCanvasScaleAndKeepsItsCanvasSize) {
     Screen::SetSize(540, 960);  // scale 0.5
     Canvas* canvas = MakeCanvas();
-    RectTransform* rt = MakeRect(canvas, "Label", {800, 200});
-    auto* text = rt->GetGameObject()->AddComponent<Text>();
+    UiRect* rt = MakeRect(canvas, "Label", {800, 200});
+    auto* text = rt->GetSceneObject()->AddComponent<Text>();
     text->SetText("Knocked out!");
     text->SetFontSize(80);
     UiSystem::Instance().LayoutAll();

@@ -7,7 +7,6 @@
 // before committing it.
 
 #include <cstdlib>
-#include "tests/support/ReferenceImage.h"
 #include <filesystem>
 
 #include "../render/RenderTestSupport.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "tests/support/ReferenceImage.h"
 
 using namespace engine;
 
@@ -62,24 +62,24 @@ class UiScreenshot : public uitest::UiFixture, public ::testing::WithParamInterf
 
 TEST_P(UiScreenshot, TestPanelMatchesTheReferenceImage) {
     const std::string name = GetParam() ? "TestPanel-gles30.png" : "TestPanel-gl33.png";
-    Camera* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    Camera* cam = SceneObject::Create("Camera")->AddComponent<Camera>();
     cam->SetClearFlags(Camera::ClearFlags::SolidColor);
     cam->SetBackgroundColor({0.3f, 0.32f, 0.38f, 1});
-    GameObject* tmpl = Resources::Load<GameObject>("UI/TestPanel");
+    SceneObject* tmpl = Resources::Load<SceneObject>("UI/TestPanel");
     ASSERT_NE(tmpl, nullptr) << "UI/TestPanel did not load";
-    GameObject* panel = Instantiate(tmpl);
+    SceneObject* panel = Instantiate(tmpl);
     ASSERT_NE(panel, nullptr);
     Frames(3);
 
     // The controls came out of the asset wired up.
-    auto* slider = panel->GetTransform()->Find("Panel/Slider")->GetGameObject()->GetComponent<Slider>();
+    auto* slider = panel->GetTransform()->Find("Panel/Slider")->GetSceneObject()->GetComponent<Slider>();
     ASSERT_NE(slider, nullptr);
     EXPECT_FLOAT_EQ(slider->Value(), 0.6f);
-    auto* scroll = panel->GetTransform()->Find("Panel/Pages")->GetGameObject()->GetComponent<ScrollRect>();
+    auto* scroll = panel->GetTransform()->Find("Panel/Pages")->GetSceneObject()->GetComponent<ScrollRect>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->PageCount(), 3);
     auto* dot0 =
-        panel->GetTransform()->Find("Panel/Pagination/Dot0")->GetGameObject()->GetComponent<Toggle>();
+        panel->GetTransform()->Find("Panel/Pagination/Dot0")->GetSceneObject()->GetComponent<Toggle>();
     ASSERT_NE(dot0, nullptr);
     EXPECT_TRUE(dot0->IsOn());
 
@@ -103,9 +103,9 @@ TEST_P(UiScreenshot, TestPanelMatchesTheReferenceImage) {
 
     std::filesystem::path ref =
         std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "engine" / "ui" / "reference" / name;
-    testsupport::ExpectMatchesReference(px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "ui-test-output",
-                                        [&](const std::string& f) { return _render->SaveScreenshot(f); },
-                                        kHowToRegenerate);
+    testsupport::ExpectMatchesReference(
+        px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "ui-test-output",
+        [&](const std::string& f) { return _render->SaveScreenshot(f); }, kHowToRegenerate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, UiScreenshot, ::testing::Values(false, true),

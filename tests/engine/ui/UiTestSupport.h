@@ -8,9 +8,9 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -19,7 +19,7 @@
 #include "engine/render/UiBatch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 
 namespace uitest {
@@ -34,7 +34,7 @@ class UiFixture : public ::testing::Test {
         o.seed = 7;
         engine::Engine::Instance().Initialize(o);
         engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        engine::SceneManager::CreateScene("Test");
+        engine::SceneLoader::CreateScene("Test");
         engine::Screen::SetSize(1080, 1920);
         engine::Screen::SetSafeArea({0, 0, 1080, 1920});
         engine::Engine::Instance().AddSubsystem(&engine::InputSystem::Instance());
@@ -54,16 +54,16 @@ class UiFixture : public ::testing::Test {
     }
     // A screen-space canvas scaled from 1080 x 1920.
     engine::Canvas* MakeCanvas(const char* name = "Canvas") {
-        engine::GameObject* go = engine::GameObject::Create(name);
-        go->AddComponent<engine::RectTransform>();
-        go->AddComponent<engine::CanvasScaler>();
+        engine::SceneObject* go = engine::SceneObject::Create(name);
+        go->AddComponent<engine::UiRect>();
+        go->AddComponent<engine::CanvasScaling>();
         return go->AddComponent<engine::Canvas>();
     }
     // An element under `parent` with anchors meeting at the parent's centre.
-    engine::RectTransform* MakeRect(engine::Component* parent, const char* name, engine::Vector2 size,
-                                    engine::Vector2 position = {0, 0}) {
-        engine::GameObject* go = engine::GameObject::Create(name, parent->GetTransform());
-        auto* rt = go->AddComponent<engine::RectTransform>();
+    engine::UiRect* MakeRect(engine::Component* parent, const char* name, engine::Vector2 size,
+                             engine::Vector2 position = {0, 0}) {
+        engine::SceneObject* go = engine::SceneObject::Create(name, parent->GetTransform());
+        auto* rt = go->AddComponent<engine::UiRect>();
         rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(position);
         return rt;

@@ -84,8 +84,8 @@ TEST_F(ShippedSoundsTest, LibraryHasEveryGameSoundWithShortEvenClips) {
 }
 
 TEST_F(ShippedSoundsTest, PrefabsPlayTheGameSoundsAndMusic) {
-    auto* systemPrefab = engine::Resources::Load<engine::GameObject>("Prefabs/Audio/SoundSystem");
-    auto* musicPrefab = engine::Resources::Load<engine::GameObject>("Prefabs/Audio/BackgroundMusic");
+    auto* systemPrefab = engine::Resources::Load<engine::SceneObject>("Prefabs/Audio/SoundSystem");
+    auto* musicPrefab = engine::Resources::Load<engine::SceneObject>("Prefabs/Audio/BackgroundMusic");
     ASSERT_NE(systemPrefab, nullptr);
     ASSERT_NE(musicPrefab, nullptr);
     system = engine::Instantiate(systemPrefab)->GetComponent<SoundSystem>();

@@ -117,7 +117,7 @@ TEST_F(SoundPlayerTest, SoundSwitchOffSilencesNewSoundsAndCompletesAtOnce) {
     SoundFx* playing = SoundObjects().back();
 
     SoundPlayer::SetSoundEnabled(false);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("Sound_Enabled", -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt("Sound_Enabled", -1), 0);
     SoundPlayer::PlaySoundFx("Click");
     SoundPlayer::PlayLoopFX("Hum");
     SoundPlayer::PlayNotPlaying("Click");
@@ -136,13 +136,13 @@ TEST_F(SoundPlayerTest, SoundSwitchOffSilencesNewSoundsAndCompletesAtOnce) {
     SoundPlayer::InvokeEvents();
     EXPECT_FALSE(playing->AudioSource->Mute());
 
-    engine::PlayerPrefs::SetInt("Sound_Enabled", 2);  // only 1 means on
+    engine::Preferences::SetInt("Sound_Enabled", 2);  // only 1 means on
     EXPECT_FALSE(SoundPlayer::SoundEnabled());
 }
 
 TEST_F(SoundPlayerTest, MusicSwitchMutesTheBackgroundMusic) {
     auto makeMusic = [this] {
-        engine::GameObject* go = engine::GameObject::Create("Music");
+        engine::SceneObject* go = engine::SceneObject::Create("Music");
         go->SetActive(false);
         auto* src = go->AddComponent<engine::AudioSource>();
         src->SetClip(engine::Resources::Load<engine::AudioClip>("Sounds/B"));
@@ -159,12 +159,12 @@ TEST_F(SoundPlayerTest, MusicSwitchMutesTheBackgroundMusic) {
     EXPECT_FALSE(music->Source()->Mute());
 
     SoundPlayer::SetMusicEnabled(false);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("Music_Enabled", -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt("Music_Enabled", -1), 0);
     EXPECT_FALSE(SoundPlayer::MusicEnabled());
     EXPECT_TRUE(music->Source()->Mute());
     EXPECT_TRUE(music->Source()->IsPlaying());  // muted, not stopped: it comes back in step
 
-    engine::Object::DestroyImmediate(music->GetGameObject());
+    engine::Object::DestroyImmediate(music->GetSceneObject());
     BackgroundMusic* next = makeMusic();  // the next scene's music starts muted
     EXPECT_TRUE(next->Source()->Mute());
     SoundPlayer::SetMusicEnabled(true);
@@ -206,7 +206,7 @@ TEST_F(SoundPlayerTest, NoRepeatAlternatesAcrossLaunches) {
         heard.push_back(LastClipName());
     }
     for (size_t i = 1; i < heard.size(); ++i) EXPECT_NE(heard[i], heard[i - 1]) << i;
-    EXPECT_EQ(engine::PlayerPrefs::GetString("OldSoundName_AB", ""), heard.back());
+    EXPECT_EQ(engine::Preferences::GetString("OldSoundName_AB", ""), heard.back());
 
     CloseStore();
     OpenStore();
@@ -216,7 +216,7 @@ TEST_F(SoundPlayerTest, NoRepeatAlternatesAcrossLaunches) {
     // One usable clip: played like PlaySoundFx, nothing remembered.
     SoundPlayer::PlayNotRepeatSoundFx("Click");
     EXPECT_EQ(LastClipName(), "A");
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("OldSoundName_Click"));
+    EXPECT_FALSE(engine::Preferences::HasKey("OldSoundName_Click"));
 }
 
 }  // namespace

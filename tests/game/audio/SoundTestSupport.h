@@ -12,11 +12,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 #include "game/audio/AudioTypes.h"
 #include "game/audio/SoundFx.h"
 #include "game/audio/SoundPlayer.h"
@@ -44,7 +44,7 @@ class SoundFixture : public ::testing::Test {
         audiotest::WriteFile(res / "Sounds/A.wav", audiotest::MakeWav(0.3, 44100, 1, 440));
         audiotest::WriteFile(res / "Sounds/B.wav", audiotest::MakeWav(0.5, 44100, 1, 660));
         WriteText(res / "Prefabs/Fx.json", R"({"$prefab": {"name": "Fx", "components": [
-            {"$type": "AudioSource", "id": 1, "_playOnAwake": false},
+            {"$type": "AudioSource", "id": 1, "_playWhenEnabled": false},
             {"$type": "SoundFx", "AudioSource": {"$ref": 1}}]}})");
         WriteText(res / "Configs/TestSounds.json", R"({"$type": "SoundConfig", "_sounds": [
             {"Key": "Click", "Volume": 0.5, "Clips": ["Sounds/A"]},
@@ -64,7 +64,7 @@ class SoundFixture : public ::testing::Test {
         o.seed = 11;
         engine::Engine::Instance().Initialize(o);
         engine::Resources::SetRoots({res.string()});
-        engine::SceneManager::CreateScene("SoundTest");
+        engine::SceneLoader::CreateScene("SoundTest");
         ASSERT_TRUE(engine::AudioSystem::Initialize({.headless = true}));
         OpenStore();
     }
@@ -75,14 +75,14 @@ class SoundFixture : public ::testing::Test {
         fs::remove_all(dir);
     }
 
-    void OpenStore() { ASSERT_TRUE(engine::PlayerPrefs::Open((dir / "prefs").string())); }
-    void CloseStore() { engine::PlayerPrefs::Close(); }
+    void OpenStore() { ASSERT_TRUE(engine::Preferences::Open((dir / "prefs").string())); }
+    void CloseStore() { engine::Preferences::Close(); }
 
     // The scene's sound system, built from its prefab like the game does.
     game::SoundSystem* MakeSystem() {
-        auto* prefab = engine::Resources::Load<engine::GameObject>("Prefabs/Sounds");
+        auto* prefab = engine::Resources::Load<engine::SceneObject>("Prefabs/Sounds");
         EXPECT_NE(prefab, nullptr);
-        engine::GameObject* go = engine::Instantiate(prefab);
+        engine::SceneObject* go = engine::Instantiate(prefab);
         system = go ? go->GetComponent<game::SoundSystem>() : nullptr;
         return system;
     }
@@ -91,7 +91,7 @@ class SoundFixture : public ::testing::Test {
         std::vector<game::SoundFx*> out, live;
         if (system) system->GetComponentsInChildren(out);
         for (game::SoundFx* fx : out)
-            if (!fx->GetGameObject()->IsDestroyRequested()) live.push_back(fx);
+            if (!fx->GetSceneObject()->IsDestroyRequested()) live.push_back(fx);
         return live;
     }
     std::string LastClipName() const {

@@ -8,9 +8,9 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 
 namespace gamecoretest {
 
@@ -26,7 +26,7 @@ class GameCoreFixture : public ::testing::Test {
         o.seed = 3;
         engine::Engine::Instance().Initialize(o);
         engine::Resources::SetRoots({TestAssetsDir()});
-        engine::SceneManager::CreateScene("Test");
+        engine::SceneLoader::CreateScene("Test");
     }
     void TearDown() override { engine::Engine::Instance().Shutdown(); }
     void Frames(int n) {

@@ -1,11 +1,10 @@
-#include "game/persistence/ListSaves.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "PersistenceFixture.h"
 #include "game/meta/UnlockableItemSaveData.h"
+#include "game/persistence/ListSaves.h"
 #include "game/persistence/SaveSystem.h"
 
 namespace {
@@ -25,8 +24,8 @@ TEST_F(ListSavesTest, PrintsEveryRegisteredKeyWithItsKindAndValue) {
     game::SaveSystem::Save("Unlocks.Gun", u);
     game::SaveSystem::Save("Gone", 1);
     game::SaveSystem::DeleteKey("Gone");
-    engine::PlayerPrefs::SetInt("Sound_Enabled", 1);  // outside the registry: not listed
-    engine::PlayerPrefs::DeleteKey("Volume");          // registered but removed behind the save system's back
+    engine::Preferences::SetInt("Sound_Enabled", 1);  // outside the registry: not listed
+    engine::Preferences::DeleteKey("Volume");         // registered but removed behind the save system's back
 
     std::ostringstream out;
     game::PrintSaves(out);

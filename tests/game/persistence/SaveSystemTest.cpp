@@ -1,5 +1,3 @@
-#include "game/persistence/SaveSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,9 +10,10 @@
 #include "game/meta/SkinsManagerSaveData.h"
 #include "game/meta/UnlockableItemSaveData.h"
 #include "game/persistence/PrefsSavingType.h"
+#include "game/persistence/SaveSystem.h"
 #include "game/persistence/VariableData.h"
 
-using engine::PlayerPrefs;
+using engine::Preferences;
 using engine::ValueKind;
 using game::PrefsSavingType;
 using game::SaveSystem;
@@ -24,7 +23,9 @@ namespace {
 
 class SaveSystemTest : public persistence_test::PersistenceTest {};
 
-std::vector<std::string> AllKeys() { return SaveSystem::GetAllKeys().ToVector(); }
+std::vector<std::string> AllKeys() {
+    return SaveSystem::GetAllKeys().ToVector();
+}
 
 TEST_F(SaveSystemTest, TheShippedConfigUsesThePreferenceStore) {
     ASSERT_NE(SaveSystem::SaveConfig(), nullptr);
@@ -35,23 +36,23 @@ TEST_F(SaveSystemTest, RegistryRecordsKeysInFirstSaveOrder) {
     SaveSystem::Save("A", 1);
     SaveSystem::Save("B", std::string("two"));
     SaveSystem::Save("C", 3.5f);
-    EXPECT_EQ(PlayerPrefs::GetInt("ss.keysCount"), 3);
-    EXPECT_EQ(PlayerPrefs::GetString("ss.0"), "A");
-    EXPECT_EQ(PlayerPrefs::GetString("ss.1"), "B");
-    EXPECT_EQ(PlayerPrefs::GetString("ss.2"), "C");
-    EXPECT_EQ(PlayerPrefs::GetInt("ss i.B", -5), 1);
+    EXPECT_EQ(Preferences::GetInt("ss.keysCount"), 3);
+    EXPECT_EQ(Preferences::GetString("ss.0"), "A");
+    EXPECT_EQ(Preferences::GetString("ss.1"), "B");
+    EXPECT_EQ(Preferences::GetString("ss.2"), "C");
+    EXPECT_EQ(Preferences::GetInt("ss i.B", -5), 1);
     EXPECT_EQ(AllKeys(), (std::vector<std::string>{"A", "B", "C"}));
 
     // Saving again, with any value or kind, adds no slot.
     SaveSystem::Save("B", 7);
     SaveSystem::Save("A", game::UnlockableItemSaveData{});
-    EXPECT_EQ(PlayerPrefs::GetInt("ss.keysCount"), 3);
+    EXPECT_EQ(Preferences::GetInt("ss.keysCount"), 3);
 
     SaveSystem::DeleteKey("B");
     EXPECT_FALSE(SaveSystem::HasKey("B"));
-    EXPECT_EQ(PlayerPrefs::GetInt("ss i.B", 0), -1);
+    EXPECT_EQ(Preferences::GetInt("ss i.B", 0), -1);
     EXPECT_EQ(AllKeys(), (std::vector<std::string>{"A", "C"}));
-    EXPECT_EQ(PlayerPrefs::GetInt("ss.keysCount"), 3);
+    EXPECT_EQ(Preferences::GetInt("ss.keysCount"), 3);
 
     // A key saved again after its delete is listed again, once.
     SaveSystem::Save("B", 9);
@@ -60,7 +61,7 @@ TEST_F(SaveSystemTest, RegistryRecordsKeysInFirstSaveOrder) {
     // The count is read from the store after a restart, so new keys take new slots.
     Restart();
     SaveSystem::Save("D", 4);
-    EXPECT_EQ(PlayerPrefs::GetString("ss.4"), "D");
+    EXPECT_EQ(Preferences::GetString("ss.4"), "D");
     EXPECT_EQ(AllKeys(), (std::vector<std::string>{"A", "C", "B", "D"}));
 }
 
@@ -68,10 +69,10 @@ TEST_F(SaveSystemTest, DeleteAllEmptiesTheRegistryAndSlotsStartAgain) {
     SaveSystem::Save("A", 1);
     SaveSystem::Save("B", 2);
     SaveSystem::DeleteAll();
-    EXPECT_TRUE(PlayerPrefs::Store().Keys().empty());
+    EXPECT_TRUE(Preferences::Store().Keys().empty());
     EXPECT_TRUE(AllKeys().empty());
     SaveSystem::Save("C", 3);
-    EXPECT_EQ(PlayerPrefs::GetInt("ss.keysCount"), 1);
+    EXPECT_EQ(Preferences::GetInt("ss.keysCount"), 1);
     EXPECT_EQ(AllKeys(), (std::vector<std::string>{"C"}));
 }
 
@@ -90,8 +91,9 @@ TEST_F(SaveSystemTest, LoadingAMissingKeyGivesTheDefaultAndWritesNothing) {
     game::SkinsManagerSaveData def;
     def.SelectedIndex = 4;
     EXPECT_EQ(SaveSystem::Load("r", def).SelectedIndex, 4);
-    EXPECT_FALSE(SaveSystem::Load<std::optional<game::UnlockableItemSaveData>>("o", std::nullopt).has_value());
-    EXPECT_TRUE(PlayerPrefs::Store().Keys().empty());
+    EXPECT_FALSE(
+        SaveSystem::Load<std::optional<game::UnlockableItemSaveData>>("o", std::nullopt).has_value());
+    EXPECT_TRUE(Preferences::Store().Keys().empty());
 }
 
 // Each value type is stored in its kind; records as compact JSON with members in declaration
@@ -128,22 +130,24 @@ TEST_F(SaveSystemTest, ValueEncodings) {
     SaveSystem::Save("skins", skins);
     SaveSystem::Save("quest", quest);
 
-    EXPECT_EQ(PlayerPrefs::KindOf("int"), ValueKind::Int);
-    EXPECT_EQ(PlayerPrefs::KindOf("float"), ValueKind::Float);
-    EXPECT_EQ(PlayerPrefs::GetString("text"), "{not json}");
+    EXPECT_EQ(Preferences::KindOf("int"), ValueKind::Int);
+    EXPECT_EQ(Preferences::KindOf("float"), ValueKind::Float);
+    EXPECT_EQ(Preferences::GetString("text"), "{not json}");
     const std::string vJson =
         R"({"Key":"Enemy Kills","Type":0,"MaxIntValue":3,"CurrentIntValue":1,"AddIntValue":3,"ReducedIntValue":-2,)"
         R"("MaxFloatValue":0.0,"CurrentFloatValue":2.5,"AddFloatValue":0.0,"ReducedFloatValue":0.0})";
-    EXPECT_EQ(PlayerPrefs::GetString("v"), vJson);
-    EXPECT_EQ(PlayerPrefs::GetString("timer"), R"({"DataForSerializable":638712345678901234})");
-    EXPECT_EQ(PlayerPrefs::GetString("unlock"), R"({"IsUnlocked":true,"IsRewardEarned":false})");
-    EXPECT_EQ(PlayerPrefs::GetString("skins"), R"({"OpenedIndexes":[0,2,5],"NextItemProgress":0.5,"SelectedIndex":2})");
+    EXPECT_EQ(Preferences::GetString("v"), vJson);
+    EXPECT_EQ(Preferences::GetString("timer"), R"({"DataForSerializable":638712345678901234})");
+    EXPECT_EQ(Preferences::GetString("unlock"), R"({"IsUnlocked":true,"IsRewardEarned":false})");
+    EXPECT_EQ(Preferences::GetString("skins"),
+              R"({"OpenedIndexes":[0,2,5],"NextItemProgress":0.5,"SelectedIndex":2})");
     std::string questStart = vJson;
     questStart.replace(questStart.find("\"Type\":0"), 8, "\"Type\":1");
-    EXPECT_EQ(PlayerPrefs::GetString("quest"), R"({"ScriptableName":"KillQuest","StartData":)" + questStart +
-                                                   R"(,"StartTime":18446744073709551615,"Time":864000000000})");
+    EXPECT_EQ(Preferences::GetString("quest"),
+              R"({"ScriptableName":"KillQuest","StartData":)" + questStart +
+                  R"(,"StartTime":18446744073709551615,"Time":864000000000})");
     for (const char* k : {"int", "float", "text", "v", "timer", "unlock", "skins", "quest"})
-        EXPECT_EQ(PlayerPrefs::KindOf(k) == ValueKind::None, false) << k;
+        EXPECT_EQ(Preferences::KindOf(k) == ValueKind::None, false) << k;
     EXPECT_EQ(AllKeys().size(), 8u);
 }
 
@@ -213,21 +217,21 @@ TEST_F(SaveSystemTest, UnreadableRecordTextsGiveTheDefault) {
     def.IsRewardEarned = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        PlayerPrefs::SetString("Unlocks.X", c.text);
+        Preferences::SetString("Unlocks.X", c.text);
         LogCapture log;
         EXPECT_TRUE(SaveSystem::Load("Unlocks.X", def).IsRewardEarned);
         EXPECT_EQ(log.Text().find("'Unlocks.X'") != std::string::npos, c.warns) << log.Text();
     }
     // A variable whose Type is outside the enumeration is unreadable too (its statistics would
     // throw later), while a key of another kind quietly gives the default.
-    PlayerPrefs::SetString("Analytics.V", R"({"Key":"V","Type":7,"CurrentIntValue":3})");
+    Preferences::SetString("Analytics.V", R"({"Key":"V","Type":7,"CurrentIntValue":3})");
     EXPECT_EQ(SaveSystem::Load("Analytics.V", game::VariableData("d")).Key, "d");
-    PlayerPrefs::SetInt("Skins", 3);
+    Preferences::SetInt("Skins", 3);
     EXPECT_EQ(SaveSystem::Load("Skins", game::SkinsManagerSaveData()).SelectedIndex, 0);
 }
 
 TEST_F(SaveSystemTest, MembersTheTextLacksKeepTheirZeroValue) {
-    PlayerPrefs::SetString("q", R"({"ScriptableName":"Q","Time":5,"Unknown":1})");
+    Preferences::SetString("q", R"({"ScriptableName":"Q","Time":5,"Unknown":1})");
     game::QuestData def;
     def.StartTime = 77;
     game::QuestData q = SaveSystem::Load("q", def);
@@ -254,12 +258,12 @@ TEST_F(SaveSystemTest, ANonFiniteFloatDoesNotMakeTheRecordUnreadable) {
 }
 
 TEST_F(SaveSystemTest, LoadRawReportsAnyKindAsText) {
-    PlayerPrefs::SetInt("i", -1);
-    PlayerPrefs::SetInt("j", 42);
-    PlayerPrefs::SetFloat("f", -1.0f);
-    PlayerPrefs::SetFloat("g", 1.5f);
-    PlayerPrefs::SetFloat("h", 0.1f);
-    PlayerPrefs::SetString("s", "abc");
+    Preferences::SetInt("i", -1);
+    Preferences::SetInt("j", 42);
+    Preferences::SetFloat("f", -1.0f);
+    Preferences::SetFloat("g", 1.5f);
+    Preferences::SetFloat("h", 0.1f);
+    Preferences::SetString("s", "abc");
     EXPECT_EQ(SaveSystem::LoadRaw("i"), "-1");
     EXPECT_EQ(SaveSystem::LoadRaw("j"), "42");
     EXPECT_EQ(SaveSystem::LoadRaw("f"), "-1");
@@ -294,7 +298,7 @@ TEST_F(SaveSystemTest, SaveRawStoresTheKindTheTextParsesAs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         SaveSystem::SaveRaw("raw", c.text);
-        EXPECT_EQ(PlayerPrefs::KindOf("raw"), c.kind);
+        EXPECT_EQ(Preferences::KindOf("raw"), c.kind);
         EXPECT_EQ(SaveSystem::LoadRaw("raw"), c.raw);
     }
     // SaveRaw does not register: only a key an earlier Save registered is listed.

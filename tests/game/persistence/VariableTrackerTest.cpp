@@ -1,5 +1,3 @@
-#include "game/persistence/VariableTracker.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,8 +10,9 @@
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/TrackMaxScoreExample.h"
 #include "game/persistence/TrackingVariable.h"
+#include "game/persistence/VariableTracker.h"
 
-using engine::PlayerPrefs;
+using engine::Preferences;
 using game::TrackingType;
 using game::VariableData;
 using game::VariableTracker;
@@ -21,7 +20,7 @@ using game::VariableTracker;
 namespace {
 
 class VariableTrackerTest : public persistence_test::PersistenceTest {
-protected:
+  protected:
     // The tests set the switches themselves, whatever the shipped asset says.
     void SetUp() override {
         persistence_test::PersistenceTest::SetUp();
@@ -149,11 +148,11 @@ TEST_F(VariableTrackerTest, GetDataAnyWayAddsAZeroRecordWithoutSavingAndBindKeyS
     EXPECT_EQ(d.Key, "fresh");
     EXPECT_EQ(d.CurrentIntValue, 0);
     EXPECT_EQ(VariableTracker::Datas().count("fresh"), 1u);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Analytics.fresh"));
+    EXPECT_FALSE(Preferences::HasKey("Analytics.fresh"));
     EXPECT_TRUE(VariableTracker::SaveQueue().empty());
 
     VariableTracker::BindKey("fresh");
-    EXPECT_TRUE(PlayerPrefs::HasKey("Analytics.fresh"));
+    EXPECT_TRUE(Preferences::HasKey("Analytics.fresh"));
     EXPECT_EQ(Saved("fresh").Key, "fresh");
 
     // TryGetData never creates a variable.
@@ -168,7 +167,7 @@ TEST_F(VariableTrackerTest, ChangesWaitInTheQueueWhenAutoSaveIsOff) {
     EXPECT_FALSE(VariableTracker::IsAutoSave());
     VariableTracker::AddValue("Enemy Kills", 1);
     VariableTracker::AddValue("Level Passed", 1);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Analytics.Enemy Kills"));
+    EXPECT_FALSE(Preferences::HasKey("Analytics.Enemy Kills"));
     EXPECT_EQ(VariableTracker::SaveQueue().size(), 2u);
     VariableTracker::SaveAllDirty();
     EXPECT_TRUE(VariableTracker::SaveQueue().empty());
@@ -193,7 +192,7 @@ TEST_F(VariableTrackerTest, WithTrackingOffEveryOperationDoesNothing) {
     d.CurrentIntValue = 9;
     EXPECT_FALSE(VariableTracker::TryGetData("kept", d));
     EXPECT_EQ(d.CurrentIntValue, 0);
-    EXPECT_FALSE(PlayerPrefs::HasKey("Analytics.x"));
+    EXPECT_FALSE(Preferences::HasKey("Analytics.x"));
     EXPECT_EQ(game::TrackingVariable("x").GetData().CurrentIntValue, 0);
     config().EnableVariableTracking = true;
     EXPECT_EQ(VariableTracker::GetDataAnyWay("kept").CurrentIntValue, 3);
@@ -214,13 +213,13 @@ TEST_F(VariableTrackerTest, DataChangeIsRaisedWithEveryNewRecord) {
 TEST_F(VariableTrackerTest, TrackingVariableBindsAVariableNeverFed) {
     game::TrackingVariable tv("Enemy Kills");
     EXPECT_EQ(tv.GetData().Key, "Enemy Kills");
-    EXPECT_TRUE(PlayerPrefs::HasKey("Analytics.Enemy Kills"));
+    EXPECT_TRUE(Preferences::HasKey("Analytics.Enemy Kills"));
     VariableTracker::AddValue("Enemy Kills", 2);
     EXPECT_EQ(tv.GetData().CurrentIntValue, 2);
 }
 
 TEST_F(VariableTrackerTest, AnUnreadableSavedVariableCountsAsNeverFed) {
-    PlayerPrefs::SetString("Analytics.bad", "{broken");
+    Preferences::SetString("Analytics.bad", "{broken");
     persistence_test::LogCapture log;
     VariableData d;
     EXPECT_FALSE(VariableTracker::TryGetData("bad", d));

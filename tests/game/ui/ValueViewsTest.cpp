@@ -23,8 +23,8 @@ class ValueViewsTest : public toolkittest::GameUiFixture {
     // A view with a text label among its children (its editor default).
     template <class V>
     V* WithLabel(Text*& label) {
-        GameObject* go = GameObject::Create("View");
-        GameObject* child = GameObject::Create("Label", go->GetTransform());
+        SceneObject* go = SceneObject::Create("View");
+        SceneObject* child = SceneObject::Create("Label", go->GetTransform());
         label = child->AddComponent<Text>();
         return go->AddComponent<V>();
     }
@@ -81,8 +81,8 @@ TEST_F(ValueViewsTest, SeveralQuickUpdatesStepFasterTogether) {
 }
 
 TEST_F(ValueViewsTest, AFullFillHidesTheViewThroughItsRoot) {
-    GameObject* go = GameObject::Create("Fill");
-    GameObject* child = GameObject::Create("Image", go->GetTransform());
+    SceneObject* go = SceneObject::Create("Fill");
+    SceneObject* child = SceneObject::Create("Image", go->GetTransform());
     auto* image = child->AddComponent<Image>();
     auto* view = go->AddComponent<ImageFillView>();
     auto& root = view->Root.Emplace<TransformRoot>();
@@ -102,14 +102,14 @@ TEST_F(ValueViewsTest, AFullFillHidesTheViewThroughItsRoot) {
     view->SetValue(3.0f);
     EXPECT_FLOAT_EQ(image->FillAmount(), 1.0f) << "clamped";
 
-    GameObject* round = GameObject::Create("Round");
+    SceneObject* round = SceneObject::Create("Round");
     auto* ri = round->AddComponent<Image>();
     round->AddComponent<SemicircleFillView>();
     EXPECT_EQ(ri->GetFillMethod(), Image::FillMethod::Radial180);
 }
 
 TEST_F(ValueViewsTest, TweenFillReportsWhenDoneAndTextViewsFormat) {
-    GameObject* go = GameObject::Create("Bar");
+    SceneObject* go = SceneObject::Create("Bar");
     auto* image = go->AddComponent<Image>();
     auto* view = go->AddComponent<TweenImageFillView>();
     view->SetEase(Ease::Linear);
@@ -159,14 +159,14 @@ TEST_F(ValueViewsTest, RangeSliderAndArrowViews) {
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(reached, 1);
 
-    GameObject* sgo = GameObject::Create("Slider");
+    SceneObject* sgo = SceneObject::Create("Slider");
     auto* slider = sgo->AddComponent<Slider>();
     auto* sv = sgo->AddComponent<SliderView>();
     sv->SetValue(0.4f);
     EXPECT_FLOAT_EQ(slider->Value(), 0.4f);
 
-    GameObject* dial = GameObject::Create("Dial");
-    GameObject* arrow = GameObject::Create("Arrow", dial->GetTransform());
+    SceneObject* dial = SceneObject::Create("Dial");
+    SceneObject* arrow = SceneObject::Create("Arrow", dial->GetTransform());
     arrow->GetTransform()->SetLocalEulerAngles({0, 0, 10});
     dial->SetActive(false);
     auto* av = dial->AddComponent<SemicircleWithArrowView>();
@@ -181,14 +181,14 @@ TEST_F(ValueViewsTest, RangeSliderAndArrowViews) {
 }
 
 TEST_F(ValueViewsTest, AFallingCounterSpawnsAFadingTextAndRemovesIt) {
-    GameObject* tmpl = GameObject::Create("FloatingText");
+    SceneObject* tmpl = SceneObject::Create("FloatingText");
     auto* label = tmpl->AddComponent<Text>();
     auto* animator = tmpl->AddComponent<Animator>();
     auto* ft = tmpl->AddComponent<FallingText>();
     ft->SetLabel(label);
     ft->SetAnimator(animator);
     tmpl->SetActive(false);  // a template waiting in the scene
-    GameObject* point = GameObject::Create("Point");
+    SceneObject* point = SceneObject::Create("Point");
     point->GetTransform()->SetPosition({10, 20, 30});
     auto* counter = Make<FallingCounter>("Coins");
     counter->Prefix = "+";

@@ -2,8 +2,8 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
@@ -31,29 +31,29 @@ class RagdollTest : public ::testing::Test {
         RegisterPhysicsTypes();
         RegisterCombatPhysicsTypes();
         Time::SetFixedDeltaTime(0.02f);
-        SceneManager::CreateScene("RagdollTest");
+        SceneLoader::CreateScene("RagdollTest");
     }
     void TearDown() override { Engine::Instance().Shutdown(); }
 
     // An entity of `n` box parts in a row along X, one metre apart, plus a centre body.
     EntityPhysics* Entity(int n) {
-        root = GameObject::Create("Enemy");
+        root = SceneObject::Create("Enemy");
         auto* ep = root->AddComponent<EntityPhysics>();
         for (int i = 0; i < n; ++i) {
-            auto* part = GameObject::Create("Part" + std::to_string(i), root->GetTransform());
+            auto* part = SceneObject::Create("Part" + std::to_string(i), root->GetTransform());
             part->GetTransform()->SetPosition({static_cast<float>(i), 1, 0});
             ep->Colliders.emplace_back(part->AddComponent<BoxCollider>());
             auto* rb = part->AddComponent<Rigidbody>();
             rb->SetIsKinematic(true);
             ep->Bodies.emplace_back(rb);
         }
-        auto* hips = GameObject::Create("Hips", root->GetTransform());
+        auto* hips = SceneObject::Create("Hips", root->GetTransform());
         hips->GetTransform()->SetPosition({0, 3, 0});
         hips->AddComponent<SphereCollider>();
         center = hips->AddComponent<Rigidbody>();
         return ep;
     }
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     Rigidbody* center = nullptr;
 };
 
@@ -88,7 +88,7 @@ TEST_F(RagdollTest, SwitchingSharesTheMassAndFlipsKinematicAndGravityEitherWay) 
     EXPECT_FLOAT_EQ(ragdoll->CalculateMass(), 4.0f);
 }
 
-TEST_F(RagdollTest, AwakeSwitchesToTheConfiguredStateAndAnActiveRagdollFalls) {
+TEST_F(RagdollTest, CreationSwitchesToTheConfiguredStateAndAnActiveRagdollFalls) {
     EntityPhysics* ep = Entity(3);
     auto* ragdoll = root->AddComponent<Ragdoll>();
     EXPECT_FALSE(ragdoll->IsActive());
@@ -163,7 +163,7 @@ TEST_F(RagdollTest, EntityPhysicsBatchOperations) {
 }
 
 TEST_F(RagdollTest, LocatorListsEachEntityOnceFromItsStartUntilItIsDestroyed) {
-    auto* locGo = GameObject::Create("Locator");
+    auto* locGo = SceneObject::Create("Locator");
     auto* loc = locGo->AddComponent<PhysicsEntityLocator>();
     EXPECT_EQ(PhysicsEntityLocator::Instance(), loc);
     EntityPhysics* ep = Entity(1);
@@ -171,7 +171,7 @@ TEST_F(RagdollTest, LocatorListsEachEntityOnceFromItsStartUntilItIsDestroyed) {
     ASSERT_EQ(loc->Observers.size(), 1u);
     loc->Register(ep);
     EXPECT_EQ(loc->Observers.size(), 1u);
-    Object::DestroyImmediate(ep->GetGameObject());
+    Object::DestroyImmediate(ep->GetSceneObject());
     EXPECT_TRUE(loc->Observers.empty());
     Object::DestroyImmediate(locGo);
     EXPECT_EQ(PhysicsEntityLocator::Instance(), nullptr);
@@ -181,11 +181,11 @@ TEST_F(RagdollTest, LocatorListsEachEntityOnceFromItsStartUntilItIsDestroyed) {
 }
 
 TEST_F(RagdollTest, BoneParametersApplyByTypeAndSkipBonesWithoutAnEntry) {
-    auto* rootGo = GameObject::Create("Skeleton");
+    auto* rootGo = SceneObject::Create("Skeleton");
     auto* handler = rootGo->AddComponent<RagdollHandler>();
     std::vector<BonePhysics*> bps;
     for (BoneType t : {BoneType::Pelvis, BoneType::LeftKnee, BoneType::LeftFoot}) {
-        auto* go = GameObject::Create("Bone", rootGo->GetTransform());
+        auto* go = SceneObject::Create("Bone", rootGo->GetTransform());
         go->AddComponent<BoxCollider>();
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetMass(7);

@@ -52,9 +52,9 @@ class TestMissingConfig : public ObjectConfig<TestMissingConfig> {
     SS_FIELDS()
 };
 
-class TestPlainAsset : public engine::ScriptableObject {
+class TestPlainAsset : public engine::DataAsset {
   public:
-    SS_CLASS(TestPlainAsset, engine::ScriptableObject)
+    SS_CLASS(TestPlainAsset, engine::DataAsset)
     SS_FIELDS(_value)
     int _value = 0;
 };

@@ -6,14 +6,14 @@
 #include "game/core/config/ObjectPool.h"
 
 using namespace game;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Transform;
 
 namespace {
 
-class Bullet : public engine::MonoBehaviour {
+class Bullet : public engine::Behaviour {
   public:
-    SS_CLASS(Bullet, engine::MonoBehaviour)
+    SS_CLASS(Bullet, engine::Behaviour)
     SS_FIELDS(damage)
     int damage = 3;
 };
@@ -26,9 +26,9 @@ class ObjectPoolTest : public gamecoretest::GameCoreFixture {
         engine::RegisterType<Bullet>();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         key = std::string(info->name());
-        original = GameObject::Create("Bullet")->AddComponent<Bullet>();
+        original = SceneObject::Create("Bullet")->AddComponent<Bullet>();
         original->damage = 8;
-        parent = GameObject::Create("PoolRoot")->GetTransform();
+        parent = SceneObject::Create("PoolRoot")->GetTransform();
     }
     std::string key;  // pools live for the whole process: one key per test
     Bullet* original = nullptr;
@@ -61,10 +61,10 @@ TEST_F(ObjectPoolTest, PreloadsThenCreatesAndHandsOutTheLastReturnedFirst) {
 
     // Elsewhere in the scene, inactive: returning changes neither flag nor gives it away twice.
     taken[3]->GetTransform()->SetParent(nullptr);
-    taken[3]->GetGameObject()->SetActive(false);
+    taken[3]->GetSceneObject()->SetActive(false);
     PoolHandler::Return(taken[3]);
     EXPECT_EQ(taken[3]->GetTransform()->Parent(), parent);
-    EXPECT_FALSE(taken[3]->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(taken[3]->GetSceneObject()->ActiveSelf());
     PoolHandler::Return(key, taken[5]);
     EXPECT_EQ(PoolHandler::Get<Bullet>(key), taken[5]);
     EXPECT_EQ(PoolHandler::Get<Bullet>(key), taken[3]);
@@ -90,7 +90,7 @@ TEST_F(ObjectPoolTest, ErrorsLeaveEverythingAsItWas) {
 
 TEST_F(ObjectPoolTest, IdleObjectsDestroyedElsewhereAreNotHandedOut) {
     ObjectPool<Bullet>* pool = PoolHandler::AddPool(original, key, 2, parent);
-    engine::Object::DestroyImmediate(pool->InPool.back()->GetGameObject());
+    engine::Object::DestroyImmediate(pool->InPool.back()->GetSceneObject());
     Bullet* a = PoolHandler::Get<Bullet>(key);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(engine::Object::IsAlive(a->Id()));
@@ -98,7 +98,7 @@ TEST_F(ObjectPoolTest, IdleObjectsDestroyedElsewhereAreNotHandedOut) {
 
 TEST_F(ObjectPoolTest, TransformPoolRegistersOnCreationAndBeaconsLeadBack) {
     auto make = [&](const std::string& name) {
-        GameObject* go = GameObject::Create(name);
+        SceneObject* go = SceneObject::Create(name);
         go->SetActive(false);
         auto* p = go->AddComponent<TransformPool>();
         p->PoolKey = key;
@@ -119,10 +119,10 @@ TEST_F(ObjectPoolTest, TransformPoolRegistersOnCreationAndBeaconsLeadBack) {
     ASSERT_NE(t, nullptr);
     PoolBeacon* beacon = t->GetComponent<PoolBeacon>();
     ASSERT_NE(beacon, nullptr);
-    EXPECT_EQ(ComponentStorage::GetElement<PoolBeacon>(t->GetGameObject()), beacon);
+    EXPECT_EQ(ComponentStorage::GetElement<PoolBeacon>(t->GetSceneObject()), beacon);
     EXPECT_EQ(ComponentStorage::GetElement<Transform>(t), t);
     t->SetParent(nullptr);
-    PoolUtility::ReturnToPool_Beacon<Transform>(t->GetGameObject());
+    PoolUtility::ReturnToPool_Beacon<Transform>(t->GetSceneObject());
     EXPECT_EQ(t->Parent(), parent);
     EXPECT_EQ(pool->currentPool->InPool.back().Get(), t);
 
@@ -137,27 +137,27 @@ TEST_F(ObjectPoolTest, TransformPoolRegistersOnCreationAndBeaconsLeadBack) {
     EXPECT_EQ(pool->currentPool->InPool.size(), 3u);
 
     // Without a beacon: logged, nothing happens.
-    EXPECT_NO_THROW(PoolUtility::ReturnToPool_Beacon<Transform>(original->GetGameObject()));
+    EXPECT_NO_THROW(PoolUtility::ReturnToPool_Beacon<Transform>(original->GetSceneObject()));
 }
 
 TEST_F(ObjectPoolTest, ComponentStorageKeepsTheFirstEntry) {
-    Bullet* second = original->GetGameObject()->AddComponent<Bullet>();
+    Bullet* second = original->GetSceneObject()->AddComponent<Bullet>();
     ComponentStorage::Add(original);
     ComponentStorage::Add(second);
-    int id = ComponentStorage::GetId(original->GetGameObject());
+    int id = ComponentStorage::GetId(original->GetSceneObject());
     EXPECT_EQ(ComponentStorage::GetElement<Bullet>(id), original);
     EXPECT_EQ(ComponentStorage::GetElement<Bullet>(second), original);
     EXPECT_EQ(ComponentStorage::GetElement<PoolBeacon>(id), nullptr);
-    struct Never : engine::MonoBehaviour {
-        SS_CLASS(Never, engine::MonoBehaviour)
+    struct Never : engine::Behaviour {
+        SS_CLASS(Never, engine::Behaviour)
         SS_FIELDS()
     };
     EXPECT_EQ(ComponentStorage::GetElement<Never>(id), nullptr);  // no saver for that type
     ComponentStorage::Remove<Bullet>(original);
     EXPECT_EQ(ComponentStorage::GetElement<Bullet>(id), nullptr);
     ComponentStorage::Add(second);
-    EXPECT_EQ(ComponentStorage::GetElement<Bullet>(original->GetGameObject()), second);
-    ComponentStorage::Remove<Bullet>(original->GetGameObject());
+    EXPECT_EQ(ComponentStorage::GetElement<Bullet>(original->GetSceneObject()), second);
+    ComponentStorage::Remove<Bullet>(original->GetSceneObject());
     ComponentStorage::Remove<Bullet>(id);  // absent: nothing happens
     EXPECT_EQ(ComponentStorage::GetElement<Bullet>(id), nullptr);
 }

@@ -9,7 +9,7 @@
 #include "game/core/config/StaticInstance.h"
 
 using namespace game;
-using engine::GameObject;
+using engine::SceneObject;
 
 namespace {
 
@@ -38,9 +38,9 @@ class Timed : public ExtendedMonoBehavior {
     SS_FIELDS()
 };
 
-class Extra : public engine::MonoBehaviour {
+class Extra : public engine::Behaviour {
   public:
-    SS_CLASS(Extra, engine::MonoBehaviour)
+    SS_CLASS(Extra, engine::Behaviour)
     SS_FIELDS()
 };
 
@@ -60,12 +60,12 @@ class SingletonTest : public gamecoretest::GameCoreFixture {};
 TEST_F(SingletonTest, LastCreatedIsPublishedAndDestroyFallsBackToASearch) {
     EXPECT_EQ(Counter::Instance(), nullptr);
     EXPECT_FALSE(Counter::InstanceExists());
-    Counter* first = GameObject::Create("A")->AddComponent<Counter>();
-    Counter* second = GameObject::Create("B")->AddComponent<Counter>();
+    Counter* first = SceneObject::Create("A")->AddComponent<Counter>();
+    Counter* second = SceneObject::Create("B")->AddComponent<Counter>();
     EXPECT_EQ(Counter::Instance(), second);
     EXPECT_EQ(first->InstancesInScene(), 1);
     EXPECT_EQ(second->InstancesInScene(), 1);
-    engine::Object::DestroyImmediate(second->GetGameObject());
+    engine::Object::DestroyImmediate(second->GetSceneObject());
     EXPECT_FALSE(Counter::InstanceExists());
     EXPECT_EQ(Counter::Instance(), first);  // found in the scene, not published
     EXPECT_FALSE(Counter::InstanceExists());
@@ -73,7 +73,7 @@ TEST_F(SingletonTest, LastCreatedIsPublishedAndDestroyFallsBackToASearch) {
 
 TEST_F(SingletonTest, KeepAliveMovesUnderOneRootThatSurvivesSceneLoads) {
     Crosshair::log.clear();
-    GameObject* a = GameObject::Create("Cross");
+    SceneObject* a = SceneObject::Create("Cross");
     // Set the flag before the component wakes: build it on an inactive object.
     a->SetActive(false);
     a->AddComponent<Crosshair>()->SetKeepAlive(true);
@@ -82,20 +82,20 @@ TEST_F(SingletonTest, KeepAliveMovesUnderOneRootThatSurvivesSceneLoads) {
     ASSERT_NE(a->Parent(), nullptr);
     EXPECT_EQ(a->Parent()->Name(), "Singletons");
 
-    GameObject* b = GameObject::Create("Cross2");
+    SceneObject* b = SceneObject::Create("Cross2");
     b->SetActive(false);
     b->AddComponent<Crosshair>()->SetKeepAlive(true);
     b->SetActive(true);
     EXPECT_EQ(b->Parent(), a->Parent());  // the root is reused
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     int singletonRoots = 0;
-    for (engine::Scene* s : engine::SceneManager::LoadedScenes())
-        for (GameObject* r : s->RootObjects()) singletonRoots += r->Name() == "Singletons";
+    for (engine::Scene* s : engine::SceneLoader::LoadedScenes())
+        for (SceneObject* r : s->RootObjects()) singletonRoots += r->Name() == "Singletons";
     EXPECT_EQ(singletonRoots, 1);
 
-    engine::Ref<GameObject> keep(a);
-    engine::Ref<GameObject> plain(GameObject::Create("Plain"));
-    engine::SceneManager::CreateScene("Next");
+    engine::Ref<SceneObject> keep(a);
+    engine::Ref<SceneObject> plain(SceneObject::Create("Plain"));
+    engine::SceneLoader::CreateScene("Next");
     Frames(1);
     EXPECT_TRUE(keep);
     EXPECT_FALSE(plain);
@@ -104,18 +104,18 @@ TEST_F(SingletonTest, KeepAliveMovesUnderOneRootThatSurvivesSceneLoads) {
 
 TEST_F(SingletonTest, DestroyedSingletonTakesItsBareObjectAlong) {
     Crosshair::log.clear();
-    GameObject* bare = GameObject::Create("Bare");
+    SceneObject* bare = SceneObject::Create("Bare");
     Crosshair* c = bare->AddComponent<Crosshair>();
-    engine::Ref<GameObject> bareRef(bare);
+    engine::Ref<SceneObject> bareRef(bare);
     engine::Object::Destroy(c);
     Frames(2);
     EXPECT_FALSE(bareRef);
     EXPECT_EQ(Crosshair::log.back(), "OnDestroyOverride");
 
-    GameObject* busy = GameObject::Create("Busy");
+    SceneObject* busy = SceneObject::Create("Busy");
     Crosshair* c2 = busy->AddComponent<Crosshair>();
     busy->AddComponent<Extra>();
-    engine::Ref<GameObject> busyRef(busy);
+    engine::Ref<SceneObject> busyRef(busy);
     engine::Object::Destroy(c2);
     Frames(2);
     EXPECT_TRUE(busyRef);
@@ -131,7 +131,7 @@ TEST_F(SingletonTest, ContainerChildrenAndInstancesByType) {
     int created = 0;
     auto make = [&]() -> engine::Object* {
         ++created;
-        return GameObject::Create("Made")->AddComponent<Extra>();
+        return SceneObject::Create("Made")->AddComponent<Extra>();
     };
     Extra* e = SingletonUtility::GetInstance<Extra>(make);
     EXPECT_NE(e, nullptr);
@@ -142,7 +142,7 @@ TEST_F(SingletonTest, ContainerChildrenAndInstancesByType) {
 }
 
 TEST_F(SingletonTest, InvokeAtConditionAndAtTime) {
-    Timed* t = GameObject::Create("T")->AddComponent<Timed>();
+    Timed* t = SceneObject::Create("T")->AddComponent<Timed>();
     int calls = 0;
     t->InvokeAtCondition([] { return true; }, [&] { ++calls; });
     EXPECT_EQ(calls, 1);  // within the call
@@ -167,13 +167,13 @@ TEST_F(SingletonTest, InvokeAtConditionAndAtTime) {
     // Destroying the owner cancels a pending call.
     int late = 0;
     t->InvokeAtTime(0.1f, [&] { ++late; });
-    engine::Object::Destroy(t->GetGameObject());
+    engine::Object::Destroy(t->GetSceneObject());
     Frames(20);
     EXPECT_EQ(late, 0);
 }
 
 TEST_F(SingletonTest, GetOrAddComponentAddsOnce) {
-    Timed* t = GameObject::Create("T")->AddComponent<Timed>();
+    Timed* t = SceneObject::Create("T")->AddComponent<Timed>();
     t->GetOrAddComponent<Extra>();
     t->GetOrAddComponent<Extra>();
     std::vector<Extra*> extras;
@@ -182,15 +182,15 @@ TEST_F(SingletonTest, GetOrAddComponentAddsOnce) {
 }
 
 TEST_F(SingletonTest, SecondMainHandlerRemovesItsObject) {
-    GameObject* first = GameObject::Create("Main");
+    SceneObject* first = SceneObject::Create("Main");
     MainHandler* m = first->AddComponent<MainHandler>();
     EXPECT_EQ(MainHandler::Instance(), m);
-    engine::Ref<GameObject> second(GameObject::Create("Main2"));
+    engine::Ref<SceneObject> second(SceneObject::Create("Main2"));
     second->AddComponent<MainHandler>();
     Frames(1);
     EXPECT_FALSE(second);
     EXPECT_EQ(MainHandler::Instance(), m);
-    EXPECT_EQ(first->GetScene(), engine::SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(first->GetScene(), engine::SceneLoader::PersistentScene());
 }
 
 TEST(PlainSingletons, CreatedOnceAndRegistered) {
@@ -215,9 +215,9 @@ TEST(PlainSingletons, CreatedOnceAndRegistered) {
 }
 
 namespace {
-class MarkedBase : public engine::ScriptableObject {
+class MarkedBase : public engine::DataAsset {
   public:
-    SS_CLASS(MarkedBase, engine::ScriptableObject)
+    SS_CLASS(MarkedBase, engine::DataAsset)
     SS_FIELDS()
 };
 class MarkedChild : public MarkedBase {

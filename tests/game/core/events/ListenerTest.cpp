@@ -6,14 +6,14 @@
 #include "game/core/events/GameEvents.h"
 
 using namespace game;
-using engine::GameObject;
+using engine::SceneObject;
 
 namespace {
 
 // The target of the callback lists: records what it was told.
-class Recorder : public engine::MonoBehaviour {
+class Recorder : public engine::Behaviour {
   public:
-    SS_CLASS(Recorder, engine::MonoBehaviour)
+    SS_CLASS(Recorder, engine::Behaviour)
     SS_FIELDS()
     SS_METHODS(Hit, Flag, Count)
     std::vector<std::string> log;
@@ -37,12 +37,12 @@ class ListenerTest : public gamecoretest::GameCoreFixture {
         GameCoreFixture::SetUp();
         RegisterCoreGameTypes();
         engine::RegisterType<Recorder>();
-        recorder = GameObject::Create("Recorder")->AddComponent<Recorder>();
+        recorder = SceneObject::Create("Recorder")->AddComponent<Recorder>();
     }
     // Components are configured on an inactive object, then woken.
     template <class T>
-    T* Make(GameObject*& go) {
-        go = GameObject::Create(std::string(T::StaticTypeName()));
+    T* Make(SceneObject*& go) {
+        go = SceneObject::Create(std::string(T::StaticTypeName()));
         go->SetActive(false);
         return go->AddComponent<T>();
     }
@@ -52,7 +52,7 @@ class ListenerTest : public gamecoretest::GameCoreFixture {
 }  // namespace
 
 TEST_F(ListenerTest, VoidSenderReachesVoidListenerOnce) {
-    GameObject *lgo, *sgo;
+    SceneObject *lgo, *sgo;
     auto* listener = Make<CustomVoidListener>(lgo);
     listener->_eventName = "ListenerTest.Door";
     listener->_callback.Calls().push_back(Call(recorder, "Hit"));
@@ -65,7 +65,7 @@ TEST_F(ListenerTest, VoidSenderReachesVoidListenerOnce) {
 }
 
 TEST_F(ListenerTest, BoolSenderDefaultsToTrueAndIsNotAVoidRaise) {
-    GameObject *bgo, *vgo, *sgo;
+    SceneObject *bgo, *vgo, *sgo;
     auto* boolListener = Make<CustomBoolListener>(bgo);
     boolListener->_eventName = "ListenerTest.Lamp";
     boolListener->_callback.Calls().push_back(Call(recorder, "Flag"));
@@ -74,7 +74,7 @@ TEST_F(ListenerTest, BoolSenderDefaultsToTrueAndIsNotAVoidRaise) {
     voidListener->_callback.Calls().push_back(Call(recorder, "Hit"));
     auto* sender = Make<CustomBoolSender>(sgo);
     sender->_eventName = "ListenerTest.Lamp";
-    for (GameObject* g : {bgo, vgo, sgo}) g->SetActive(true);
+    for (SceneObject* g : {bgo, vgo, sgo}) g->SetActive(true);
 
     sender->Send();
     sender->Send(false);
@@ -88,7 +88,7 @@ TEST_F(ListenerTest, BoolSenderDefaultsToTrueAndIsNotAVoidRaise) {
 }
 
 TEST_F(ListenerTest, IntListenerGetsTheRaisedValue) {
-    GameObject* go;
+    SceneObject* go;
     auto* listener = Make<CustomIntListener>(go);
     listener->_eventName = "ListenerTest.Score";
     listener->_callback.Calls().push_back(Call(recorder, "Count"));
@@ -99,7 +99,7 @@ TEST_F(ListenerTest, IntListenerGetsTheRaisedValue) {
 }
 
 TEST_F(ListenerTest, MainListenerHearsOnlyWhileEnabled) {
-    GameObject* go;
+    SceneObject* go;
     auto* listener = Make<MainEventListener>(go);
     listener->_event = MainEnumEvent::PrepareGame;
     listener->_callback.Calls().push_back(Call(recorder, "Hit"));
@@ -121,7 +121,7 @@ TEST_F(ListenerTest, MainListenerHearsOnlyWhileEnabled) {
 }
 
 TEST_F(ListenerTest, CompositeRecordsRunInArrayOrderAndTextKeysMeetEnums) {
-    GameObject *go, *sgo;
+    SceneObject *go, *sgo;
     auto* listener = Make<CompositeCustomVoidListener>(go);
     CompositeCustomVoidListener::EventRecord a, b, c;
     a.eventName = "Win";
@@ -148,12 +148,12 @@ TEST_F(ListenerTest, CompositeRecordsRunInArrayOrderAndTextKeysMeetEnums) {
 
 namespace {
 // Disables another listener's object from within its response.
-class Disabler : public engine::MonoBehaviour {
+class Disabler : public engine::Behaviour {
   public:
-    SS_CLASS(Disabler, engine::MonoBehaviour)
+    SS_CLASS(Disabler, engine::Behaviour)
     SS_FIELDS()
     SS_METHODS(Act)
-    engine::Ref<GameObject> victim;
+    engine::Ref<SceneObject> victim;
     bool destroy = false;
     void Act() {
         if (!victim) return;
@@ -170,7 +170,7 @@ TEST_F(ListenerTest, EventAssetsKeepTheirListenerSetConsistent) {
     auto* event = new VoidEvent();
     engine::Resources::Add("Events/TestVoid", event);
 
-    GameObject *firstGo, *secondGo, *thirdGo;
+    SceneObject *firstGo, *secondGo, *thirdGo;
     auto* first = Make<VoidListener>(firstGo);
     auto* second = Make<VoidListener>(secondGo);
     auto* third = Make<VoidListener>(thirdGo);
@@ -180,7 +180,7 @@ TEST_F(ListenerTest, EventAssetsKeepTheirListenerSetConsistent) {
     second->_response.Calls().push_back(Call(recorder, "Count", engine::CallArgMode::Int));
     third->_response.Calls().push_back(Call(recorder, "Hit"));
     for (VoidListener* l : {first, second, third}) l->_gameEvent.Reset(event);
-    for (GameObject* g : {firstGo, secondGo, thirdGo}) g->SetActive(true);
+    for (SceneObject* g : {firstGo, secondGo, thirdGo}) g->SetActive(true);
     EXPECT_EQ(event->ListenerCount(), 3u);
     event->RegisterListener(third);  // a set: still one entry
     EXPECT_EQ(event->ListenerCount(), 3u);
@@ -205,7 +205,7 @@ TEST_F(ListenerTest, ValueEventsSendersAndEmptyAssets) {
     flag->_value = true;
     auto* number = new IntEvent();
     number->_value = 5;
-    GameObject *bgo, *igo, *sgo, *ego;
+    SceneObject *bgo, *igo, *sgo, *ego;
     auto* boolListener = Make<BoolListener>(bgo);
     boolListener->_gameEvent.Reset(flag);
     boolListener->_response.Calls().push_back(Call(recorder, "Flag"));
@@ -217,7 +217,7 @@ TEST_F(ListenerTest, ValueEventsSendersAndEmptyAssets) {
     sender->_event.Reset(voidEvent);
     auto* empty = Make<VoidListener>(ego);  // no asset: registers nothing
     empty->_response.Calls().push_back(Call(recorder, "Hit"));
-    for (GameObject* g : {bgo, igo, sgo, ego}) g->SetActive(true);
+    for (SceneObject* g : {bgo, igo, sgo, ego}) g->SetActive(true);
 
     flag->Invoke();
     flag->Invoke(false);

@@ -78,7 +78,7 @@ TEST_F(ActionsTest, OnceToggleAndSeries) {
         a->Init([&order, i] { order.push_back(i); });
         s->Actions().emplace_back(a);
     }
-    Object::DestroyImmediate(s->Actions()[1]->GetGameObject());
+    Object::DestroyImmediate(s->Actions()[1]->GetSceneObject());
     s->Fire();
     EXPECT_EQ(order, (std::vector<int>{0, 2}));
     // A random sample fires exactly one.
@@ -95,7 +95,7 @@ TEST_F(ActionsTest, CooldownFiredEveryFrameFiresOncePerSecond) {
     auto* c = Make<CooldownAction>();
     c->Delay = 1.0f;
     c->SetAction(Counter(fired));
-    auto* every = c->GetGameObject()->AddComponent<UpdateMonoTrigger>();
+    auto* every = c->GetSceneObject()->AddComponent<UpdateMonoTrigger>();
     every->Action.Reset(c);
     Frames(60 * 3 + 30);  // 3.5 seconds
     EXPECT_EQ(fired, 4);  // at 0, 1, 2 and 3 seconds
@@ -137,7 +137,7 @@ TEST_F(ActionsTest, HitPauseRestoresTimeInItsFifthFrame) {
 }
 
 TEST_F(ActionsTest, SpawnSetActiveAndRandomPosition) {
-    GameObject* tmpl = GameObject::Create("Spark");
+    SceneObject* tmpl = SceneObject::Create("Spark");
     tmpl->SetActive(false);
     auto* spawn = Make<SpawnTemplateAction>("Spawner");
     spawn->GetTransform()->SetPosition({1, 2, 3});
@@ -147,7 +147,7 @@ TEST_F(ActionsTest, SpawnSetActiveAndRandomPosition) {
     spawn->TemporaryLifespan = 0.25f;
     auto* activate = Make<SetActiveAction>();
     spawn->Fire();
-    Ref<GameObject> copy(spawn->LastSpawned());
+    Ref<SceneObject> copy(spawn->LastSpawned());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->GetTransform()->Parent(), spawn->GetTransform());
     EXPECT_EQ(copy->GetTransform()->Position(), Vector3(1, 2, 3));
@@ -174,9 +174,9 @@ TEST_F(ActionsTest, TriggersFireTheirActions) {
     start->Action.Reset(Counter(started));
     Frames(3);
     EXPECT_EQ(started, 1);
-    GameObject* groupGo = GameObject::Create("Group");
+    SceneObject* groupGo = SceneObject::Create("Group");
     for (int i = 0; i < 2; ++i) {
-        GameObject* child = GameObject::Create("Child", groupGo->GetTransform());
+        SceneObject* child = SceneObject::Create("Child", groupGo->GetTransform());
         auto* t = child->AddComponent<StartMonoTrigger>();
         t->Action.Reset(Counter(grouped));
     }
@@ -193,9 +193,9 @@ TEST_F(ActionsTest, PhysicalTriggersCheckEveryCondition) {
     int fired = 0;
     auto* trig = Make<CollisionEnterTrigger>("Zone");
     trig->Action.Reset(Counter(fired));
-    GameObject* player = GameObject::Create("Player");
+    SceneObject* player = SceneObject::Create("Player");
     player->SetTag("Player");
-    GameObject* crate = GameObject::Create("Crate");
+    SceneObject* crate = SceneObject::Create("Crate");
     auto* pc = player->AddComponent<BoxCollider>();
     auto* cc = crate->AddComponent<BoxCollider>();
     trig->Process(cc);

@@ -13,7 +13,7 @@ class RootsTest : public toolkittest::GameUiFixture {};
 }  // namespace
 
 TEST_F(RootsTest, TryEnableOnAnActiveRootDoesNothing) {
-    GameObject* panel = GameObject::Create("Panel");
+    SceneObject* panel = SceneObject::Create("Panel");
     TransformRoot root;
     root._root.Reset(panel->GetTransform());
     int calls = 0;
@@ -32,7 +32,7 @@ TEST_F(RootsTest, TryEnableOnAnActiveRootDoesNothing) {
 }
 
 TEST_F(RootsTest, EffectsPlayBeforeTheCallbackAndDeactivationComesLast) {
-    GameObject* panel = GameObject::Create("Panel");
+    SceneObject* panel = SceneObject::Create("Panel");
     panel->SetActive(false);
     TransformRoot root;
     root._root.Reset(panel->GetTransform());
@@ -63,7 +63,7 @@ TEST_F(RootsTest, EffectsPlayBeforeTheCallbackAndDeactivationComesLast) {
 }
 
 TEST_F(RootsTest, ACanvasGroupRootFadesInAndOut) {
-    GameObject* panel = GameObject::Create("Panel");
+    SceneObject* panel = SceneObject::Create("Panel");
     auto* group = panel->AddComponent<CanvasGroup>();
     panel->SetActive(false);
     CanvasGroupRoot root;
@@ -101,8 +101,8 @@ TEST_F(RootsTest, AnAnimatorRootPlaysItsKeysAndWaitsForTheProvider) {
     controller->Layers().push_back(layer);
     Resources::Add("Animations/Popup", controller);
 
-    GameObject* popup = GameObject::Create("Popup");
-    GameObject* body = GameObject::Create("Body", popup->GetTransform());
+    SceneObject* popup = SceneObject::Create("Popup");
+    SceneObject* body = SceneObject::Create("Body", popup->GetTransform());
     auto* animator = body->AddComponent<Animator>();
     animator->SetController(controller);
     auto* provider = body->AddComponent<AnimationTriggerProvider>();
@@ -141,7 +141,7 @@ TEST_F(RootsTest, ADelayProviderCompletesLaterAndRootBehaviorRefusesAMissingRoot
     rb->Reset();
     EXPECT_TRUE(rb->IsActive());
     rb->Disable();
-    EXPECT_FALSE(rb->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(rb->GetSceneObject()->ActiveSelf());
     try {
         rb->ChangeType(nullptr);
         ADD_FAILURE() << "a missing root was taken";

@@ -8,9 +8,9 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderModule.h"
@@ -35,7 +35,7 @@ class GameUiFixture : public ::testing::Test {
         o.seed = 11;
         engine::Engine::Instance().Initialize(o);
         engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        engine::SceneManager::CreateScene("Test");
+        engine::SceneLoader::CreateScene("Test");
         engine::Screen::SetSize(1080, 1920);
         engine::Engine::Instance().AddSubsystem(&engine::InputSystem::Instance());
         engine::UiSystem::Install();
@@ -51,7 +51,7 @@ class GameUiFixture : public ::testing::Test {
     }
     template <class T>
     T* Make(const char* name = "Obj") {
-        return engine::GameObject::Create(name)->AddComponent<T>();
+        return engine::SceneObject::Create(name)->AddComponent<T>();
     }
 };
 

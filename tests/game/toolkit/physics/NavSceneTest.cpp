@@ -24,22 +24,22 @@ class NavSceneTest : public toolkittest::Fixture {
 };
 
 TEST_F(NavSceneTest, ALevelOfStaticCollidersBakesAndPathsGoAroundItsObstacles) {
-    auto* floor = GameObject::Create("Floor");
+    auto* floor = SceneObject::Create("Floor");
     floor->GetTransform()->SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
-    auto* pillar = GameObject::Create("Pillar");
+    auto* pillar = SceneObject::Create("Pillar");
     pillar->GetTransform()->SetPosition({0, 1, 0});
     pillar->GetTransform()->SetLocalScale({2, 1, 2});
     pillar->AddComponent<BoxCollider>()->SetSize({2, 2, 2});  // 4 x 4 m once scaled
-    auto* prop = GameObject::Create("Crate");                 // bodies are not level geometry
+    auto* prop = SceneObject::Create("Crate");                // bodies are not level geometry
     prop->GetTransform()->SetPosition({5, 0.5f, 5});
     prop->AddComponent<BoxCollider>();
     prop->AddComponent<Rigidbody>();
 
     ASSERT_TRUE(NavMesh::BakeScene());
-    auto* agentGo = GameObject::Create("Walker");
+    auto* agentGo = SceneObject::Create("Walker");
     agentGo->GetTransform()->SetPosition({-8, 0, 0});
-    auto* agent = agentGo->AddComponent<NavMeshAgent>();
+    auto* agent = agentGo->AddComponent<NavAgent>();
     ASSERT_TRUE(agent->SetDestination({8, 0, 0}));
     const auto& corners = agent->Path().corners;
     ASSERT_GE(corners.size(), 3u);

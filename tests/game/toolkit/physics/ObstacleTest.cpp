@@ -9,9 +9,9 @@ namespace {
 class ObstacleTest : public toolkittest::Fixture {
   protected:
     // A kinematic box with an obstacle driving it; the obstacle is not run by the engine here,
-    // each physics step is one FixedUpdate plus one world step.
+    // each physics step is one EachPhysicsStep plus one world step.
     DynamicObstacle* Make(Poly<DynamicMovingType> type, Vector3 at = {0, 0, 0}, bool kinematic = true) {
-        auto* go = GameObject::Create("Obstacle");
+        auto* go = SceneObject::Create("Obstacle");
         go->GetTransform()->SetPosition(at);
         go->AddComponent<BoxCollider>();
         body = go->AddComponent<Rigidbody>();
@@ -23,7 +23,7 @@ class ObstacleTest : public toolkittest::Fixture {
         return o;
     }
     void Step(DynamicObstacle* o) {
-        o->FixedUpdate();
+        o->EachPhysicsStep();
         Physics::Simulate(0.02f);
     }
     static Poly<DynamicMovingType> MovingBetween(Vector3 min, Vector3 max) {
@@ -85,9 +85,9 @@ TEST_F(ObstacleTest, PingPongAndRepeatTiming) {
         DynamicObstacle* o = Make(MovingBetween({0, 0, 0}, {10, 0, 0}));
         o->StartMoveFromThisPosition = false;
         o->SetAutoLoopType(c.loop);
-        for (int i = 0; i < c.step; ++i) o->FixedUpdate();
+        for (int i = 0; i < c.step; ++i) o->EachPhysicsStep();
         EXPECT_NEAR(o->Value(), c.value, 1e-4f) << static_cast<int>(c.loop) << " step " << c.step;
-        Object::DestroyImmediate(o->GetGameObject());
+        Object::DestroyImmediate(o->GetSceneObject());
     }
 }
 
@@ -115,15 +115,15 @@ TEST_F(ObstacleTest, ABodyThatIsNotKinematicIsMadeKinematicWithAWarning) {
 TEST_F(ObstacleTest, SpeedMultiplierScalesTheSpeedOverTimeAndRestoresItWhenDisabled) {
     DynamicObstacle* o = Make(MovingBetween({0, 0, 0}, {1, 0, 0}));
     o->SetSpeed(2);
-    auto* mult = o->GetGameObject()->AddComponent<ObstacleMultiplySpeed>();
+    auto* mult = o->GetSceneObject()->AddComponent<ObstacleMultiplySpeed>();
     mult->SetCurve(AnimationCurve::Linear(0, 1, 1, 3));
     EXPECT_FLOAT_EQ(mult->StartSpeed(), 2.0f);
-    for (int i = 0; i < 26; ++i) mult->FixedUpdate();  // the 26th step evaluates at t = 0.5
+    for (int i = 0; i < 26; ++i) mult->EachPhysicsStep();  // the 26th step evaluates at t = 0.5
     EXPECT_NEAR(o->Speed(), 2.0f * 2.0f, 1e-4f);
     mult->SetEnabled(false);
     EXPECT_FLOAT_EQ(o->Speed(), 2.0f);
     mult->SetEnabled(true);
-    mult->FixedUpdate();  // time goes on from where it was
+    mult->EachPhysicsStep();  // time goes on from where it was
     EXPECT_NEAR(o->Speed(), 2.0f * (1.0f + 2.0f * 0.52f), 1e-4f);
 }
 

@@ -28,7 +28,7 @@ struct Reactions {
 class StateMachineTest : public toolkittest::Fixture {
   protected:
     State* MakeState(const char* name) {
-        auto* go = GameObject::Create(name);
+        auto* go = SceneObject::Create(name);
         go->SetActive(false);
         return go->AddComponent<State>();
     }
@@ -46,11 +46,11 @@ TEST_F(StateMachineTest, AStateWhoseFirstTransitionHasNoConditionsIsLeftAtTheFir
     a->transitions.push_back(t);
     StateMachine m(a);
     EXPECT_EQ(m.CurrentState(), a);
-    EXPECT_TRUE(a->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(a->GetSceneObject()->ActiveSelf());
     m.Tick();
     EXPECT_EQ(m.CurrentState(), b);
-    EXPECT_FALSE(a->GetGameObject()->ActiveSelf());
-    EXPECT_TRUE(b->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(a->GetSceneObject()->ActiveSelf());
+    EXPECT_TRUE(b->GetSceneObject()->ActiveSelf());
     EXPECT_EQ(r.log, (std::vector<std::string>{"enter A", "exit A", "enter B"}));
     m.Tick();  // B has no transitions
     EXPECT_EQ(m.CurrentState(), b);
@@ -60,7 +60,7 @@ TEST_F(StateMachineTest, TransitionsAreTriedInOrderAndConditionsStopAtTheFirstUn
     State* a = MakeState("A");
     State* b = MakeState("B");
     State* c = MakeState("C");
-    auto* condGo = GameObject::Create("Conditions");
+    auto* condGo = SceneObject::Create("Conditions");
     auto* first = condGo->AddComponent<FlagCondition>();
     auto* second = condGo->AddComponent<FlagCondition>();
     StateTransition toB;
@@ -87,26 +87,26 @@ TEST_F(StateMachineTest, TransitionsAreTriedInOrderAndConditionsStopAtTheFirstUn
 TEST_F(StateMachineTest, TheBehaviourEntersItsStartingStateOnFirstUseAndTicksEachFrame) {
     State* a = MakeState("A");
     State* b = MakeState("B");
-    auto* condGo = GameObject::Create("Cond");
+    auto* condGo = SceneObject::Create("Cond");
     auto* cond = condGo->AddComponent<FlagCondition>();
     StateTransition t;
     t.nextState = b;
     t.conditions = {cond};
     a->transitions = {t};
-    auto* driverGo = GameObject::Create("Driver");
+    auto* driverGo = SceneObject::Create("Driver");
     auto* driver = driverGo->AddComponent<StateMachineBehaviour>();
     driver->startingState = a;
     Engine::Instance().Tick(0.02);
     EXPECT_EQ(driver->GetStateMachine().CurrentState(), a);
-    EXPECT_TRUE(a->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(a->GetSceneObject()->ActiveSelf());
     cond->met = true;
     Engine::Instance().Tick(0.02);
     EXPECT_EQ(driver->GetStateMachine().CurrentState(), b);
     driver->ChangeState(a);
-    EXPECT_TRUE(a->GetGameObject()->ActiveSelf());
-    EXPECT_FALSE(b->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(a->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(b->GetSceneObject()->ActiveSelf());
     // A destroyed current state reads as none; ticking then does nothing.
-    Object::DestroyImmediate(a->GetGameObject());
+    Object::DestroyImmediate(a->GetSceneObject());
     Engine::Instance().Tick(0.02);
     EXPECT_EQ(driver->GetStateMachine().CurrentState(), nullptr);
 }

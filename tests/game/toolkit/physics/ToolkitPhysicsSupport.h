@@ -10,9 +10,9 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -30,7 +30,7 @@ class Fixture : public ::testing::Test {
         engine::RegisterPhysicsTypes();
         game::RegisterToolkitPhysicsTypes();
         engine::Time::SetFixedDeltaTime(0.02f);
-        engine::SceneManager::CreateScene("ToolkitTest");
+        engine::SceneLoader::CreateScene("ToolkitTest");
         sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
         engine::Log::Get().sinks().push_back(sink);
     }

@@ -21,7 +21,7 @@ class TrajectoryTest : public toolkittest::Fixture {
         Fixture::TearDown();
     }
     static BoxCollider* Slab(const char* name, float y, bool trigger = false) {
-        auto* g = GameObject::Create(name);
+        auto* g = SceneObject::Create(name);
         g->GetTransform()->SetPosition({0, y, 0});
         auto* c = g->AddComponent<BoxCollider>();
         c->SetSize({100, 1, 100});
@@ -80,7 +80,7 @@ TEST_F(TrajectoryTest, PhysicalPredictionLeavesEveryBodyExactlyWhereItWas) {
     std::vector<PhysicCalculatedBody*> marks;
     EndCounter ends;
     for (int i = 0; i < 3; ++i) {
-        auto* g = GameObject::Create("Prop");
+        auto* g = SceneObject::Create("Prop");
         g->GetTransform()->SetPosition({static_cast<float>(i) * 2.0f, 1.0f + static_cast<float>(i), 0});
         g->GetTransform()->SetRotation(Quat::Euler(10.0f * static_cast<float>(i), 20, 5));
         g->AddComponent<BoxCollider>();
@@ -90,8 +90,8 @@ TEST_F(TrajectoryTest, PhysicalPredictionLeavesEveryBodyExactlyWhereItWas) {
         bodies.push_back(rb);
         marks.push_back(mark);
     }
-    auto* react = bodies[0]->GetGameObject()->AddComponent<PhysicReact>();
-    auto* muted = bodies[1]->GetGameObject()->AddComponent<RigidbodyPhysicBodyWrapper>();
+    auto* react = bodies[0]->GetSceneObject()->AddComponent<PhysicReact>();
+    auto* muted = bodies[1]->GetSceneObject()->AddComponent<RigidbodyPhysicBodyWrapper>();
     marks[0]->AddReactor(react);
     marks[1]->AddDisabledBySimulation(muted);
     for (int i = 0; i < 7; ++i) Engine::Instance().Tick(0.02);  // moving, spinning, falling
@@ -100,7 +100,7 @@ TEST_F(TrajectoryTest, PhysicalPredictionLeavesEveryBodyExactlyWhereItWas) {
     for (Rigidbody* rb : bodies)
         before.push_back({rb->Position(), rb->Rotation(), rb->Velocity(), rb->AngularVelocity()});
 
-    auto* bullet = GameObject::Create("Bullet");
+    auto* bullet = SceneObject::Create("Bullet");
     bullet->AddComponent<SphereCollider>()->SetRadius(0.1f);
     bullet->AddComponent<Rigidbody>();
     bullet->SetActive(false);  // a template
@@ -126,19 +126,19 @@ TEST_F(TrajectoryTest, PhysicalPredictionLeavesEveryBodyExactlyWhereItWas) {
     EXPECT_LT(r.Points[99].y, r.Points[0].y - 5.0f);
     EXPECT_FALSE(r.SecondCollisionPointIndex.has_value());
     int bulletsAlive = 0;
-    for (GameObject* g : SceneManager::GetActiveScene()->RootObjects()) bulletsAlive += g->Name() == "Bullet";
+    for (SceneObject* g : SceneLoader::GetActiveScene()->RootObjects()) bulletsAlive += g->Name() == "Bullet";
     EXPECT_EQ(bulletsAlive, 1);  // only the template
 }
 
 TEST_F(TrajectoryTest, DisplayPutsOneMarkerEveryFewStepsAndHidesTheRest) {
-    auto* marker = GameObject::Create("Ball");
+    auto* marker = SceneObject::Create("Ball");
     marker->SetActive(false);
-    auto* impact = GameObject::Create("Impact");
+    auto* impact = SceneObject::Create("Impact");
     impact->SetActive(false);
     config->SetRigballCollisionPrefab(impact);
     config->SetSizeByDistance(AnimationCurve::Linear(0, 1, 10, 0));
-    auto* target = GameObject::Create("Target");
-    auto* go = GameObject::Create("Shooter");
+    auto* target = SceneObject::Create("Target");
+    auto* go = SceneObject::Create("Shooter");
     go->SetActive(false);
     go->GetTransform()->SetPosition({0, 50, 0});
     auto* display = go->AddComponent<TrajectoryDisplay>();
@@ -155,7 +155,7 @@ TEST_F(TrajectoryTest, DisplayPutsOneMarkerEveryFewStepsAndHidesTheRest) {
     const auto& pts = display->Predictor(false)->GetResult().Points;
     ASSERT_EQ(pts.size(), 100u);
     for (size_t k = 0; k < 10; ++k) {
-        GameObject* m = display->Markers()[k].Get();
+        SceneObject* m = display->Markers()[k].Get();
         ASSERT_TRUE(m->ActiveSelf()) << k;
         EXPECT_EQ(m->GetTransform()->Position(), pts[k * 5]) << k;
         EXPECT_NEAR(m->GetTransform()->LocalScale().x, 1.0f - static_cast<float>(k * 5) / 100.0f, 1e-4f);
@@ -184,7 +184,7 @@ class CountingTrajectory : public TrajectoryBase {
 };
 
 TEST_F(TrajectoryTest, OptimisedCallsForwardOnlyWhenTheTargetMovedEnough) {
-    auto* go = GameObject::Create("Aim");
+    auto* go = SceneObject::Create("Aim");
     auto* inner = go->AddComponent<CountingTrajectory>();
     go->SetActive(false);
     auto* opt = go->AddComponent<TrajectoryCallOptimazed>();
@@ -203,13 +203,13 @@ TEST_F(TrajectoryTest, OptimisedCallsForwardOnlyWhenTheTargetMovedEnough) {
 }
 
 TEST_F(TrajectoryTest, WrapperWithoutABodyReadsZeroAndLogs) {
-    auto* go = GameObject::Create("Loose");
+    auto* go = SceneObject::Create("Loose");
     auto* w = go->AddComponent<RigidbodyPhysicBodyWrapper>();
     EXPECT_EQ(w->Velocity(), Vector3(0));
     w->SetAngularVelocity({1, 1, 1});
     EXPECT_EQ(LogCount("velocity get"), 1);
     EXPECT_EQ(LogCount("angular velocity set"), 1);
-    auto* withBody = GameObject::Create("Body");
+    auto* withBody = SceneObject::Create("Body");
     auto* rb = withBody->AddComponent<Rigidbody>();
     auto* w2 = withBody->AddComponent<RigidbodyPhysicBodyWrapper>();
     w2->SetVelocity({0, 3, 0});

@@ -1,4 +1,4 @@
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 #include <algorithm>
 
@@ -11,38 +11,38 @@ namespace engine {
 
 // Component -----------------------------------------------------------------------------------
 Transform* Component::GetTransform() const {
-    return _gameObject ? _gameObject->GetTransform() : nullptr;
+    return _sceneObject ? _sceneObject->GetTransform() : nullptr;
 }
 
 const std::string& Component::Tag() const {
     static const std::string none;
-    return _gameObject ? _gameObject->Tag() : none;
+    return _sceneObject ? _sceneObject->Tag() : none;
 }
 bool Component::CompareTag(std::string_view tag) const {
-    return _gameObject && _gameObject->CompareTag(tag);
+    return _sceneObject && _sceneObject->CompareTag(tag);
 }
 
 void Component::DestroyNow() {
-    if (dynamic_cast<Transform*>(this) && _gameObject && !_gameObject->IsDestroyRequested()) {
-        SS_LOG_WARN("a transform cannot be destroyed on its own ('{}')", _gameObject->Name());
+    if (dynamic_cast<Transform*>(this) && _sceneObject && !_sceneObject->IsDestroyRequested()) {
+        SS_LOG_WARN("a transform cannot be destroyed on its own ('{}')", _sceneObject->Name());
         _destroyRequested = false;
         return;
     }
     if (_enableCalled) Lifecycle::DisableComponent(this);
     ObjectId self = Id();
-    if (_awakeCalled && !_destroyCalled) {
+    if (_createdCalled && !_destroyCalled) {
         _destroyCalled = true;
-        OnDestroy();
+        WhenDestroyed();
     }
     if (!Object::IsAlive(self)) return;
-    if (_gameObject) _gameObject->RemoveComponent(this);
+    if (_sceneObject) _sceneObject->RemoveComponent(this);
     delete this;
 }
 
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    GameObject* go = GetGameObject();
+    SceneObject* go = GetSceneObject();
     if (!go || go->_constructing || go->IsTemplate()) return;
     if (enabled)
         Lifecycle::EnableComponent(this);
@@ -51,22 +51,23 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 bool Behaviour::IsActiveAndEnabled() const {
-    return _enabled && GetGameObject() && GetGameObject()->ActiveInHierarchy();
+    return _enabled && GetSceneObject() && GetSceneObject()->ActiveInHierarchy();
 }
 
-RoutineHandle MonoBehaviour::StartCoroutine(Routine routine) {
-    // Allowed from Awake on (before OnEnable has run), as long as the behaviour is enabled and active.
-    if (!IsActiveAndEnabled() || IsDestroyRequested() || !IsAwake()) {
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    // Allowed from WhenCreated on (before WhenEnabled has run), as long as the behaviour is enabled and
+    // active.
+    if (!IsActiveAndEnabled() || IsDestroyRequested() || !IsCreated()) {
         SS_LOG_WARN("routine not started: '{}' ({}) is inactive or disabled",
-                    GetGameObject() ? GetGameObject()->Name() : "", GetClass().name);
+                    GetSceneObject() ? GetSceneObject()->Name() : "", GetClass().name);
         return {};
     }
     return internal::RoutineScheduler::Instance().Start(this, std::move(routine));
 }
-void MonoBehaviour::StopCoroutine(RoutineHandle handle) {
+void Behaviour::StopRoutine(RoutineHandle handle) {
     if (handle.id) internal::RoutineScheduler::Instance().Stop(handle.id);
 }
-void MonoBehaviour::StopAllCoroutines() {
+void Behaviour::StopAllRoutines() {
     internal::RoutineScheduler::Instance().StopAllOf(this);
 }
 
@@ -199,7 +200,7 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view piece = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->_children)
-            if (c->GetGameObject()->Name() == piece) {
+            if (c->GetSceneObject()->Name() == piece) {
                 next = c;
                 break;
             }
@@ -214,9 +215,9 @@ int Transform::GetSiblingIndex() const {
         auto& v = _parent->_children;
         return static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
     }
-    if (Scene* s = GetGameObject()->GetScene()) {
+    if (Scene* s = GetSceneObject()->GetScene()) {
         auto& v = s->RootObjects();
-        return static_cast<int>(std::find(v.begin(), v.end(), GetGameObject()) - v.begin());
+        return static_cast<int>(std::find(v.begin(), v.end(), GetSceneObject()) - v.begin());
     }
     return 0;
 }
@@ -231,8 +232,8 @@ void Transform::SetSiblingIndex(int index) {
     };
     if (_parent)
         move(_parent->_children, this);
-    else if (Scene* s = GetGameObject()->GetScene())
-        move(s->_roots, GetGameObject());
+    else if (Scene* s = GetSceneObject()->GetScene())
+        move(s->_roots, GetSceneObject());
 }
 
 void Transform::DetachChildren() {
@@ -242,7 +243,7 @@ void Transform::DetachChildren() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
-    GameObject* go = GetGameObject();
+    SceneObject* go = GetSceneObject();
     if (parent && parent->IsChildOf(this)) {
         SS_LOG_ERROR("cannot parent '{}' under its own descendant", go->Name());
         return;
@@ -265,7 +266,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->_children.push_back(this);
         go->_scene = nullptr;
     } else if (!go->_isTemplate) {
-        Scene* s = oldScene ? oldScene : SceneManager::GetActiveScene();
+        Scene* s = oldScene ? oldScene : SceneLoader::GetActiveScene();
         s->AddRoot(go);
     }
     if (worldPositionStays) {
@@ -292,80 +293,81 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     MarkChanged();
 
     if (go->_constructing || go->_isTemplate) return;
-    bool nowActive = go->_activeSelf && (!parent || parent->GetGameObject()->_activeInHierarchy);
+    bool nowActive = go->_activeSelf && (!parent || parent->GetSceneObject()->_activeInHierarchy);
     if (nowActive && !wasActive)
         Lifecycle::Activate(go);
     else if (!nowActive && wasActive)
         Lifecycle::Deactivate(go);
 }
 
-// GameObject ----------------------------------------------------------------------------------
-GameObject::GameObject() {
+// SceneObject ----------------------------------------------------------------------------------
+SceneObject::SceneObject() {
     _transform = new Transform();
-    _transform->_gameObject = this;
+    _transform->_sceneObject = this;
     _components.push_back(_transform);
 }
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
-    auto* go = new GameObject();
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
+    auto* go = new SceneObject();
     go->SetName(std::move(name));
     go->_constructing = true;
     if (parent) {
         go->_transform->_parent = parent;
         parent->_children.push_back(go->_transform);
-        go->_isTemplate = parent->GetGameObject()->_isTemplate;
+        go->_isTemplate = parent->GetSceneObject()->_isTemplate;
     } else {
-        SceneManager::GetActiveScene()->AddRoot(go);
+        SceneLoader::GetActiveScene()->AddRoot(go);
     }
     go->_constructing = false;
-    if (!go->_isTemplate && (!parent || parent->GetGameObject()->_activeInHierarchy)) Lifecycle::Activate(go);
+    if (!go->_isTemplate && (!parent || parent->GetSceneObject()->_activeInHierarchy))
+        Lifecycle::Activate(go);
     return go;
 }
 
-GameObject* GameObject::Parent() const {
+SceneObject* SceneObject::Parent() const {
     Transform* p = _transform->Parent();
-    return p ? p->GetGameObject() : nullptr;
+    return p ? p->GetSceneObject() : nullptr;
 }
 
-Scene* GameObject::GetScene() const {
-    const GameObject* g = this;
+Scene* SceneObject::GetScene() const {
+    const SceneObject* g = this;
     while (g->Parent()) g = g->Parent();
     return g->_scene;
 }
 
-void GameObject::Attach(Component* c) {
+void SceneObject::Attach(Component* c) {
     if (c->GetClass().cppType && *c->GetClass().cppType != typeid(*c))
         SS_LOG_ERROR("component type {} on '{}' lacks SS_CLASS: it cannot be copied or saved",
                      typeid(*c).name(), Name());
-    c->_gameObject = this;
+    c->_sceneObject = this;
     _components.push_back(c);
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && mb->_hookMask == 0)
+    if (auto* mb = dynamic_cast<Behaviour*>(c); mb && mb->_hookMask == 0)
         mb->_hookMask = c->GetClass().hookMask;
     if (!_constructing && !_isTemplate && _activeInHierarchy) Lifecycle::EnableComponent(c);
 }
 
-Component* GameObject::AddComponentByName(std::string_view typeName) {
+Component* SceneObject::AddComponentByName(std::string_view typeName) {
     const ClassInfo* ci = FindClass(typeName);
     if (!ci || !ci->create || !ci->IsA(ClassOf<Component>())) {
         SS_LOG_ERROR("cannot add component '{}': not a registered component type", typeName);
         return nullptr;
     }
     auto* c = dynamic_cast<Component*>(ci->create());
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->_hookMask = ci->hookMask;
+    if (auto* mb = dynamic_cast<Behaviour*>(c)) mb->_hookMask = ci->hookMask;
     Attach(c);
     return c;
 }
 
-void GameObject::RemoveComponent(Component* c) {
+void SceneObject::RemoveComponent(Component* c) {
     _components.erase(std::remove(_components.begin(), _components.end(), c), _components.end());
-    c->_gameObject = nullptr;
+    c->_sceneObject = nullptr;
 }
 
-void GameObject::SetActive(bool active) {
+void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
     if (_constructing || _isTemplate) return;
-    GameObject* p = Parent();
+    SceneObject* p = Parent();
     bool now = active && (!p || p->_activeInHierarchy);
     if (now && !_activeInHierarchy)
         Lifecycle::Activate(this);
@@ -373,26 +375,26 @@ void GameObject::SetActive(bool active) {
         Lifecycle::Deactivate(this);
 }
 
-void GameObject::DestroyNow() {
+void SceneObject::DestroyNow() {
     ObjectId self = Id();
     _destroyRequested = true;
     _dying = true;
     if (_activeInHierarchy) Lifecycle::Deactivate(this);
     if (!Object::IsAlive(self)) return;
-    // Children first, so that a child's OnDestroy still finds its parent alive.
-    std::vector<Ref<GameObject>> kids;
-    for (Transform* c : _transform->Children()) kids.emplace_back(c->GetGameObject());
+    // Children first, so that a child's WhenDestroyed still finds its parent alive.
+    std::vector<Ref<SceneObject>> kids;
+    for (Transform* c : _transform->Children()) kids.emplace_back(c->GetSceneObject());
     for (auto& k : kids)
-        if (GameObject* g = k.Get()) {
+        if (SceneObject* g = k.Get()) {
             g->_destroyRequested = true;
             g->DestroyNow();
         }
-    if (!Object::IsAlive(self)) return;  // a child's OnDestroy destroyed this object
+    if (!Object::IsAlive(self)) return;  // a child's WhenDestroyed destroyed this object
     std::vector<Ref<Component>> comps(_components.begin(), _components.end());
     for (auto& r : comps)
-        if (Component* c = r.Get(); c && c->_awakeCalled && !c->_destroyCalled) {
+        if (Component* c = r.Get(); c && c->_createdCalled && !c->_destroyCalled) {
             c->_destroyCalled = true;
-            c->OnDestroy();
+            c->WhenDestroyed();
         }
     if (!Object::IsAlive(self)) return;
     if (Transform* p = _transform->_parent) {
@@ -402,12 +404,12 @@ void GameObject::DestroyNow() {
     } else if (_scene) {
         _scene->RemoveRoot(this);
     }
-    // Children attached during OnDestroy (spawned effects, for instance) go with this object;
+    // Children attached during WhenDestroyed (spawned effects, for instance) go with this object;
     // they never became active under it, so they run no hooks.
-    std::vector<Ref<GameObject>> late;
-    for (Transform* c : _transform->_children) late.emplace_back(c->GetGameObject());
+    std::vector<Ref<SceneObject>> late;
+    for (Transform* c : _transform->_children) late.emplace_back(c->GetSceneObject());
     for (auto& k : late)
-        if (GameObject* g = k.Get()) Object::DestroyImmediate(g);
+        if (SceneObject* g = k.Get()) Object::DestroyImmediate(g);
     if (!Object::IsAlive(self)) return;
     for (Transform* c : _transform->_children) c->_parent = nullptr;
     _transform->_children.clear();
@@ -418,22 +420,22 @@ void GameObject::DestroyNow() {
 }
 
 namespace {
-void CollectMatching(GameObject* go, std::string_view name, GameObject*& out) {
+void CollectMatching(SceneObject* go, std::string_view name, SceneObject*& out) {
     if (out || !go->ActiveInHierarchy()) return;
     if (go->Name() == name) {
         out = go;
         return;
     }
-    for (Transform* c : go->GetTransform()->Children()) CollectMatching(c->GetGameObject(), name, out);
+    for (Transform* c : go->GetTransform()->Children()) CollectMatching(c->GetSceneObject(), name, out);
 }
-void CollectTag(GameObject* go, std::string_view tag, std::vector<GameObject*>& out) {
+void CollectTag(SceneObject* go, std::string_view tag, std::vector<SceneObject*>& out) {
     if (!go->ActiveInHierarchy()) return;
     if (go->CompareTag(tag)) out.push_back(go);
-    for (Transform* c : go->GetTransform()->Children()) CollectTag(c->GetGameObject(), tag, out);
+    for (Transform* c : go->GetTransform()->Children()) CollectTag(c->GetSceneObject(), tag, out);
 }
 }  // namespace
 
-GameObject* GameObject::Find(std::string_view path) {
+SceneObject* SceneObject::Find(std::string_view path) {
     if (path.empty()) return nullptr;
     bool rooted = path.front() == '/';
     if (rooted) path.remove_prefix(1);
@@ -441,48 +443,48 @@ GameObject* GameObject::Find(std::string_view path) {
     if (rooted || slash != std::string_view::npos) {
         std::string_view rootName = path.substr(0, slash);
         std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        for (Scene* s : SceneManager::LoadedScenes())
-            for (GameObject* r : s->RootObjects()) {
+        for (Scene* s : SceneLoader::LoadedScenes())
+            for (SceneObject* r : s->RootObjects()) {
                 if (r->Name() != rootName) continue;
                 if (rest.empty()) return r;
-                if (Transform* t = r->GetTransform()->Find(rest)) return t->GetGameObject();
+                if (Transform* t = r->GetTransform()->Find(rest)) return t->GetSceneObject();
             }
         return nullptr;
     }
-    GameObject* found = nullptr;
-    for (Scene* s : SceneManager::LoadedScenes())
-        for (GameObject* r : s->RootObjects()) CollectMatching(r, path, found);
+    SceneObject* found = nullptr;
+    for (Scene* s : SceneLoader::LoadedScenes())
+        for (SceneObject* r : s->RootObjects()) CollectMatching(r, path, found);
     return found;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    std::vector<GameObject*> all;
-    FindGameObjectsWithTag(tag, all);
+SceneObject* SceneObject::FindWithTag(std::string_view tag) {
+    std::vector<SceneObject*> all;
+    FindSceneObjectsWithTag(tag, all);
     return all.empty() ? nullptr : all.front();
 }
 
-void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
-    for (Scene* s : SceneManager::LoadedScenes())
-        for (GameObject* r : s->RootObjects()) CollectTag(r, tag, out);
+void SceneObject::FindSceneObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) {
+    for (Scene* s : SceneLoader::LoadedScenes())
+        for (SceneObject* r : s->RootObjects()) CollectTag(r, tag, out);
 }
 
-GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+SceneObject* Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
     if (!original) {
         SS_LOG_ERROR("Instantiate: the object to copy is empty");
         return nullptr;
     }
-    GameObject* copy = Prefabs::Clone(original);
+    SceneObject* copy = Prefabs::Clone(original);
     if (copy) Prefabs::Place(copy, parent, worldPositionStays);
     return copy;
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
-                        Transform* parent) {
+SceneObject* Instantiate(const SceneObject* original, Vector3 position, Quaternion rotation,
+                         Transform* parent) {
     if (!original) {
         SS_LOG_ERROR("Instantiate: the object to copy is empty");
         return nullptr;
     }
-    GameObject* copy = Prefabs::Clone(original);
+    SceneObject* copy = Prefabs::Clone(original);
     if (!copy) return nullptr;
     // Parent first (keeping the original's local scale), then the world pose, then the hooks.
     if (parent) copy->GetTransform()->SetParent(parent, false);
@@ -494,14 +496,14 @@ GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion
 // Lifecycle -----------------------------------------------------------------------------------
 namespace {
 struct HookList {
-    std::vector<MonoBehaviour*> items;
+    std::vector<Behaviour*> items;
     bool holes = false;
     int running = 0;
 };
 HookList g_update, g_late, g_fixed;
-std::vector<Ref<MonoBehaviour>> g_startQueue;
+std::vector<Ref<Behaviour>> g_startQueue;
 
-void AddTo(HookList& l, MonoBehaviour* mb, int& slot) {
+void AddTo(HookList& l, Behaviour* mb, int& slot) {
     if (slot >= 0) return;
     slot = static_cast<int>(l.items.size());
     l.items.push_back(mb);
@@ -517,7 +519,7 @@ void Compact(HookList& l, SlotOf slotOf) {
     if (!l.holes || l.running) return;
     size_t w = 0;
     for (size_t r = 0; r < l.items.size(); ++r) {
-        MonoBehaviour* mb = l.items[r];
+        Behaviour* mb = l.items[r];
         if (!mb) continue;
         slotOf(mb) = static_cast<int>(w);
         l.items[w++] = mb;
@@ -531,14 +533,14 @@ void RunList(HookList& l, Call call) {
     // Behaviours added during the walk run from the next frame on.
     const size_t n = l.items.size();
     for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* mb = l.items[i];
+        Behaviour* mb = l.items[i];
         if (mb) call(mb);
     }
     l.running--;
 }
 }  // namespace
 
-void Lifecycle::Schedule(MonoBehaviour* mb) {
+void Lifecycle::Schedule(Behaviour* mb) {
     if (!mb->_startCalled) {
         if (!mb->_startQueued) {
             mb->_startQueued = true;
@@ -546,47 +548,47 @@ void Lifecycle::Schedule(MonoBehaviour* mb) {
         }
         return;
     }
-    if (mb->_hookMask & kHookUpdate) AddTo(g_update, mb, mb->_updateSlot);
-    if (mb->_hookMask & kHookLateUpdate) AddTo(g_late, mb, mb->_lateSlot);
-    if (mb->_hookMask & kHookFixedUpdate) AddTo(g_fixed, mb, mb->_fixedSlot);
+    if (mb->_hookMask & kHookEachFrame) AddTo(g_update, mb, mb->_updateSlot);
+    if (mb->_hookMask & kHookEachLateFrame) AddTo(g_late, mb, mb->_lateSlot);
+    if (mb->_hookMask & kHookEachPhysicsStep) AddTo(g_fixed, mb, mb->_fixedSlot);
 }
 
-void Lifecycle::Unschedule(MonoBehaviour* mb) {
+void Lifecycle::Unschedule(Behaviour* mb) {
     RemoveFrom(g_update, mb->_updateSlot);
     RemoveFrom(g_late, mb->_lateSlot);
     RemoveFrom(g_fixed, mb->_fixedSlot);
 }
 
 void Lifecycle::EnableComponent(Component* c) {
-    GameObject* go = c->GetGameObject();
+    SceneObject* go = c->GetSceneObject();
     if (!go || !go->_activeInHierarchy || go->_constructing || go->_isTemplate) return;
     ObjectId id = c->Id();
-    if (!c->_awakeCalled) {
-        c->_awakeCalled = true;
-        c->Awake();
+    if (!c->_createdCalled) {
+        c->_createdCalled = true;
+        c->WhenCreated();
         if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
     }
     if (c->IsEnabledSelf() && !c->_enableCalled && !c->IsDestroyRequested()) {
         c->_enableCalled = true;
-        c->OnEnable();
+        c->WhenEnabled();
         if (!Object::IsAlive(id)) return;
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && mb->_enableCalled) Schedule(mb);
+        if (auto* mb = dynamic_cast<Behaviour*>(c); mb && mb->_enableCalled) Schedule(mb);
     }
 }
 
 void Lifecycle::DisableComponent(Component* c) {
-    // Routines may already run between Awake and OnEnable; they stop with the behaviour too.
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && !c->_enableCalled) mb->StopAllCoroutines();
+    // Routines may already run between WhenCreated and WhenEnabled; they stop with the behaviour too.
+    if (auto* mb = dynamic_cast<Behaviour*>(c); mb && !c->_enableCalled) mb->StopAllRoutines();
     if (!c->_enableCalled) return;
     c->_enableCalled = false;
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+    if (auto* mb = dynamic_cast<Behaviour*>(c)) {
         Unschedule(mb);
-        mb->StopAllCoroutines();
+        mb->StopAllRoutines();
     }
-    c->OnDisable();
+    c->WhenDisabled();
 }
 
-void Lifecycle::Activate(GameObject* go) {
+void Lifecycle::Activate(SceneObject* go) {
     if (go->_activeInHierarchy || !go->_activeSelf || go->_dying) return;
     go->_activeInHierarchy = true;
     ObjectId id = go->Id();
@@ -596,61 +598,61 @@ void Lifecycle::Activate(GameObject* go) {
         if (Component* c = r.Get()) EnableComponent(c);
         if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
     }
-    std::vector<Ref<GameObject>> kids;
-    for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetGameObject());
+    std::vector<Ref<SceneObject>> kids;
+    for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetSceneObject());
     for (auto& k : kids) {
-        GameObject* g = k.Get();
+        SceneObject* g = k.Get();
         if (g && g->Parent() == go && g->_activeSelf) Activate(g);
         if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
     }
 }
 
-void Lifecycle::Deactivate(GameObject* go) {
+void Lifecycle::Deactivate(SceneObject* go) {
     if (!go->_activeInHierarchy) return;
     go->_activeInHierarchy = false;
     ObjectId id = go->Id();
-    // An OnDisable may destroy or re-activate this object, or move a child elsewhere (a child
+    // An WhenDisabled may destroy or re-activate this object, or move a child elsewhere (a child
     // detached to an active parent stays active).
     std::vector<Ref<Component>> comps(go->_components.begin(), go->_components.end());
     for (auto& r : comps) {
         if (Component* c = r.Get()) DisableComponent(c);
         if (!Object::IsAlive(id) || go->_activeInHierarchy) return;
     }
-    std::vector<Ref<GameObject>> kids;
-    for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetGameObject());
+    std::vector<Ref<SceneObject>> kids;
+    for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetSceneObject());
     for (auto& k : kids) {
-        if (GameObject* g = k.Get(); g && g->Parent() == go && g->_activeInHierarchy) Deactivate(g);
+        if (SceneObject* g = k.Get(); g && g->Parent() == go && g->_activeInHierarchy) Deactivate(g);
         if (!Object::IsAlive(id) || go->_activeInHierarchy) return;
     }
 }
 
 void Lifecycle::RunStartQueue() {
     if (g_startQueue.empty()) return;
-    std::vector<Ref<MonoBehaviour>> batch;
+    std::vector<Ref<Behaviour>> batch;
     batch.swap(g_startQueue);
     for (auto& r : batch) {
-        MonoBehaviour* mb = r.Get();
+        Behaviour* mb = r.Get();
         if (!mb) continue;
         mb->_startQueued = false;
         if (mb->_startCalled || !mb->_enableCalled) continue;
         mb->_startCalled = true;
         ObjectId id = mb->Id();
-        mb->Start();
+        mb->AtFirstFrame();
         if (Object::IsAlive(id) && mb->_enableCalled) Schedule(mb);
     }
 }
 
 void Lifecycle::RunUpdate() {
-    RunList(g_update, [](MonoBehaviour* mb) { mb->Update(); });
-    Compact(g_update, [](MonoBehaviour* mb) -> int& { return mb->_updateSlot; });
+    RunList(g_update, [](Behaviour* mb) { mb->EachFrame(); });
+    Compact(g_update, [](Behaviour* mb) -> int& { return mb->_updateSlot; });
 }
 void Lifecycle::RunLateUpdate() {
-    RunList(g_late, [](MonoBehaviour* mb) { mb->LateUpdate(); });
-    Compact(g_late, [](MonoBehaviour* mb) -> int& { return mb->_lateSlot; });
+    RunList(g_late, [](Behaviour* mb) { mb->EachLateFrame(); });
+    Compact(g_late, [](Behaviour* mb) -> int& { return mb->_lateSlot; });
 }
 void Lifecycle::RunFixedUpdate() {
-    RunList(g_fixed, [](MonoBehaviour* mb) { mb->FixedUpdate(); });
-    Compact(g_fixed, [](MonoBehaviour* mb) -> int& { return mb->_fixedSlot; });
+    RunList(g_fixed, [](Behaviour* mb) { mb->EachPhysicsStep(); });
+    Compact(g_fixed, [](Behaviour* mb) -> int& { return mb->_fixedSlot; });
 }
 void Lifecycle::Clear() {
     g_update = {};
@@ -660,7 +662,7 @@ void Lifecycle::Clear() {
 }
 size_t Lifecycle::UpdateCount() {
     size_t n = 0;
-    for (MonoBehaviour* mb : g_update.items)
+    for (Behaviour* mb : g_update.items)
         if (mb) ++n;
     return n;
 }

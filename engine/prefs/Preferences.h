@@ -1,4 +1,4 @@
-// PlayerPrefs: the process-wide current preference store, as game code uses it.
+// Preferences: the process-wide current preference store, as game code uses it.
 //
 // Index
 //   Open(dir)          opens dir/prefs.sqlite and makes it current (the app does this at start)
@@ -18,8 +18,8 @@
 
 namespace engine {
 
-class PlayerPrefs {
-public:
+class Preferences {
+  public:
     // On failure an error naming the file is logged, an in-memory store is used so the game
     // still runs, and false is returned.
     static bool Open(const std::string& dir);
@@ -28,14 +28,20 @@ public:
     static PreferenceStore& Store();
     static uint64_t Generation();
 
-    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
+        return Store().GetInt(key, defaultValue);
+    }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+        return Store().GetFloat(key, defaultValue);
+    }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
         return Store().GetString(key, defaultValue);
     }
     static bool SetInt(std::string_view key, int32_t value) { return Store().SetInt(key, value); }
     static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
-    static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+    static bool SetString(std::string_view key, std::string_view value) {
+        return Store().SetString(key, value);
+    }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
     static ValueKind KindOf(std::string_view key) { return Store().KindOf(key); }
     static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }

@@ -1,4 +1,4 @@
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Preferences.h"
 
 #include "engine/core/Log.h"
 
@@ -15,7 +15,7 @@ uint64_t& GenerationCounter() {
 }
 }  // namespace
 
-bool PlayerPrefs::Open(const std::string& dir) {
+bool Preferences::Open(const std::string& dir) {
     try {
         UseStore(PreferenceStore::Open(dir));
         SS_LOG_DEBUG("preferences in '{}'", Current()->Path());
@@ -27,17 +27,17 @@ bool PlayerPrefs::Open(const std::string& dir) {
     }
 }
 
-void PlayerPrefs::UseStore(std::unique_ptr<PreferenceStore> store) {
+void Preferences::UseStore(std::unique_ptr<PreferenceStore> store) {
     Current() = std::move(store);
     ++GenerationCounter();
 }
 
-void PlayerPrefs::Close() {
+void Preferences::Close() {
     Current().reset();
     ++GenerationCounter();
 }
 
-PreferenceStore& PlayerPrefs::Store() {
+PreferenceStore& Preferences::Store() {
     auto& s = Current();
     if (!s) {
         SS_LOG_DEBUG("no preference store was opened: keeping preferences in memory");
@@ -47,9 +47,11 @@ PreferenceStore& PlayerPrefs::Store() {
     return *s;
 }
 
-uint64_t PlayerPrefs::Generation() { return GenerationCounter(); }
+uint64_t Preferences::Generation() {
+    return GenerationCounter();
+}
 
-bool PlayerPrefs::DeleteAll() {
+bool Preferences::DeleteAll() {
     bool ok = Store().DeleteAll();
     ++GenerationCounter();
     return ok;

@@ -1,4 +1,4 @@
-// GameObject: a named node of a scene with a transform and components.
+// SceneObject: a named node of a scene with a transform and components.
 //
 // Index
 //   Create / Find            creating objects, finding them by name or path
@@ -19,19 +19,19 @@ namespace engine {
 
 class Scene;
 
-class GameObject : public Object {
+class SceneObject : public Object {
   public:
-    SS_CLASS(GameObject, Object)
+    SS_CLASS(SceneObject, Object)
     SS_FIELDS()
     SS_METHOD_LIST(b.template Method<&Self::SetActive>("SetActive");)
 
     // A new active object in the active scene (or under `parent`).
-    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    static SceneObject* Create(std::string name = "SceneObject", Transform* parent = nullptr);
     // "/Name" finds a root object of a loaded scene; "A/B" a path from a root; "Name" any active
     // object with that name.
-    static GameObject* Find(std::string_view pathOrName);
-    static GameObject* FindWithTag(std::string_view tag);
-    static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
+    static SceneObject* Find(std::string_view pathOrName);
+    static SceneObject* FindWithTag(std::string_view tag);
+    static void FindSceneObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out);
 
     Transform* GetTransform() const { return _transform; }
 
@@ -41,8 +41,8 @@ class GameObject : public Object {
         static_assert(std::is_same_v<typename T::Self, T>,
                       "declare SS_CLASS(Type, Base) in the component type");
         T* c = new T();
-        if constexpr (std::is_base_of_v<MonoBehaviour, T>)
-            static_cast<MonoBehaviour*>(c)->_hookMask = T::SsHookMask();
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            static_cast<Behaviour*>(c)->_hookMask = T::SsHookMask();
         Attach(c);
         return c;
     }
@@ -74,7 +74,7 @@ class GameObject : public Object {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (Transform* ch : _transform->Children())
-            if (T* t = ch->GetGameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = ch->GetSceneObject()->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
@@ -82,11 +82,11 @@ class GameObject : public Object {
         if (!includeInactive && !ActiveInHierarchy()) return;
         GetComponents(out);
         for (Transform* ch : _transform->Children())
-            ch->GetGameObject()->GetComponentsInChildren<T>(out, includeInactive);
+            ch->GetSceneObject()->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->Parent())
+        for (const SceneObject* g = this; g; g = g->Parent())
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -102,7 +102,7 @@ class GameObject : public Object {
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
 
-    GameObject* Parent() const;
+    SceneObject* Parent() const;
     Scene* GetScene() const;
     // Template objects (the contents of prefab assets) never run hooks and are in no scene.
     bool IsTemplate() const { return _isTemplate; }
@@ -113,13 +113,13 @@ class GameObject : public Object {
   private:
     friend class Transform;
     friend class Scene;
-    friend class SceneManager;
+    friend class SceneLoader;
     friend class Lifecycle;
     friend class Engine;
     friend class Prefabs;
     friend class Component;
     friend class Behaviour;
-    GameObject();
+    SceneObject();
     void Attach(Component* c);
     void RemoveComponent(Component* c);
 
@@ -137,21 +137,21 @@ class GameObject : public Object {
 
 // Copies a template or a live object with its children and components; references among them
 // point to the copies. The copy is placed in the active scene (or under `parent`) and activated.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
-                        bool worldPositionStays = false);
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
-                        Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr,
+                         bool worldPositionStays = false);
+SceneObject* Instantiate(const SceneObject* original, Vector3 position, Quaternion rotation,
+                         Transform* parent = nullptr);
 // Copy of the object that holds `component`; returns the matching component of the copy.
 template <class T>
 T* Instantiate(const T* component, Transform* parent = nullptr) {
     const Component* c = component;
-    const GameObject* src = c->GetGameObject();
+    const SceneObject* src = c->GetSceneObject();
     int index = 0;
     for (Component* k : src->Components()) {
         if (k == c) break;
         ++index;
     }
-    GameObject* copy = Instantiate(src, parent);
+    SceneObject* copy = Instantiate(src, parent);
     return copy ? dynamic_cast<T*>(copy->Components().at(static_cast<size_t>(index))) : nullptr;
 }
 template <class T>
@@ -162,49 +162,49 @@ T* Instantiate(const T* component, Vector3 position, Quaternion rotation, Transf
 }
 
 namespace internal {
-std::vector<GameObject*> LoadedRoots();  // roots of the active scene, then of the persistent one
+std::vector<SceneObject*> LoadedRoots();  // roots of the active scene, then of the persistent one
 }
 // Live components of type T on (active) objects of the loaded scenes, in scene and hierarchy order.
 template <class T>
-void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
-    for (GameObject* r : internal::LoadedRoots()) r->GetComponentsInChildren<T>(out, includeInactive);
+void FindAll(std::vector<T*>& out, bool includeInactive = false) {
+    for (SceneObject* r : internal::LoadedRoots()) r->GetComponentsInChildren<T>(out, includeInactive);
 }
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+T* FindFirst(bool includeInactive = false) {
     std::vector<T*> found;
-    FindObjectsOfType(found, includeInactive);
+    FindAll(found, includeInactive);
     return found.empty() ? nullptr : found.front();
 }
 
-// Component helpers that need GameObject ------------------------------------------------------
+// Component helpers that need SceneObject ------------------------------------------------------
 template <class T>
 T* Component::GetComponent() const {
-    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+    return _sceneObject ? _sceneObject->GetComponent<T>() : nullptr;
 }
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
-    return _gameObject ? _gameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
+    return _sceneObject ? _sceneObject->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 template <class T>
 T* Component::GetComponentInParent() const {
-    return _gameObject ? _gameObject->GetComponentInParent<T>() : nullptr;
+    return _sceneObject ? _sceneObject->GetComponentInParent<T>() : nullptr;
 }
 template <class T>
 void Component::GetComponents(std::vector<T*>& out) const {
-    if (_gameObject) _gameObject->GetComponents(out);
+    if (_sceneObject) _sceneObject->GetComponents(out);
 }
 template <class T>
 void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (_gameObject) _gameObject->GetComponentsInChildren(out, includeInactive);
+    if (_sceneObject) _sceneObject->GetComponentsInChildren(out, includeInactive);
 }
 
 template <class F>
-void MonoBehaviour::ForEachWithHook(GameObject* go, uint32_t bit, F&& f) {
+void Behaviour::ForEachWithHook(SceneObject* go, uint32_t bit, F&& f) {
     if (!go) return;
     // Copy: a hook may add or remove components.
     std::vector<Ref<Component>> comps(go->Components().begin(), go->Components().end());
     for (const Ref<Component>& r : comps) {
-        auto* mb = dynamic_cast<MonoBehaviour*>(r.Get());
+        auto* mb = dynamic_cast<Behaviour*>(r.Get());
         if (!mb || !(mb->_hookMask & bit) || !mb->IsLiveEnabled() || mb->IsDestroyRequested()) continue;
         f(mb);
     }

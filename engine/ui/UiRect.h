@@ -1,4 +1,4 @@
-// RectTransform: the rectangle of an interface element, placed in its parent's rectangle by anchors.
+// UiRect: the rectangle of an interface element, placed in its parent's rectangle by anchors.
 //
 // Index
 //   anchors           _anchorMin / _anchorMax: corners of the anchor box as fractions of the parent rect
@@ -17,7 +17,7 @@
 // the anchored position with it, so moves made by effects survive the next layout.
 #pragma once
 
-#include "engine/core/GameObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -26,9 +26,9 @@ struct RectLayout {
     Vector2 size;
 };
 
-class RectTransform : public Component {
+class UiRect : public Component {
   public:
-    SS_CLASS(RectTransform, Component)
+    SS_CLASS(UiRect, Component)
     SS_FIELDS(_anchorMin, _anchorMax, _anchoredPosition, _sizeDelta, _pivot)
 
     Vector2 AnchorMin() const { return _anchorMin; }
@@ -77,16 +77,14 @@ class RectTransform : public Component {
     // The point in own units (relative to the pivot) under a world-space point.
     Vector2 WorldToLocal(Vector2 p) const;
 
-    RectTransform* ParentRect() const;
+    UiRect* ParentRect() const;
     // Size of the parent's rectangle (the screen-sized canvas rect for a root element).
     Vector2 ParentSize() const;
     void UpdateLayout();
     // The same with the parent's rectangle already known (null: none).
-    void UpdateLayout(RectTransform* parent);
-    // The RectTransform of an object, or null.
-    static RectTransform* Of(const GameObject* go) {
-        return go ? go->GetComponent<RectTransform>() : nullptr;
-    }
+    void UpdateLayout(UiRect* parent);
+    // The UiRect of an object, or null.
+    static UiRect* Of(const SceneObject* go) { return go ? go->GetComponent<UiRect>() : nullptr; }
 
     static RectLayout ComputeLayout(Vector2 parentSize, Vector2 parentPivot, Vector2 anchorMin,
                                     Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,

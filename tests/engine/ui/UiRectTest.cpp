@@ -65,8 +65,8 @@ TEST(AnchorMaths, LayoutOfAnchorsPivotsAndSizes) {
          {50, 50}},
     };
     for (const Case& c : cases) {
-        RectLayout l = RectTransform::ComputeLayout(c.parentSize, c.parentPivot, c.anchorMin, c.anchorMax,
-                                                    c.pivot, c.anchored, c.sizeDelta);
+        RectLayout l = UiRect::ComputeLayout(c.parentSize, c.parentPivot, c.anchorMin, c.anchorMax, c.pivot,
+                                             c.anchored, c.sizeDelta);
         EXPECT_NEAR(l.localPosition.x, c.expectPosition.x, 1e-3f) << c.what;
         EXPECT_NEAR(l.localPosition.y, c.expectPosition.y, 1e-3f) << c.what;
         EXPECT_NEAR(l.size.x, c.expectSize.x, 1e-3f) << c.what;
@@ -91,11 +91,11 @@ TEST(AnchorMaths, SafeAreaAsAnchors) {
 
 TEST(AnchorMaths, ScalerMatchesWidthHeightOrBetween) {
     Vector2 ref{1080, 1920};
-    EXPECT_FLOAT_EQ(CanvasScaler::ScaleFor(ref, {540, 960}, 0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(CanvasScaler::ScaleFor(ref, {1080, 960}, 0.0f), 1.0f);        // match width
-    EXPECT_FLOAT_EQ(CanvasScaler::ScaleFor(ref, {1080, 960}, 1.0f), 0.5f);        // match height
-    EXPECT_NEAR(CanvasScaler::ScaleFor(ref, {1080, 960}, 0.5f), 0.7071f, 1e-3f);  // logarithmic blend
-    EXPECT_FLOAT_EQ(CanvasScaler::ScaleFor(ref, {0, 0}, 0.5f), 1.0f);             // no window yet: no scaling
+    EXPECT_FLOAT_EQ(CanvasScaling::ScaleFor(ref, {540, 960}, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(CanvasScaling::ScaleFor(ref, {1080, 960}, 0.0f), 1.0f);        // match width
+    EXPECT_FLOAT_EQ(CanvasScaling::ScaleFor(ref, {1080, 960}, 1.0f), 0.5f);        // match height
+    EXPECT_NEAR(CanvasScaling::ScaleFor(ref, {1080, 960}, 0.5f), 0.7071f, 1e-3f);  // logarithmic blend
+    EXPECT_FLOAT_EQ(CanvasScaling::ScaleFor(ref, {0, 0}, 0.5f), 1.0f);  // no window yet: no scaling
 }
 
 class CanvasLayoutTest : public uitest::UiFixture {};
@@ -103,15 +103,15 @@ class CanvasLayoutTest : public uitest::UiFixture {};
 TEST_F(CanvasLayoutTest, WorldPositionIsThePixelPositionOnAScaledScreenCanvas) {
     Screen::SetSize(540, 960);
     Canvas* canvas = MakeCanvas();
-    RectTransform* panel = MakeRect(canvas, "Panel", {0, 0});
+    UiRect* panel = MakeRect(canvas, "Panel", {0, 0});
     panel->Stretch(0, 100, 0, 100);  // insets in canvas units
-    RectTransform* corner = MakeRect(panel, "Corner", {200, 100});
+    UiRect* corner = MakeRect(panel, "Corner", {200, 100});
     corner->SetAnchors({1, 1}, {1, 1});
     corner->SetPivot({1, 1});
     UiSystem::Instance().LayoutAll();
 
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
-    EXPECT_EQ(canvas->GetComponent<RectTransform>()->Size(), Vector2(1080, 1920));
+    EXPECT_EQ(canvas->GetComponent<UiRect>()->Size(), Vector2(1080, 1920));
     Rect r = corner->WorldRect();
     EXPECT_NEAR(r.x + r.width, 540.0f, 1e-3f);
     EXPECT_NEAR(r.y + r.height, 960.0f - 50.0f, 1e-3f);  // the 100-unit inset is 50 pixels
@@ -130,7 +130,7 @@ TEST_F(CanvasLayoutTest, WorldPositionIsThePixelPositionOnAScaledScreenCanvas) {
 
 TEST_F(CanvasLayoutTest, AMovedTransformMovesTheAnchoredPositionAndOffsetsKeepTheOtherCorner) {
     Canvas* canvas = MakeCanvas();
-    RectTransform* box = MakeRect(canvas, "Box", {100, 100}, {10, 20});
+    UiRect* box = MakeRect(canvas, "Box", {100, 100}, {10, 20});
     UiSystem::Instance().LayoutAll();
     // A script (or a tween) moves the transform: the layout keeps the move.
     Vector3 lp = box->GetTransform()->LocalPosition();
@@ -150,15 +150,15 @@ TEST_F(CanvasLayoutTest, AMovedTransformMovesTheAnchoredPositionAndOffsetsKeepTh
 }
 
 TEST_F(CanvasLayoutTest, AWorldSpaceCanvasDrawsInTheSceneAndTakesNoPointer) {
-    GameObject* go = GameObject::Create("Label");
-    auto* rt = go->AddComponent<RectTransform>();
+    SceneObject* go = SceneObject::Create("Label");
+    auto* rt = go->AddComponent<UiRect>();
     rt->SetSizeDelta({200, 50});
     auto* canvas = go->AddComponent<Canvas>();
     canvas->SetRenderMode(Canvas::RenderMode::WorldSpace);
     go->GetTransform()->SetPosition({0, 2, 5});
     go->GetTransform()->SetLocalScale(Vector3(0.01f));  // 100 canvas units per metre
-    RectTransform* bar = MakeRect(canvas, "Bar", {180, 20});
-    bar->GetGameObject()->AddComponent<Image>();
+    UiRect* bar = MakeRect(canvas, "Bar", {180, 20});
+    bar->GetSceneObject()->AddComponent<Image>();
     UiBatch::Current().Clear();
     UiSystem::Instance().LayoutAll();
     UiSystem::Instance().Draw();
@@ -177,7 +177,7 @@ TEST_F(CanvasLayoutTest, AWorldSpaceCanvasDrawsInTheSceneAndTakesNoPointer) {
 TEST_F(CanvasLayoutTest, WithoutARendererLastFramesTrianglesAreDropped) {
     Canvas* canvas = MakeCanvas();
     for (int i = 0; i < 20; ++i)
-        MakeRect(canvas, "Box", {10, 10}, {i * 20.0f, 0})->GetGameObject()->AddComponent<Image>();
+        MakeRect(canvas, "Box", {10, 10}, {i * 20.0f, 0})->GetSceneObject()->AddComponent<Image>();
     Frames(1);
     size_t oneFrame = UiBatch::Current().Vertices().size();
     ASSERT_EQ(oneFrame, 20u * 6u);
@@ -189,8 +189,8 @@ TEST_F(CanvasLayoutTest, WithoutARendererLastFramesTrianglesAreDropped) {
 TEST_F(CanvasLayoutTest, TheCrosshairReportsItsCentreInWindowPixels) {
     Screen::SetSize(540, 960);
     Canvas* canvas = MakeCanvas();
-    RectTransform* rt = MakeRect(canvas, "Crosshair", {120, 120}, {0, 192});  // a little above the centre
-    auto* cross = rt->GetGameObject()->AddComponent<Crosshair>();
+    UiRect* rt = MakeRect(canvas, "Crosshair", {120, 120}, {0, 192});  // a little above the centre
+    auto* cross = rt->GetSceneObject()->AddComponent<Crosshair>();
     UiSystem::Instance().LayoutAll();
     Vector2 p = cross->ScreenPoint();
     EXPECT_NEAR(p.x, 270.0f, 1e-3f);

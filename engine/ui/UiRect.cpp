@@ -1,12 +1,12 @@
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 
 #include <algorithm>
 
 namespace engine {
 
-RectLayout RectTransform::ComputeLayout(Vector2 parentSize, Vector2 parentPivot, Vector2 anchorMin,
-                                        Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
-                                        Vector2 sizeDelta) {
+RectLayout UiRect::ComputeLayout(Vector2 parentSize, Vector2 parentPivot, Vector2 anchorMin,
+                                 Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
+                                 Vector2 sizeDelta) {
     Vector2 parentMin = -parentPivot * parentSize;
     Vector2 aMin = parentMin + anchorMin * parentSize;
     Vector2 aMax = parentMin + anchorMax * parentSize;
@@ -16,23 +16,23 @@ RectLayout RectTransform::ComputeLayout(Vector2 parentSize, Vector2 parentPivot,
     return out;
 }
 
-RectTransform* RectTransform::ParentRect() const {
+UiRect* UiRect::ParentRect() const {
     Transform* t = GetTransform();
     Transform* p = t ? t->Parent() : nullptr;
-    return p ? p->GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? p->GetSceneObject()->GetComponent<UiRect>() : nullptr;
 }
 
-Vector2 RectTransform::ParentSize() const {
-    if (RectTransform* p = ParentRect()) return p->Size();
+Vector2 UiRect::ParentSize() const {
+    if (UiRect* p = ParentRect()) return p->Size();
     return {0, 0};
 }
 
-Vector2 RectTransform::AnchorReference(Vector2 parentSize, Vector2 parentPivot) const {
+Vector2 UiRect::AnchorReference(Vector2 parentSize, Vector2 parentPivot) const {
     RectLayout l = ComputeLayout(parentSize, parentPivot, _anchorMin, _anchorMax, _pivot, {0, 0}, _sizeDelta);
     return l.localPosition;
 }
 
-Vector2 RectTransform::AnchoredPosition() const {
+Vector2 UiRect::AnchoredPosition() const {
     // A script may have moved the transform since the last layout: report where it really is.
     Transform* t = GetTransform();
     if (_hasWritten && t && !_drivenByCanvas) {
@@ -43,21 +43,21 @@ Vector2 RectTransform::AnchoredPosition() const {
 }
 
 // Forget a move made by a script once a new anchored position was set on top of it.
-void RectTransform::SyncWritten() {
+void UiRect::SyncWritten() {
     if (Transform* t = GetTransform(); t && _hasWritten) _written = Vector2(t->LocalPosition());
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 v) {
+void UiRect::SetAnchoredPosition(Vector2 v) {
     _anchoredPosition = v;
     SyncWritten();
     MarkDirty();
 }
 
-void RectTransform::UpdateLayout() {
+void UiRect::UpdateLayout() {
     UpdateLayout(ParentRect());
 }
 
-void RectTransform::UpdateLayout(RectTransform* parent) {
+void UiRect::UpdateLayout(UiRect* parent) {
     Transform* t = GetTransform();
     if (!t || _drivenByCanvas) return;
     if (!parent) {
@@ -81,10 +81,10 @@ void RectTransform::UpdateLayout(RectTransform* parent) {
     _dirty = false;
 }
 
-Vector2 RectTransform::Size() const {
+Vector2 UiRect::Size() const {
     if (_dirty && !_drivenByCanvas) {
         // Keep reads right after a change correct without waiting for the frame's layout.
-        RectTransform* parent = ParentRect();
+        UiRect* parent = ParentRect();
         Vector2 ps = parent ? parent->Size() : Vector2(0, 0);
         Vector2 pp = parent ? parent->Pivot() : Vector2(0.5f, 0.5f);
         return ComputeLayout(ps, pp, _anchorMin, _anchorMax, _pivot, _anchoredPosition, _sizeDelta).size;
@@ -92,20 +92,20 @@ Vector2 RectTransform::Size() const {
     return _size;
 }
 
-Rect RectTransform::LocalRect() const {
+Rect UiRect::LocalRect() const {
     Vector2 s = Size();
     return {-_pivot.x * s.x, -_pivot.y * s.y, s.x, s.y};
 }
 
 // Offsets are measured from the anchor box's corners, so they do not depend on the parent's size.
-Vector2 RectTransform::OffsetMin() const {
+Vector2 UiRect::OffsetMin() const {
     return AnchoredPosition() - _sizeDelta * _pivot;
 }
-Vector2 RectTransform::OffsetMax() const {
+Vector2 UiRect::OffsetMax() const {
     return AnchoredPosition() + _sizeDelta * (Vector2(1) - _pivot);
 }
 
-void RectTransform::SetOffsetMin(Vector2 v) {
+void UiRect::SetOffsetMin(Vector2 v) {
     Vector2 ap = AnchoredPosition();
     Vector2 offset = v - (ap - _sizeDelta * _pivot);
     _sizeDelta -= offset;
@@ -114,7 +114,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
     MarkDirty();
 }
 
-void RectTransform::SetOffsetMax(Vector2 v) {
+void UiRect::SetOffsetMax(Vector2 v) {
     Vector2 ap = AnchoredPosition();
     Vector2 offset = v - (ap + _sizeDelta * (Vector2(1) - _pivot));
     _sizeDelta += offset;
@@ -123,7 +123,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     MarkDirty();
 }
 
-void RectTransform::Stretch(float left, float bottom, float right, float top) {
+void UiRect::Stretch(float left, float bottom, float right, float top) {
     _anchorMin = {0, 0};
     _anchorMax = {1, 1};
     // With full anchors: size = parent + sizeDelta; min corner = ap - pivot*size + pivot*parent.
@@ -133,14 +133,14 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     MarkDirty();
 }
 
-void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+void UiRect::GetWorldCorners(Vector3 out[4]) const {
     Rect r = LocalRect();
     const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
     Vector2 c[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) out[i] = Vector3(m * Vector4(c[i], 0, 1));
 }
 
-Rect RectTransform::WorldRect() const {
+Rect UiRect::WorldRect() const {
     Vector3 c[4];
     GetWorldCorners(c);
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -153,12 +153,12 @@ Rect RectTransform::WorldRect() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Vector2 RectTransform::WorldToLocal(Vector2 p) const {
+Vector2 UiRect::WorldToLocal(Vector2 p) const {
     Matrix4x4 inv = glm::inverse(GetTransform()->LocalToWorldMatrix());
     return Vector2(inv * Vector4(p, 0, 1));
 }
 
-bool RectTransform::ContainsWorldPoint(Vector2 p) const {
+bool UiRect::ContainsWorldPoint(Vector2 p) const {
     Vector2 l = WorldToLocal(p);
     Rect r = LocalRect();
     return l.x >= r.x && l.x <= r.x + r.width && l.y >= r.y && l.y <= r.y + r.height;
