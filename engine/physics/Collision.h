@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// Why a contact or an overlap ended: the two separated, or the other collider (or its object)
+// was switched off or destroyed while they touched. Read with Physics::EndCause() inside an
+// OverlapEnds / ContactEnds hook; things that react to "leaving" check for Left.
+enum class ContactEnd { Left, Disabled, Destroyed };
+
 class Collider;
 class Rigidbody;
 class SceneObject;

@@ -350,6 +350,10 @@ void Physics::Simulate(float dt) {
 void Physics::SyncTransforms() {
     World().SyncPoses();
 }
+ContactEnd Physics::EndCause() {
+    return internal::PhysicsWorld::CurrentEndCause();
+}
+
 bool Physics::QueriesHitTriggers() {
     return World().queriesHitTriggers;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/Collision.h"
 
 namespace engine {
 
@@ -59,6 +60,8 @@ class Physics {
     static void Simulate(float dt);
     // Pushes transform changes made by game code to the world now (steps and queries do it too).
     static void SyncTransforms();
+    // The cause of the end hook being delivered now (Left outside such a hook).
+    static ContactEnd EndCause();
     static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool on);
 

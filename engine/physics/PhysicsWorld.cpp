@@ -923,6 +923,8 @@ void PhysicsWorld::DeliverEvents() {
     _delivering = false;
 }
 
+ContactEnd PhysicsWorld::s_endCause = ContactEnd::Left;
+
 void PhysicsWorld::EndPairsOf(Collider* c) {
     // Pairs of a collider that leaves the world end now; the other side hears the exit, the
     // leaving side (disabled or destroyed) hears nothing. At shutdown nobody hears anything.
@@ -940,6 +942,15 @@ void PhysicsWorld::EndPairsOf(Collider* c) {
             ++it;
         }
     }
+    const ContactEnd cause =
+        c->IsDestroyRequested() || !c->GetSceneObject() || c->GetSceneObject()->IsDestroyRequested()
+            ? ContactEnd::Destroyed
+            : ContactEnd::Disabled;
+    struct CauseScope {
+        ContactEnd saved;
+        explicit CauseScope(ContactEnd c) : saved(s_endCause) { s_endCause = c; }
+        ~CauseScope() { s_endCause = saved; }
+    } scope(cause);
     for (Pair& p : ended) {
         Collider* other = p.a.Get() == c ? p.b.Get() : p.a.Get();
         if (!other || !other->_registered) continue;

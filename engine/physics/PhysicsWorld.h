@@ -109,6 +109,9 @@ class PhysicsWorld {
     PhysicsWorld();
     ~PhysicsWorld();
 
+    // Cause of the end hook being delivered now (see Physics::EndCause).
+    static ContactEnd CurrentEndCause() { return s_endCause; }
+
   private:
     void AttachCollider(Collider* c);
     void DetachCollider(Collider* c);
@@ -123,6 +126,7 @@ class PhysicsWorld {
     void GatherContacts();
     void DeliverEvents();
     void EndPairsOf(Collider* c);
+    static ContactEnd s_endCause;
     void SortBodies();
     static uint32_t ListenMask(Collider* c);
 

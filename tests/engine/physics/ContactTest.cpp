@@ -31,7 +31,15 @@ class ContactProbe : public Behaviour {
     void ContactStays(const Collision&) override { ++stays; }
     void ContactEnds(const Collision& c) override { Note("CollisionExit", c.collider); }
     void OverlapBegins(Collider* other) override { Note("TriggerEnter", other); }
-    void OverlapEnds(Collider* other) override { Note("TriggerExit", other); }
+    // An end caused by switching off or destroying the other side is marked, so it cannot be
+    // taken for leaving.
+    void OverlapEnds(Collider* other) override {
+        const ContactEnd cause = Physics::EndCause();
+        Note(cause == ContactEnd::Left       ? "TriggerExit"
+             : cause == ContactEnd::Disabled ? "TriggerExit(disabled)"
+                                             : "TriggerExit(destroyed)",
+             other);
+    }
 
   private:
     void Note(const char* what, Collider* other) {
@@ -122,13 +130,16 @@ TEST_F(ContactTest, PairsEndCleanlyWhenAnObjectIsDisabledOrDestroyed) {
     EXPECT_EQ(Count("Zone:TriggerEnter:A"), 1);
     EXPECT_EQ(Count("Zone:TriggerEnter:B"), 1);
 
-    a->GetSceneObject()->SetActive(false);  // the zone hears it leave; A itself hears nothing
-    EXPECT_EQ(Count("Zone:TriggerExit:A"), 1);
+    // The zone hears the end with its cause; A itself hears nothing.
+    a->GetSceneObject()->SetActive(false);
+    EXPECT_EQ(Count("Zone:TriggerExit(disabled):A"), 1);
     EXPECT_EQ(Count("A:TriggerExit:Zone"), 0);
     Object::DestroyImmediate(b->GetSceneObject());
-    EXPECT_EQ(Count("Zone:TriggerExit:B"), 1);
+    EXPECT_EQ(Count("Zone:TriggerExit(destroyed):B"), 1);
     Steps(3);
-    EXPECT_EQ(Count("Zone:TriggerExit:A"), 1);  // no second exit later
+    EXPECT_EQ(Count("Zone:TriggerExit(disabled):A"), 1);  // no second exit later
+    EXPECT_EQ(Count("Zone:TriggerExit:A"), 0);
+    EXPECT_EQ(Physics::EndCause(), ContactEnd::Left);
     a->GetSceneObject()->SetActive(true);
     Steps(1);
     EXPECT_EQ(Count("Zone:TriggerEnter:A"), 2);
