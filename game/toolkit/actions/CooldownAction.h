@@ -17,12 +17,16 @@ class CooldownAction : public ActionBase {
     void SetAction(ActionBase* a) { _action.Reset(a); }
     void Fire() override;
     void ClearCooldown();
+    void WhenEnabled() override;
     void WhenDisabled() override;
 
   private:
+    // Starts the routine that clears the cooldown when its time is up (when it can run).
+    void ArmClear();
     engine::Routine EndCooldown(float delay);
     engine::Ref<ActionBase> _action;
     engine::RoutineHandle _pending;  // the running cooldown
+    double _cooldownEnd = 0;         // scaled game time at which the cooldown ends
 };
 
 }  // namespace game

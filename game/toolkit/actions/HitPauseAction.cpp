@@ -5,6 +5,8 @@
 namespace game {
 
 void HitPauseAction::Fire() {
+    // The pause is counted down each frame; switched off, nothing would ever end it.
+    if (!IsActiveAndEnabled()) return;
     engine::Time::SetTimeScale(0.0f);
     _counter = _framesToPause;
 }
@@ -13,6 +15,13 @@ void HitPauseAction::EachFrame() {
     if (_counter <= 0) return;
     --_counter;
     if (_counter == 0) engine::Time::SetTimeScale(1.0f);
+}
+
+// Disabled or destroyed mid-pause (destruction disables first), time comes back at once.
+void HitPauseAction::WhenDisabled() {
+    if (_counter <= 0) return;
+    _counter = 0;
+    engine::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace game

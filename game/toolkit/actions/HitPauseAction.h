@@ -1,4 +1,5 @@
-// HitPauseAction: freezes the game for a few frames (time scale 0), then gives time back (scale 1).
+// HitPauseAction: freezes the game for a few frames (time scale 0), then gives time back (scale 1),
+// also when it is switched off or destroyed mid-pause.
 #pragma once
 
 #include "game/toolkit/actions/ActionBase.h"
@@ -14,6 +15,7 @@ class HitPauseAction : public ActionBase {
     int Counter() const { return _counter; }
     void Fire() override;
     void EachFrame() override;
+    void WhenDisabled() override;
 
   private:
     int _framesToPause = 5;

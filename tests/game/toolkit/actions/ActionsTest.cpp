@@ -105,6 +105,71 @@ TEST_F(ActionsTest, CooldownFiredEveryFrameFiresOncePerSecond) {
     EXPECT_EQ(fired, 5);
 }
 
+TEST_F(ActionsTest, CooldownFiredWhileDisabledStillEnds) {
+    // Disabled, or on an inactive object: no routine can clear the cooldown, yet it must end.
+    for (bool inactiveObject : {false, true}) {
+        int fired = 0;
+        auto* c = Make<CooldownAction>();
+        c->Delay = 0.5f;
+        c->SetAction(Counter(fired));
+        if (inactiveObject)
+            c->GetSceneObject()->SetActive(false);
+        else
+            c->SetEnabled(false);
+        c->Fire();
+        c->Fire();
+        EXPECT_EQ(fired, 1) << inactiveObject;
+        EXPECT_TRUE(c->IsInCooldown) << inactiveObject;
+        Frames(45);  // 0.75 s
+        c->Fire();
+        EXPECT_EQ(fired, 2) << "the cooldown lapsed " << inactiveObject;
+        // Switched back on mid-cooldown, it clears itself when the time is up.
+        if (inactiveObject)
+            c->GetSceneObject()->SetActive(true);
+        else
+            c->SetEnabled(true);
+        EXPECT_TRUE(c->IsInCooldown) << inactiveObject;
+        Frames(15);
+        EXPECT_TRUE(c->IsInCooldown) << inactiveObject;
+        Frames(20);
+        EXPECT_FALSE(c->IsInCooldown) << inactiveObject;
+        c->Fire();
+        EXPECT_EQ(fired, 3) << inactiveObject;
+        // Switched off mid-cooldown, it is ready again.
+        c->SetEnabled(false);
+        EXPECT_FALSE(c->IsInCooldown) << inactiveObject;
+    }
+}
+
+TEST_F(ActionsTest, HitPauseGivesTimeBackWhenItGoesMidPause) {
+    enum class Ends { Destroyed, Disabled, ObjectDeactivated };
+    for (Ends how : {Ends::Destroyed, Ends::Disabled, Ends::ObjectDeactivated}) {
+        auto* h = Make<HitPauseAction>();
+        Frames(1);
+        h->Fire();
+        Frames(2);
+        ASSERT_EQ(Time::TimeScale(), 0.0f);
+        switch (how) {
+            case Ends::Destroyed:
+                Object::Destroy(h->GetSceneObject());
+                break;
+            case Ends::Disabled:
+                h->SetEnabled(false);
+                break;
+            case Ends::ObjectDeactivated:
+                h->GetSceneObject()->SetActive(false);
+                break;
+        }
+        Frames(1);
+        EXPECT_EQ(Time::TimeScale(), 1.0f) << static_cast<int>(how);
+    }
+    // A pause that could never be counted down is not started.
+    auto* idle = Make<HitPauseAction>();
+    idle->SetEnabled(false);
+    idle->Fire();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
 TEST_F(ActionsTest, DelayedFiringsWaitAndDieWithTheComponent) {
     int fired = 0;
     auto* d = Make<DelayedAction>();
