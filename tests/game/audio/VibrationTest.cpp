@@ -1,3 +1,6 @@
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "engine/core/Log.h"
 #include "game/audio/Vibration.h"
 #include "tests/game/audio/SoundTestSupport.h"
 
@@ -17,6 +20,30 @@ class CountingVibration : public engine::Reflectable, public IVibrationBackend {
     }
 };
 
+// The log lines written while it lives, debug ones included.
+class LogCapture {
+  public:
+    LogCapture()
+        : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), _level(engine::Log::Get().level()) {
+        engine::Log::Get().sinks().push_back(_sink);
+        engine::Log::Get().set_level(spdlog::level::debug);
+    }
+    ~LogCapture() {
+        auto& sinks = engine::Log::Get().sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), _sink), sinks.end());
+        engine::Log::Get().set_level(_level);
+    }
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const std::string& line : _sink->last_formatted()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+  private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
+    spdlog::level::level_enum _level;
+};
+
 class VibrationTest : public soundtest::SoundFixture {};
 
 TEST_F(VibrationTest, PeekGoesToTheConfiguredBackend) {
@@ -32,16 +59,22 @@ TEST_F(VibrationTest, PeekGoesToTheConfiguredBackend) {
     Vibration::VibratePeek();
     EXPECT_EQ(CountingVibration::Count(), 2);
 
+    LogCapture log;
     config->Vibration.Reset();
-    Vibration::VibratePeek();  // no backend: logged, nothing happens
+    Vibration::VibratePeek();  // no backend: an error names the asset, nothing else happens
     EXPECT_EQ(CountingVibration::Count(), 2);
+    EXPECT_EQ(log.Count("VibrationConfig has no vibration backend"), 1);
 }
 
-TEST_F(VibrationTest, DesktopBackendWithoutARumbleDeviceOnlyLogs) {
+TEST_F(VibrationTest, DesktopBackendWithoutARumbleDeviceLogsEachPeekInstead) {
+    LogCapture log;
     DesktopVibration desktop;
     desktop.VibratePeek();
     desktop.VibratePeek();
-    SUCCEED() << (desktop.HasDevice() ? "rumbled" : "no rumble device: logged");
+    if (desktop.HasDevice()) GTEST_SKIP() << "this machine has a rumble device";
+    // Each peek is still accounted for, with the backend's default strength and length.
+    EXPECT_EQ(log.Count("vibration: peek (40 ms at 0.5)"), 2);
+    EXPECT_EQ(log.Count("vibration: rumble on"), 0);
 }
 
 }  // namespace
