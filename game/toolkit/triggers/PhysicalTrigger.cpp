@@ -28,6 +28,14 @@ void ColliderTrigger::Disable() {
     if (engine::Collider* c = Volume()) c->SetEnabled(false);
 }
 
+void ColliderTriggerExitTrigger::OverlapEnds(engine::Collider* other) {
+    if (engine::Physics::EndCause() == engine::ContactEnd::Left) Process(other);
+}
+
+void CollisionExitTrigger::ContactEnds(const engine::Collision& c) {
+    if (engine::Physics::EndCause() == engine::ContactEnd::Left) Process(c.collider);
+}
+
 void BoxTrigger::EachPhysicsStep() {
     constexpr int kMax = 64;
     engine::Collider* found[kMax];

@@ -62,7 +62,8 @@ class ColliderTriggerExitTrigger : public ColliderTrigger {
   public:
     SS_CLASS(ColliderTriggerExitTrigger, ColliderTrigger)
     SS_FIELDS()
-    void OverlapEnds(engine::Collider* other) override { Process(other); }
+    // Only a collider that moved out has left; one switched off or destroyed inside has not.
+    void OverlapEnds(engine::Collider* other) override;
 };
 
 class ColliderTriggerStayTrigger : public ColliderTrigger {
@@ -91,7 +92,8 @@ class CollisionExitTrigger : public CollisionTrigger {
   public:
     SS_CLASS(CollisionExitTrigger, CollisionTrigger)
     SS_FIELDS()
-    void ContactEnds(const engine::Collision& c) override { Process(c.collider); }
+    // Only a separation ends the collision; the other side switched off or destroyed does not.
+    void ContactEnds(const engine::Collision& c) override;
 };
 
 class CollisionStayTrigger : public CollisionTrigger {
