@@ -1,17 +1,29 @@
 // The actions and triggers of the gameplay toolkit.
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include "ToolkitTestSupport.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputInjector.h"
 #include "game/toolkit/actions/CallbackAction.h"
 #include "game/toolkit/actions/CooldownAction.h"
+#include "game/toolkit/actions/DebugAction.h"
 #include "game/toolkit/actions/DelayedAction.h"
+#include "game/toolkit/actions/DestroySceneObjectAction.h"
+#include "game/toolkit/actions/DestroySceneObjectsAction.h"
 #include "game/toolkit/actions/HitPauseAction.h"
 #include "game/toolkit/actions/OnceAction.h"
+#include "game/toolkit/actions/QueueAnimationAction.h"
 #include "game/toolkit/actions/RandomChanceAction.h"
 #include "game/toolkit/actions/RandomPositionAction.h"
 #include "game/toolkit/actions/RandomSampleAction.h"
+#include "game/toolkit/actions/SendEditorEventAction.h"
 #include "game/toolkit/actions/SeriesAction.h"
 #include "game/toolkit/actions/SetActiveAction.h"
+#include "game/toolkit/actions/ShiftSplitterAction.h"
 #include "game/toolkit/actions/SpawnTemplateAction.h"
 #include "game/toolkit/actions/ToggleAction.h"
+#include "game/toolkit/triggers/ButtonMonoTrigger.h"
 #include "game/toolkit/triggers/MonoTrigger.h"
 #include "game/toolkit/triggers/PhysicalTrigger.h"
 #include "game/toolkit/triggers/TriggerGroup.h"
@@ -281,3 +293,165 @@ TEST_F(ActionsTest, PhysicalTriggersCheckEveryCondition) {
     trig->Disable();
     EXPECT_FALSE(trig->Enabled());
 }
+
+namespace {
+
+// Frames in which each mode fires when the button goes down, is held for a frame and goes up.
+TEST_F(ActionsTest, ButtonTriggersFireOnTheirOwnEdgeOfTheNamedButton) {
+    Input::SetButton("Jump", {KeyCode::Space});
+    struct Case {
+        const char* button;
+        KeyCode key;
+        ButtonMonoTrigger::Mode mode;
+        std::vector<int> fires;  // per frame: pressed, held, released, idle
+    };
+    using M = ButtonMonoTrigger::Mode;
+    const Case cases[] = {{"Fire 1", KeyCode::Mouse0, M::Up, {0, 0, 1, 0}},
+                          {"Fire 1", KeyCode::Mouse0, M::Down, {1, 0, 0, 0}},
+                          {"Fire 1", KeyCode::Mouse0, M::Hold, {1, 1, 0, 0}},
+                          {"Jump", KeyCode::Space, M::Down, {1, 0, 0, 0}},
+                          {"Jump", KeyCode::Mouse0, M::Hold, {0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        int fired = 0;
+        auto* t = Make<ButtonMonoTrigger>("Button");
+        t->Setup(c.button, c.mode);
+        t->Action.Reset(Counter(fired));
+        Frames(1);
+        std::vector<int> perFrame;
+        for (int frame = 0; frame < 4; ++frame) {
+            if (frame == 0) InputInjector::KeyDown(c.key);
+            if (frame == 2) InputInjector::KeyUp(c.key);
+            const int before = fired;
+            Frames(1);
+            perFrame.push_back(fired - before);
+            // Each query answers for its own mode only, in the frame the trigger saw.
+            const bool firing = fired > before;
+            EXPECT_EQ(t->IsButtonUp(), firing && c.mode == M::Up) << c.button << frame;
+            EXPECT_EQ(t->IsButtonDown(), firing && c.mode == M::Down) << c.button << frame;
+            EXPECT_EQ(t->IsButtonHeld(), firing && c.mode == M::Hold) << c.button << frame;
+        }
+        EXPECT_EQ(perFrame, c.fires) << c.button << " mode " << static_cast<int>(c.mode);
+        Object::DestroyImmediate(t->GetSceneObject());
+    }
+    EXPECT_EQ(Make<ButtonMonoTrigger>()->IsButtonDown(), false);
+}
+
+TEST_F(ActionsTest, ShiftSplitterPicksTheShiftActionOnlyWhileAShiftKeyIsDown) {
+    struct Case {
+        std::vector<KeyCode> held;
+        int shift, standard;
+    };
+    const Case cases[] = {{{}, 0, 1},
+                          {{KeyCode::LeftShift}, 1, 0},
+                          {{KeyCode::RightShift}, 1, 0},
+                          {{KeyCode::LeftControl}, 0, 1},
+                          {{KeyCode::LeftShift, KeyCode::RightShift}, 1, 0}};
+    for (const Case& c : cases) {
+        int shift = 0, standard = 0;
+        auto* s = Make<ShiftSplitterAction>();
+        s->Setup(Counter(shift), Counter(standard));
+        for (KeyCode k : c.held) InputInjector::KeyDown(k);
+        Frames(1);
+        s->Fire();
+        EXPECT_EQ(shift, c.shift) << c.held.size();
+        EXPECT_EQ(standard, c.standard) << c.held.size();
+        for (KeyCode k : c.held) InputInjector::KeyUp(k);
+        Frames(1);
+    }
+}
+
+TEST_F(ActionsTest, QueueAnimationFadesToItsClipWhenTheCurrentOneEnds) {
+    auto clip = [](const char* name, float length) {
+        auto* c = new AnimationClip();
+        c->SetName(name);
+        c->SetLength(length);
+        c->SetLooping(false);
+        Resources::Add(std::string("Animations/") + name, c);
+        return c;
+    };
+    SceneObject* go = SceneObject::Create("Door");
+    auto* anim = go->AddComponent<Animation>();
+    anim->AddClip(clip("Swing", 0.6f));  // the queued clip fades in over its last 0.3 s
+    anim->AddClip(clip("Rest", 1.0f));
+    ASSERT_TRUE(anim->Play("Swing"));
+    auto* queue = Make<QueueAnimationAction>();
+    queue->Setup(anim, "Rest");
+    queue->Fire();
+    Frames(6);
+    EXPECT_TRUE(anim->IsPlaying("Swing"));
+    EXPECT_FALSE(anim->IsPlaying("Rest")) << "waits for the current clip";
+    Frames(36);
+    EXPECT_TRUE(anim->IsPlaying("Rest"));
+    EXPECT_EQ(anim->CurrentClip()->Name(), "Rest");
+    // Without an animation it does nothing.
+    Make<QueueAnimationAction>()->Fire();
+}
+
+TEST_F(ActionsTest, DestroyActionsRemoveTheirObjectsAndSkipThoseAlreadyGone) {
+    SceneObject* a = SceneObject::Create("A");
+    SceneObject* b = SceneObject::Create("B");
+    SceneObject* c = SceneObject::Create("C");
+    SceneObject* keep = SceneObject::Create("Keep");
+    Ref<SceneObject> ra(a), rb(b), rc(c);
+    auto* one = Make<DestroySceneObjectAction>();
+    one->SetTarget(a);
+    one->Fire();
+    Frames(1);
+    EXPECT_FALSE(ra);
+    one->Fire();  // already gone
+    auto* many = Make<DestroySceneObjectsAction>();
+    many->Targets().emplace_back(b);
+    many->Targets().emplace_back();  // an empty slot
+    many->Targets().emplace_back(c);
+    Object::DestroyImmediate(b);
+    many->Fire();
+    Frames(1);
+    EXPECT_FALSE(rb);
+    EXPECT_FALSE(rc);
+    EXPECT_TRUE(keep->ActiveSelf());
+    many->Fire();
+    Make<DestroySceneObjectAction>()->Fire();  // nothing set
+}
+
+TEST_F(ActionsTest, EditorEventActionRunsItsBoundCallsThenItsListeners) {
+    std::vector<std::string> order;
+    auto* bound = Make<CallbackAction>("Bound");
+    bound->Init([&order] { order.push_back("bound"); });
+    SceneObject* lamp = SceneObject::Create("Lamp");
+    auto* send = Make<SendEditorEventAction>();
+    PersistentCall fire;
+    fire.target.Reset(bound);
+    fire.method = "Fire";
+    fire.mode = CallArgMode::Void;
+    send->OnFire().Calls().push_back(fire);
+    PersistentCall off;
+    off.target.Reset(lamp);
+    off.method = "SetActive";
+    off.mode = CallArgMode::Bool;
+    off.boolArgument = false;
+    send->OnFire().Calls().push_back(off);
+    send->OnFire().AddListener(Delegate<void()>::FromCallable(
+        [&] { order.push_back(lamp->ActiveSelf() ? "listener, lamp on" : "listener, lamp off"); }));
+    send->Fire();
+    EXPECT_EQ(order, (std::vector<std::string>{"bound", "listener, lamp off"}));
+    send->Fire();
+    EXPECT_EQ(order.size(), 4u);
+}
+
+TEST_F(ActionsTest, DebugActionNamesItsObjectInTheLog) {
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    Log::Get().sinks().push_back(sink);
+    Make<DebugAction>("Lever 3")->Fire();
+    Make<ActionBase>("Plain")->Fire();
+    auto& sinks = Log::Get().sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    const std::vector<std::string> lines = sink->last_formatted();
+    auto has = [&lines](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(has("Action is firing on Lever 3"), 1);
+    EXPECT_EQ(has("Override ActionBase!"), 1);
+}
+
+}  // namespace

@@ -62,6 +62,73 @@ TEST_F(RootsTest, EffectsPlayBeforeTheCallbackAndDeactivationComesLast) {
     EXPECT_NEAR(panel->GetTransform()->LocalPosition().y, 0.5f, 1e-4f);
 }
 
+TEST_F(RootsTest, WithoutAnEffectTheRootCallsBackFirstAndThenHides) {
+    SceneObject* panel = SceneObject::Create("Panel");
+    TransformRoot root;
+    root._root.Reset(panel->GetTransform());
+    std::vector<std::string> log;
+    root.Disable([&] { log.push_back(panel->ActiveSelf() ? "called while shown" : "called while hidden"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"called while shown"}));
+    EXPECT_FALSE(panel->ActiveSelf());
+    root.Enable([&] { log.push_back(panel->ActiveSelf() ? "called while shown" : "called while hidden"); });
+    EXPECT_EQ(log.back(), "called while shown") << "shown first, then called back";
+    // A root without an object still calls back.
+    TransformRoot empty;
+    int calls = 0;
+    empty.Enable([&calls] { ++calls; });
+    empty.Disable([&calls] { ++calls; });
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(RootsTest, EffectsStartFromWhereTheObjectIsOrFromTheirInitialValue) {
+    enum class Kind { Move, Scale };
+    struct Case {
+        Kind kind;
+        bool useLocal;
+        Vector3 midway;  // after half the duration of the first run
+        Vector3 afterOne, afterTwo;
+    };
+    // The object starts at (5, 5, 5) with scale 2; InitialValue is (1, 0, 0) for the move and
+    // (0.5, 0.5, 0.5) for the scale; the move's delta is (0, 0.5, 0), the scale's (1, 1, 1).
+    const Case cases[] = {
+        {Kind::Move, true, {5, 5.25f, 5}, {5, 5.5f, 5}, {5, 6, 5}},
+        {Kind::Move, false, {3, 2.75f, 2.5f}, {1, 0.5f, 0}, {1, 0.5f, 0}},
+        {Kind::Scale, true, Vector3(1), Vector3(1.5f), Vector3(1.5f)},
+        {Kind::Scale, false, Vector3(1), Vector3(1.5f), Vector3(1.5f)},
+    };
+    for (const Case& c : cases) {
+        SceneObject* go = SceneObject::Create("Moved");
+        Transform* t = go->GetTransform();
+        t->SetLocalPosition({5, 5, 5});
+        t->SetLocalScale(Vector3(2));
+        std::unique_ptr<TransformSwitchEffect> effect;
+        if (c.kind == Kind::Move) {
+            auto m = std::make_unique<DoLocalMoveTransformEffect>();
+            m->InitialValue = {1, 0, 0};
+            m->_useLocal = c.useLocal;
+            effect = std::move(m);
+        } else {
+            auto sc = std::make_unique<DoScaleTransformEffect>();
+            sc->InitialValue = Vector3(0.5f);
+            sc->_useLocal = c.useLocal;
+            effect = std::move(sc);
+        }
+        auto value = [&] { return c.kind == Kind::Move ? t->LocalPosition() : t->LocalScale(); };
+        int done = 0;
+        effect->Apply(t, [&done] { ++done; });
+        Frames(6);  // half of the default 0.2 s
+        EXPECT_NEAR(glm::length(value() - c.midway), 0.0f, 1e-3f) << static_cast<int>(c.kind) << c.useLocal;
+        EXPECT_EQ(done, 0);
+        Frames(8);
+        EXPECT_EQ(done, 1);
+        EXPECT_NEAR(glm::length(value() - c.afterOne), 0.0f, 1e-4f) << static_cast<int>(c.kind) << c.useLocal;
+        effect->Apply(t, [&done] { ++done; });
+        Frames(14);
+        EXPECT_EQ(done, 2);
+        EXPECT_NEAR(glm::length(value() - c.afterTwo), 0.0f, 1e-4f) << static_cast<int>(c.kind) << c.useLocal;
+    }
+}
+
 TEST_F(RootsTest, ACanvasGroupRootFadesInAndOut) {
     SceneObject* panel = SceneObject::Create("Panel");
     auto* group = panel->AddComponent<CanvasGroup>();
