@@ -102,7 +102,9 @@ void TrajectoryDisplay::LayOut(const TrajectoryCalculationBase::Result& r) {
     const size_t markers = _instances.size();
     size_t used = 0;
     for (size_t i = 0; i < r.Points.size(); ++i) {
-        if (r.SecondCollisionPointIndex && static_cast<int>(i) > *r.SecondCollisionPointIndex) return;
+        // The path ends at the second bounce. That point and the later ones belong to an older
+        // prediction, and markers left there would show it; they are hidden below instead.
+        if (r.SecondCollisionPointIndex && static_cast<int>(i) >= *r.SecondCollisionPointIndex) break;
         if (i % static_cast<size_t>(every) != 0 || used >= markers) continue;
         if (SceneObject* m = _instances[used].Get()) {
             m->SetActive(true);

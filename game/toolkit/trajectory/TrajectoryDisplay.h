@@ -23,7 +23,8 @@ class TrajectoryDisplay : public TrajectoryBase {
 
     void EnableTrajectory() override;
     // Predicts from this object's position (the target position is not used) and lays the
-    // markers out on the result.
+    // markers out on the result: one every few steps up to the second bounce, the others hidden,
+    // and the impact marker on the first bounce.
     void UpdateTrajectory(engine::Vector3 targetPos) override;
     void DisableTrajectory() override;
     // Places marker i on the gravity parabola from `origin` along `direction`.

@@ -173,6 +173,183 @@ TEST_F(TrajectoryTest, DisplayPutsOneMarkerEveryFewStepsAndHidesTheRest) {
     EXPECT_NEAR(display->Markers()[3].Get()->GetTransform()->Position().x, 0.06f, 1e-5f);
 }
 
+TEST_F(TrajectoryTest, DisplayEndsThePathAtTheSecondBounceAndHidesTheMarkersBeyond) {
+    config->Set(40, 0.02f, 100, 1);  // a marker on every step
+    auto* impact = SceneObject::Create("Impact");
+    impact->SetActive(false);
+    config->SetRigballCollisionPrefab(impact);
+    auto* ball = SceneObject::Create("Ball");
+    ball->SetActive(false);
+    auto* go = SceneObject::Create("Shooter");
+    go->SetActive(false);
+    go->GetTransform()->SetPosition({0, 1.5f, 0});
+    auto* display = go->AddComponent<TrajectoryDisplay>();
+    display->SetConfig(config);
+    display->SetBulletPrefab(ball);
+    display->SetVelocity({1, -20, 0});
+    go->SetActive(true);
+    ASSERT_EQ(display->Markers().size(), 40u);
+    display->UpdateTrajectory({});  // open space: all 40 markers along the fall
+    for (auto& m : display->Markers()) ASSERT_TRUE(m->ActiveSelf());
+
+    Slab("Floor", -0.5f);
+    Slab("Ceiling", 3.5f);
+    display->UpdateTrajectory({});
+    const auto& r = display->Predictor(false)->GetResult();
+    ASSERT_TRUE(r.SecondCollisionPointIndex.has_value());
+    const size_t second = static_cast<size_t>(*r.SecondCollisionPointIndex);
+    ASSERT_LT(second, 40u);
+    for (size_t k = 0; k < 40; ++k) {
+        SceneObject* m = display->Markers()[k].Get();
+        if (k < second) {
+            EXPECT_TRUE(m->ActiveSelf()) << k;
+            EXPECT_NEAR(glm::length(m->GetTransform()->Position() - r.Points[k]), 0.0f, 1e-5f) << k;
+            EXPECT_GE(m->GetTransform()->Position().y, -1e-3f) << "between floor and ceiling " << k;
+            EXPECT_LE(m->GetTransform()->Position().y, 3.0f + 1e-3f) << k;
+        } else {
+            EXPECT_FALSE(m->ActiveSelf()) << "no marker from the old path at " << k;
+        }
+    }
+    ASSERT_TRUE(display->ImpactMarker()->ActiveSelf());
+    EXPECT_NEAR(display->ImpactMarker()->GetTransform()->Position().y, 0.0f, 1e-3f);
+}
+
+TEST_F(TrajectoryTest, MarkersComeBackWhenTheDisplayIsSwitchedOnAgain) {
+    auto* ball = SceneObject::Create("Ball");
+    ball->SetActive(false);
+    auto* impact = SceneObject::Create("Impact");
+    impact->SetActive(false);
+    config->SetRigballCollisionPrefab(impact);
+    auto* go = SceneObject::Create("Shooter");
+    go->SetActive(false);
+    auto* display = go->AddComponent<TrajectoryDisplay>();
+    display->SetConfig(config);
+    display->SetBulletPrefab(ball);
+    display->SetVelocity({5, 0, 0});
+    go->SetActive(true);
+    Slab("Floor", -3.0f);
+    display->UpdateTrajectory({});
+    std::vector<Ref<SceneObject>> first(display->Markers().begin(), display->Markers().end());
+    Ref<SceneObject> firstImpact(display->ImpactMarker());
+    for (int round = 0; round < 2; ++round) {
+        go->SetActive(false);
+        EXPECT_TRUE(display->Markers().empty());
+        EXPECT_EQ(display->ImpactMarker(), nullptr);
+        Engine::Instance().Tick(0.02);
+        go->SetActive(true);
+        ASSERT_EQ(display->Markers().size(), 10u) << round;
+        for (auto& m : display->Markers()) EXPECT_FALSE(m->ActiveSelf()) << "new markers wait hidden";
+        display->UpdateTrajectory({});
+        for (auto& m : display->Markers()) EXPECT_TRUE(m->ActiveSelf());
+        ASSERT_NE(display->ImpactMarker(), nullptr);
+        EXPECT_TRUE(display->ImpactMarker()->ActiveSelf());
+        EXPECT_EQ(go->GetTransform()->ChildCount(), 11) << "the old markers are gone " << round;
+    }
+    for (auto& m : first) EXPECT_FALSE(m);
+    EXPECT_FALSE(firstImpact);
+}
+
+class CountingReact : public PhysicReact {
+    SS_CLASS(CountingReact, PhysicReact)
+    SS_FIELDS()
+  public:
+    int reactions = 0;
+
+  protected:
+    void CollisionReaction(const Collision&) override { ++reactions; }
+};
+
+// Put on the thrown body's template, it looks at the scene from inside a prediction.
+class PredictionSpy : public Behaviour {
+    SS_CLASS(PredictionSpy, Behaviour)
+    SS_FIELDS()
+  public:
+    struct Seen {
+        int contacts = 0;
+        bool simulating = false, mutedEnabled = true, reactorHeld = false;
+    };
+    static Seen& seen() {
+        static Seen s;
+        return s;
+    }
+    static inline PhysicCalculatedBody* mark = nullptr;
+    static inline Behaviour* muted = nullptr;
+    static inline PhysicReact* react = nullptr;
+    void ContactBegins(const Collision&) override {
+        Seen& s = seen();
+        ++s.contacts;
+        s.simulating = mark->IsSimulate();
+        s.mutedEnabled = muted->Enabled();
+        s.reactorHeld = react->IsSimulationEnabled();
+    }
+};
+
+TEST_F(TrajectoryTest, DuringAPhysicalPredictionTheSceneHoldsBackAndTheAutomaticStepIsPutBack) {
+    for (bool autoStep : {true, false}) {
+        SCOPED_TRACE(autoStep ? "automatic step on" : "automatic step off");
+        auto* target = SceneObject::Create("Target");
+        target->GetTransform()->SetPosition({0, 0.5f, 0});
+        target->AddComponent<BoxCollider>();
+        target->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        auto* mark = target->AddComponent<PhysicCalculatedBody>();
+        auto* react = target->AddComponent<CountingReact>();
+        auto* muted = target->AddComponent<RigidbodyPhysicBodyWrapper>();
+        mark->AddReactor(react);
+        mark->AddDisabledBySimulation(muted);
+        PredictionSpy::seen() = {};
+        PredictionSpy::mark = mark;
+        PredictionSpy::muted = muted;
+        PredictionSpy::react = react;
+
+        auto* bullet = SceneObject::Create("Bullet");
+        bullet->AddComponent<SphereCollider>()->SetRadius(0.1f);
+        bullet->AddComponent<Rigidbody>();
+        bullet->AddComponent<PredictionSpy>();
+        bullet->SetActive(false);
+        Physics::SetAutoSimulation(autoStep);
+        PhysicCalculation physic(config);
+        physic.ShowTrajectory(bullet, {0, 3, 0}, Vector3(0), Vector3(0));  // drops onto the target
+        EXPECT_EQ(Physics::AutoSimulation(), autoStep) << "put back as it was, not forced on";
+        Physics::SetAutoSimulation(true);
+
+        const PredictionSpy::Seen seen = PredictionSpy::seen();
+        ASSERT_GE(seen.contacts, 1) << "the copy landed during the prediction";
+        EXPECT_TRUE(seen.simulating);
+        EXPECT_FALSE(seen.mutedEnabled) << "listed components are off while the copy flies";
+        EXPECT_TRUE(seen.reactorHeld);
+        EXPECT_EQ(react->reactions, 0) << "the prediction's collision is not reacted to";
+        EXPECT_TRUE(muted->Enabled());
+        // From the next frame on real collisions count again.
+        Engine::Instance().Tick(0.02);
+        EXPECT_FALSE(react->IsSimulationEnabled());
+        auto* real = SceneObject::Create("Real");
+        real->GetTransform()->SetPosition({0, 1.5f, 0});
+        real->AddComponent<SphereCollider>()->SetRadius(0.1f);
+        real->AddComponent<Rigidbody>();
+        for (int i = 0; i < 40; ++i) Engine::Instance().Tick(0.02);
+        EXPECT_EQ(react->reactions, 1);
+        Object::DestroyImmediate(target);
+        Object::DestroyImmediate(bullet);
+        Object::DestroyImmediate(real);
+    }
+}
+
+// The copy is thrown as the real body would be: with its speed and its spin (without them the
+// prediction would be a plain drop from the origin).
+TEST_F(TrajectoryTest, PhysicalPredictionThrowsTheCopyWithItsSpin) {
+    Slab("Floor", -0.5f);
+    auto* bullet = SceneObject::Create("Bullet");
+    bullet->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    bullet->AddComponent<Rigidbody>();
+    bullet->SetActive(false);
+    PhysicCalculation still(config), spun(config);
+    const auto& a = still.ShowTrajectory(bullet, {0, 1, 0}, Vector3(0), Vector3(0));
+    const auto& b = spun.ShowTrajectory(bullet, {0, 1, 0}, Vector3(0), {0, 0, -40});
+    EXPECT_EQ(a.Points[5], b.Points[5]) << "spin changes nothing in the air";
+    EXPECT_NEAR(a.Points[99].x, 0.0f, 1e-3f) << "without spin it lands and stays";
+    EXPECT_GT(b.Points[99].x, 0.5f) << "with spin it rolls off on landing";
+}
+
 class CountingTrajectory : public TrajectoryBase {
     SS_CLASS(CountingTrajectory, TrajectoryBase)
     SS_FIELDS()
