@@ -230,4 +230,128 @@ TEST_F(RagdollTest, BoneParametersApplyByTypeAndSkipBonesWithoutAnEntry) {
     Object::DestroyImmediate(params);
 }
 
+// A skeleton of bones with bodies, colliders and joints under a handler.
+class BoneRig {
+  public:
+    BoneRig() {
+        root = SceneObject::Create("Skeleton");
+        handler = root->AddComponent<RagdollHandler>();
+    }
+    BonePhysics* Add(BoneType type, int constraints) {
+        auto* go = SceneObject::Create("Bone", root->GetTransform());
+        go->AddComponent<BoxCollider>();
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(true);
+        go->AddComponent<CharacterJoint>();
+        auto* bp = go->AddComponent<BonePhysics>();
+        bp->ragdollType = type;
+        rb->SetConstraints(constraints);  // after creation, before the start
+        handler->bones.emplace_back(go->AddComponent<Bone>());
+        return bp;
+    }
+    SceneObject* root;
+    RagdollHandler* handler;
+};
+
+TEST_F(RagdollTest, BonesKeepTheConstraintsTheyStartedWithAndActivateAllGivesThemBack) {
+    BoneRig rig;
+    struct Case {
+        BoneType type;
+        int atStart;
+    };
+    const Case cases[] = {{BoneType::Pelvis, RigidbodyConstraintsNone},
+                          {BoneType::LeftKnee, FreezePositionY | FreezeRotationX},
+                          {BoneType::Head, FreezeRotation},
+                          {BoneType::RightFoot, FreezeAll}};
+    std::vector<BonePhysics*> bps;
+    for (const Case& c : cases) bps.push_back(rig.Add(c.type, c.atStart));
+    Engine::Instance().Tick(0.02);  // the bones start
+    for (size_t i = 0; i < bps.size(); ++i) {
+        EXPECT_EQ(bps[i]->constraints, cases[i].atStart) << i;
+        bps[i]->attachedRigidbody->SetConstraints(FreezePositionZ);  // changed later: not saved
+    }
+    Engine::Instance().Tick(0.02);
+    rig.handler->ActivateAll();
+    for (size_t i = 0; i < bps.size(); ++i) {
+        EXPECT_FALSE(bps[i]->attachedRigidbody->IsKinematic()) << i;
+        EXPECT_EQ(bps[i]->attachedRigidbody->Constraints(), cases[i].atStart) << i;
+    }
+    // Simulated, the pelvis falls; the fully frozen foot stays where it is.
+    const float pelvisY = bps[0]->attachedRigidbody->Position().y;
+    const Vector3 foot = bps[3]->attachedRigidbody->Position();
+    for (int i = 0; i < 10; ++i) Physics::Simulate(0.02f);
+    EXPECT_LT(bps[0]->attachedRigidbody->Position().y, pelvisY - 0.01f);
+    EXPECT_EQ(bps[3]->attachedRigidbody->Position(), foot);
+    // Frozen against turning, then all given back again.
+    rig.handler->ActivateAnyRotate({BoneType::LeftKnee});
+    EXPECT_EQ(bps[1]->attachedRigidbody->Constraints(), cases[1].atStart);
+    EXPECT_EQ(bps[2]->attachedRigidbody->Constraints(), FreezeRotation);
+    EXPECT_EQ(bps[0]->attachedRigidbody->Constraints(), FreezeRotation);
+    rig.handler->DeactivateAll();
+    rig.handler->ActivateAll();
+    for (size_t i = 0; i < bps.size(); ++i)
+        EXPECT_EQ(bps[i]->attachedRigidbody->Constraints(), cases[i].atStart) << i;
+    // A bone without a body is passed over.
+    auto* loose = SceneObject::Create("Loose", rig.root->GetTransform());
+    loose->AddComponent<BonePhysics>();
+    rig.handler->bones.emplace_back(loose->AddComponent<Bone>());
+    rig.handler->bones.emplace_back();
+    rig.handler->ActivateAll();
+}
+
+TEST_F(RagdollTest, BoneParametersSetTheMaterialAndEveryJointLimitFromTheirOwnRecord) {
+    BoneRig rig;
+    BonePhysics* knee = rig.Add(BoneType::LeftKnee, RigidbodyConstraintsNone);
+    BonePhysics* head = rig.Add(BoneType::Head, RigidbodyConstraintsNone);
+    Engine::Instance().Tick(0.02);
+    auto* rubber = new PhysicMaterial();
+    rubber->bounciness = 0.9f;
+    auto* params = new RagdollBodyParameters();
+    auto entry = [params](BoneType t) -> RagdollBoneParameters& {
+        for (auto& e : params->data)
+            if (e.type == t) return e;
+        throw std::logic_error("no entry");
+    };
+    RagdollBoneParameters& k = entry(BoneType::LeftKnee);
+    k.physicsMaterial.Reset(rubber);
+    k.drag = 0.5f;
+    k.angularDrag = 2.0f;
+    k.useGravity = false;
+    // Every limit gets values of its own, so that a limit taken for another shows.
+    struct Limit {
+        LimitSettings RagdollBoneParameters::*field;
+        const SoftJointLimit& (CharacterJoint::*read)() const;
+        float base;
+    };
+    const Limit limits[] = {{&RagdollBoneParameters::swing1, &CharacterJoint::Swing1Limit, 10},
+                            {&RagdollBoneParameters::swing2, &CharacterJoint::Swing2Limit, 20},
+                            {&RagdollBoneParameters::lowTwist, &CharacterJoint::LowTwistLimit, -30},
+                            {&RagdollBoneParameters::highTwist, &CharacterJoint::HighTwistLimit, 40}};
+    for (const Limit& l : limits) {
+        LimitSettings& ls = k.*(l.field);
+        ls.limit = l.base;
+        ls.bounciness = 0.01f * std::abs(l.base);
+        ls.contactDistance = 0.001f * std::abs(l.base);
+    }
+    head->_collider->SetMaterial(rubber);  // the head's record has no material: it is cleared
+    rig.handler->SetParameters(params);
+
+    EXPECT_EQ(knee->_collider->Material(), rubber);
+    EXPECT_EQ(head->_collider->Material(), nullptr);
+    Rigidbody* rb = knee->attachedRigidbody.Get();
+    EXPECT_FLOAT_EQ(rb->Drag(), 0.5f);
+    EXPECT_FLOAT_EQ(rb->AngularDrag(), 2.0f);
+    EXPECT_FALSE(rb->UseGravity());
+    EXPECT_TRUE(head->attachedRigidbody->UseGravity());
+    for (const Limit& l : limits) {
+        const SoftJointLimit& got = (knee->attachedJoint.Get()->*(l.read))();
+        EXPECT_FLOAT_EQ(got.limit, l.base);
+        EXPECT_FLOAT_EQ(got.bounciness, 0.01f * std::abs(l.base)) << l.base;
+        EXPECT_FLOAT_EQ(got.contactDistance, 0.001f * std::abs(l.base)) << l.base;
+        EXPECT_FLOAT_EQ((head->attachedJoint.Get()->*(l.read))().limit, 0.0f) << "the head's own record";
+    }
+    Object::DestroyImmediate(params);
+    Object::DestroyImmediate(rubber);
+}
+
 }  // namespace
