@@ -5,8 +5,9 @@
 namespace game {
 
 void HitPauseAction::Fire() {
-    // The pause is counted down each frame; switched off, nothing would ever end it.
-    if (!IsActiveAndEnabled()) return;
+    // The pause is counted down each frame; switched off, or with no frames to count, nothing
+    // would ever end it.
+    if (!IsActiveAndEnabled() || _framesToPause <= 0) return;
     engine::Time::SetTimeScale(0.0f);
     _counter = _framesToPause;
 }

@@ -180,6 +180,13 @@ TEST_F(ActionsTest, HitPauseGivesTimeBackWhenItGoesMidPause) {
     idle->SetEnabled(false);
     idle->Fire();
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+    for (int frames : {0, -3}) {
+        auto* none = Make<HitPauseAction>();
+        none->SetFramesToPause(frames);
+        none->Fire();
+        Frames(1);
+        EXPECT_EQ(Time::TimeScale(), 1.0f) << frames;
+    }
 }
 
 TEST_F(ActionsTest, DelayedFiringsWaitAndDieWithTheComponent) {
