@@ -28,7 +28,12 @@ void SemicircleFillView::Prepare() {
 void TweenImageFillView::SetValue(float value, float duration, std::function<void()> onComplete) {
     _fill.Kill();
     engine::Image* image = FillingImage.Get();
-    if (!image) return;
+    if (!image) {
+        // Nothing to fill: the value is still taken and whoever waits is still called back.
+        OnValueChanged(value);
+        if (onComplete) onComplete();
+        return;
+    }
     engine::Ref<TweenImageFillView> self(this);
     _fill = engine::Tween::FillAmount(image, value, duration).SetEase(_ease);
     _fill.OnComplete([self, value, onComplete = std::move(onComplete)] {

@@ -173,6 +173,13 @@ TEST_F(ValueViewsTest, ATweenFillReportsAtItsEndThenCallsBackAndAFullFillHides) 
     view->SetValueInstantly(1.0f);
     EXPECT_FALSE(body->ActiveSelf());
     EXPECT_TRUE(reported.empty()) << "fill views hide when full instead of raising their events";
+    // Without an image there is nothing to fill, but whoever waits is still called back.
+    SceneObject* bare = SceneObject::Create("Bare");
+    auto* blind = bare->AddComponent<TweenImageFillView>();
+    ASSERT_EQ(blind->FillingImage.Get(), nullptr);
+    int bareDone = 0;
+    blind->SetValue(0.4f, 0.2f, [&bareDone] { ++bareDone; });
+    EXPECT_EQ(bareDone, 1);
     // Destroyed mid-fill: the fill stops and its callback never comes.
     body->SetActive(true);
     view->SetValue(0.2f, 0.2f, [&done] { ++done; });
