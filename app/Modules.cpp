@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
 #include "engine/audio/AudioSystem.h"
@@ -58,6 +59,22 @@ void RegisterAllTypes() {
     game::RegisterAllTypes();
 }
 
+// Every subsystem's place in the frame, in one table. The modules' own set-up functions run
+// after it and find their systems already placed.
+void InstallSubsystems(engine::RenderSystem& render) {
+    using engine::SubsystemPhase;
+    engine::Engine& eng = engine::Engine::Instance();
+    eng.Install(engine::InputSystem::Instance(), SubsystemPhase::Input);
+    eng.Install(engine::PhysicsSystem::Instance(), SubsystemPhase::Physics);
+    eng.Install(engine::CameraSystem::Instance(), SubsystemPhase::Cameras);
+    eng.Install(engine::AnimationSystem::Instance(), SubsystemPhase::Animation);
+    eng.Install(engine::TweenSystem::Instance(), SubsystemPhase::Tweens);
+    eng.Install(engine::UiSystem::Instance(), SubsystemPhase::Ui);
+    eng.Install(render, SubsystemPhase::Render);
+    engine::UiSystem::Install();
+    engine::AnimationSystem::Install();
+}
+
 bool StartModules(const AppOptions& options, engine::Window* window) {
     g_window = window;
     engine::Preferences::Open(engine::Application::PersistentDataPath());
@@ -68,10 +85,7 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     engine::Engine& eng = engine::Engine::Instance();
     eng.SetEventPump(&PumpEvents);
     if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
-    eng.AddSubsystem(&engine::InputSystem::Instance());
-    eng.AddSubsystem(&engine::PhysicsSystem::Instance());
     engine::Physics::LoadLayerSettings();
-    eng.AddSubsystem(&engine::CameraSystem::Instance());
     // Levels bake their navigation mesh from the static colliders of the loaded scenes.
     engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
         engine::NavMeshBuildSource source;
@@ -81,19 +95,28 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     g_render =
         window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
                : engine::RenderSystem::CreateHeadless();
-    eng.AddSubsystem(g_render.get());
-    engine::UiSystem::Install();
-    engine::AnimationSystem::Install();
+    if (!g_render) {
+        SS_LOG_ERROR("the renderer could not be created");
+        return false;
+    }
+    InstallSubsystems(*g_render);
+    // Headless runs open no audio device: nothing is heard, and exit need not wait for one.
     engine::AudioOptions ao;
-    ao.headless = options.headless;
+    ao.openDevice = !options.headless;
     engine::AudioSystem::Initialize(ao);
 
-    std::string scene = options.demoScene ? "Demo" : (options.scene.empty() ? "Demo" : options.scene);
+    const std::string& scene = StartScene(options);
     if (!engine::SceneLoader::LoadScene(scene)) {
-        SS_LOG_WARN("starting with an empty scene");
-        engine::SceneLoader::CreateScene("Empty");
+        SS_LOG_ERROR("the start scene '{}' could not be loaded", scene);
+        return false;
     }
     return true;
+}
+
+const std::string& StartScene(const AppOptions& options) {
+    static const std::string demo = kDemoScene, game = kGameStartScene;
+    if (options.demoScene) return demo;
+    return options.scene.empty() ? game : options.scene;
 }
 
 bool SaveScreenshot(const std::string& file) {
@@ -106,7 +129,7 @@ bool SaveScreenshot(const std::string& file) {
 
 void StopModules() {
     if (g_render) {
-        engine::Engine::Instance().RemoveSubsystem(g_render.get());
+        engine::Engine::Instance().Uninstall(*g_render);
         g_render.reset();
     }
     engine::AudioSystem::Shutdown();

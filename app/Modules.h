@@ -1,6 +1,8 @@
 // Start-up and shut-down of the engine modules and the game, in dependency order.
 #pragma once
 
+#include <string>
+
 #include "AppOptions.h"
 
 namespace engine {
@@ -11,8 +13,16 @@ namespace app {
 
 // Enters every reflected type of the engine and the game into the registry.
 void RegisterAllTypes();
-// Opens the services (store, audio, renderer, physics...) and adds their subsystems to the engine.
-// `window` is null in headless runs.
+// The renderer's demo scene (--demo-scene), and the scene a run starts in without --scene. Until
+// the game's own scenes exist the demo is also the start scene.
+inline constexpr const char* kDemoScene = "Demo";
+inline constexpr const char* kGameStartScene = "Demo";
+// The first scene of a run: the demo with --demo-scene, else --scene, else the game's start scene.
+const std::string& StartScene(const AppOptions& options);
+
+// Opens the services (store, audio, renderer, physics...), installs their subsystems and loads the
+// first scene. `window` is null in headless runs. False (logged) when the run cannot go on: no
+// renderer, or the first scene does not load.
 bool StartModules(const AppOptions& options, engine::Window* window);
 // Writes a PNG of the frame just rendered; false (logged) when there is no GL frame.
 bool SaveScreenshot(const std::string& file);

@@ -1,5 +1,7 @@
-// A raise on the bus against a plain loop over the same number of std::functions, and the heap
-// allocations a raise makes (counted by the replaced global operator new below).
+// A raise on the bus against a plain loop over the same number of std::functions calling the same
+// things, and the heap allocations a raise makes (counted by the replaced global operator new
+// below). Two kinds of handler, each measured on both sides: a member function bound at run time
+// (how the game subscribes) and a lambda.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -47,17 +49,65 @@ struct Counter {
     void OnHit() { benchmark::DoNotOptimize(++hits); }
 };
 
+void Report(benchmark::State& state, long before) {
+    state.counters["allocs_per_raise"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+// The member function to call, hidden from the optimiser as a subscription made elsewhere is.
+using Method = void (Counter::*)();
+Method HitMethod() {
+    Method m = &Counter::OnHit;
+    benchmark::DoNotOptimize(m);
+    return m;
+}
+
 void BM_BusRaise(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<Counter> counters(static_cast<size_t>(n));
     game::EventDisposal disposal;
-    for (Counter& c : counters)
-        disposal.Add(game::EventManager::Add(game::MainEnumEvent::Win, &c, &Counter::OnHit));
-    game::EventManager::Invoke(game::MainEnumEvent::Win);  // warm the name table
+    const Method m = HitMethod();
+    for (Counter& c : counters) disposal.Add(game::EventManager::Add(game::MainEnumEvent::Win, &c, m));
+    game::EventManager::Invoke(game::MainEnumEvent::Win);  // the first raise numbers the key
     const long before = gAllocations.load();
     for (auto _ : state) game::EventManager::Invoke(game::MainEnumEvent::Win);
-    state.counters["allocs_per_raise"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    Report(state, before);
+}
+
+void BM_StdFunctionLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    std::vector<std::function<void()>> fns;
+    const Method m = HitMethod();
+    for (Counter& c : counters) fns.emplace_back([&c, m] { (c.*m)(); });
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        for (const auto& f : fns) f();
+    Report(state, before);
+}
+
+void BM_BusRaiseLambda(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    game::EventDisposal disposal;
+    for (Counter& c : counters)
+        disposal.Add(game::EventManager::Add(
+            game::MainEnumEvent::Win, game::EventManager::VoidHandler::FromCallable([&c] { c.OnHit(); })));
+    game::EventManager::Invoke(game::MainEnumEvent::Win);
+    const long before = gAllocations.load();
+    for (auto _ : state) game::EventManager::Invoke(game::MainEnumEvent::Win);
+    Report(state, before);
+}
+
+void BM_StdFunctionLoopLambda(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Counter> counters(static_cast<size_t>(n));
+    std::vector<std::function<void()>> fns;
+    for (Counter& c : counters) fns.emplace_back([&c] { c.OnHit(); });
+    const long before = gAllocations.load();
+    for (auto _ : state)
+        for (const auto& f : fns) f();
+    Report(state, before);
 }
 
 void BM_BusRaiseTextKey(benchmark::State& state) {
@@ -67,20 +117,7 @@ void BM_BusRaiseTextKey(benchmark::State& state) {
     for (Counter& c : counters) disposal.Add(game::EventManager::Add("SegmentDone", &c, &Counter::OnHit));
     const long before = gAllocations.load();
     for (auto _ : state) game::EventManager::Invoke("SegmentDone");
-    state.counters["allocs_per_raise"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
-}
-
-void BM_StdFunctionLoop(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<Counter> counters(static_cast<size_t>(n));
-    std::vector<std::function<void()>> fns;
-    for (Counter& c : counters) fns.emplace_back([&c] { c.OnHit(); });
-    const long before = gAllocations.load();
-    for (auto _ : state)
-        for (const auto& f : fns) f();
-    state.counters["allocs_per_raise"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    Report(state, before);
 }
 
 // A handler that re-enters the bus during every raise: raises another key, removes a neighbour
@@ -106,14 +143,15 @@ void BM_BusRaiseWithChurn(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) game::EventManager::Invoke(game::LevelEnum::SetNextStage);
     const long before = gAllocations.load();
     for (auto _ : state) game::EventManager::Invoke(game::LevelEnum::SetNextStage);
-    state.counters["allocs_per_raise"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    Report(state, before);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BusRaise)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_StdFunctionLoop)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_BusRaiseLambda)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_StdFunctionLoopLambda)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_BusRaiseTextKey)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_BusRaiseWithChurn);
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@ AudioClip* AudioClip::FromBytes(const std::vector<uint8_t>& bytes, const std::st
         SS_LOG_WARN("audio clip '{}' is an empty file; it stays silent", source);
         return clip;
     }
+    if (AudioSystem::IsTimingOnly()) return Timed(bytes, source);
     if (!AudioSystem::EnsureOpen()) {
         SS_LOG_WARN("audio clip '{}' stays silent: no audio device is open", source);
         return clip;
@@ -44,6 +45,25 @@ AudioClip* AudioClip::FromBytes(const std::vector<uint8_t>& bytes, const std::st
     clip->_chunk = chunk;
     clip->_frames = frames;
     clip->_length = static_cast<float>(static_cast<double>(frames) / freq);
+    return clip;
+}
+
+AudioClip* AudioClip::Timed(const std::vector<uint8_t>& bytes, const std::string& source) {
+    auto* clip = new AudioClip();
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        SS_LOG_WARN("audio clip '{}' cannot be timed without an audio device ({}); it stays silent", source,
+                    SDL_GetError());
+        return clip;
+    }
+    SDL_FreeWAV(buffer);
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    clip->_frames = frameBytes ? length / frameBytes : 0;
+    if (clip->_frames > 0 && spec.freq > 0)
+        clip->_length = static_cast<float>(static_cast<double>(clip->_frames) / spec.freq);
     return clip;
 }
 

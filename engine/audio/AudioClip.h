@@ -38,11 +38,14 @@ class AudioClip : public Object {
     static AudioClip* Load(std::string_view path);
 
     float Length() const { return _length; }  // seconds; 0 for an empty clip
-    bool IsValid() const { return _chunk != nullptr; }
+    // Playable: decoded for the mixer, or (no audio device) timed from its file.
+    bool IsValid() const { return _chunk != nullptr || _length > 0; }
     size_t SampleFrames() const { return _frames; }
     Mix_Chunk* Chunk() const { return _chunk; }  // for the audio system
 
   private:
+    // Without a device: only the length of a WAV file is read.
+    static AudioClip* Timed(const std::vector<uint8_t>& bytes, const std::string& source);
     Mix_Chunk* _chunk = nullptr;
     float _length = 0;
     size_t _frames = 0;

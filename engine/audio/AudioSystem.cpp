@@ -68,6 +68,15 @@ bool AudioSystem::Initialize(const AudioOptions& options) {
     s.options = options;
     s.initialized = true;
     s.paused = false;
+    if (!options.openDevice) {
+        // Nothing to open, so nothing to wait for at exit; sources still keep their clocks.
+        s.open = false;
+        s.driver.clear();
+        SS_LOG_INFO("audio: no device opened (headless run); sounds are timed, not heard");
+        Engine::Instance().Install(Hook(), SubsystemPhase::Audio);
+        ApplicationEvents::PauseChanged.Add(&WhenAppPaused);
+        return true;
+    }
     const int got = Mix_Init(MIX_INIT_OGG);
     s.mixInit = true;
     if ((got & MIX_INIT_OGG) == 0)
@@ -99,7 +108,7 @@ bool AudioSystem::Initialize(const AudioOptions& options) {
         while (SDL_GetTicks64() == 0) SDL_Delay(1);
         SS_LOG_INFO("audio: opened on the '{}' driver, {} Hz, {} channels", s.driver, options.frequency, n);
     }
-    Engine::Instance().AddSubsystem(&Hook());
+    Engine::Instance().Install(Hook(), SubsystemPhase::Audio);
     ApplicationEvents::PauseChanged.Add(&WhenAppPaused);
     return s.open;
 }
@@ -119,8 +128,12 @@ void AudioSystem::Shutdown() {
     s.owners.clear();
     s.open = s.initialized = s.paused = s.mixInit = false;
     s.driver.clear();
-    Engine::Instance().RemoveSubsystem(&Hook());
+    Engine::Instance().Uninstall(Hook());
     ApplicationEvents::PauseChanged.Remove(&WhenAppPaused);
+}
+
+bool AudioSystem::IsTimingOnly() {
+    return S().initialized && !S().options.openDevice;
 }
 
 bool AudioSystem::EnsureOpen() {
@@ -166,7 +179,9 @@ void AudioSystem::SetPaused(bool paused) {
 void AudioSystem::Update(float unscaledDeltaTime) {
     State& s = S();
     if (s.paused || s.playing.empty()) return;
-    std::vector<AudioSource*> playing = s.playing;  // Advance may stop (and unlist) a source
+    // Advance may stop (and unlist) a source: walk a copy, kept between frames so it never allocates.
+    static std::vector<AudioSource*> playing;
+    playing.assign(s.playing.begin(), s.playing.end());
     for (AudioSource* src : playing)
         if (std::find(s.playing.begin(), s.playing.end(), src) != s.playing.end())
             src->Advance(unscaledDeltaTime);

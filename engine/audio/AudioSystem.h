@@ -1,7 +1,8 @@
 // AudioSystem: the audio device and the mixer's voices, over SDL2_mixer.
 //
 // Index
-//   AudioOptions           device settings; `headless` opens SDL's dummy driver
+//   AudioOptions           device settings; `headless` opens SDL's dummy driver, `openDevice`
+//                          false opens none at all (headless game runs: sources still keep time)
 //   Initialize / Shutdown  open and close the device (falls back to the dummy driver on failure)
 //   EnsureOpen             opens with the default options when nothing opened the device yet
 //   IsOpen / DriverName    state of the device
@@ -29,7 +30,8 @@ class AudioSource;
 class AudioClip;
 
 struct AudioOptions {
-    bool headless = false;  // use the dummy driver (no sound card needed, nothing is heard)
+    bool headless = false;   // use the dummy driver (no sound card needed, nothing is heard)
+    bool openDevice = true;  // false: no device and no mixer; clips are only timed, never heard
     int frequency = 44100;
     int chunkSize = 1024;  // device buffer in sample frames
     int channels = 32;     // initial mixing channels; grows when they are all busy
@@ -46,6 +48,7 @@ class AudioSystem final : public Subsystem {
     static bool Initialize(const AudioOptions& options = {});
     static void Shutdown();
     static bool EnsureOpen();
+    static bool IsTimingOnly();  // initialized without a device (AudioOptions::openDevice false)
     static bool IsOpen();
     static bool IsInitialized();
     static const std::string& DriverName();  // "dummy", "pulseaudio", ... ; empty when closed
@@ -59,7 +62,6 @@ class AudioSystem final : public Subsystem {
 
     // Subsystem hooks.
     const char* Name() const override { return "audio"; }
-    int Order() const override { return 100; }  // after the game's own end-of-frame work
     void OnFrameEnd() override;
     void OnShutdown() override;
 

@@ -64,21 +64,24 @@ class CallbackList : public CallbackListBase {
     void RemoveAllListeners() { _runtime.Clear(); }
     size_t ListenerCount() const { return _runtime.Count(); }
 
+    // A call or listener may destroy the list's owner: nothing after it runs.
     void Invoke(A... args) const {
+        internal::RaiseTracker::Scope raise(_raises);
         if constexpr (sizeof...(A) == 0) {
-            for (size_t i = 0; i < _calls.size(); ++i) _calls[i].Invoke(nullptr, nullptr);
+            for (size_t i = 0; raise.Alive() && i < _calls.size(); ++i) _calls[i].Invoke(nullptr, nullptr);
         } else {
-            InvokeOne(args...);
+            InvokeOne(raise, args...);
         }
-        _runtime.Invoke(args...);
+        if (raise.Alive()) _runtime.Invoke(args...);
     }
 
   private:
     template <class V>
-    void InvokeOne(const V& v) const {
-        for (size_t i = 0; i < _calls.size(); ++i) _calls[i].Invoke(&v, &typeid(V));
+    void InvokeOne(const internal::RaiseTracker::Scope& raise, const V& v) const {
+        for (size_t i = 0; raise.Alive() && i < _calls.size(); ++i) _calls[i].Invoke(&v, &typeid(V));
     }
     Event<A...> _runtime;
+    internal::RaiseTracker _raises;
 };
 
 // JSON of a callback list is the array of its calls (an object with "_calls" is accepted too).

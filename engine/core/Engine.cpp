@@ -34,15 +34,66 @@ void Engine::Initialize(const EngineOptions& options) {
     _initialized = true;
 }
 
-void Engine::AddSubsystem(Subsystem* s) {
-    if (std::find(_subsystems.begin(), _subsystems.end(), s) != _subsystems.end()) return;
-    _subsystems.push_back(s);
-    std::stable_sort(_subsystems.begin(), _subsystems.end(),
-                     [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+void Engine::Place(Slot slot) {
+    auto at = std::find_if(_subsystems.begin(), _subsystems.end(),
+                           [&](const Slot& o) { return o.system && o.phase > slot.phase; });
+    _subsystems.insert(at, slot);
 }
 
-void Engine::RemoveSubsystem(Subsystem* s) {
-    _subsystems.erase(std::remove(_subsystems.begin(), _subsystems.end(), s), _subsystems.end());
+void Engine::Install(Subsystem& s, SubsystemPhase phase) {
+    Uninstall(s);
+    if (_walking > 0)
+        _pending.push_back({&s, phase});
+    else
+        Place({&s, phase});
+}
+
+void Engine::Uninstall(Subsystem& s) {
+    std::erase_if(_pending, [&](const Slot& slot) { return slot.system == &s; });
+    for (Slot& slot : _subsystems) {
+        if (slot.system != &s) continue;
+        slot.system = nullptr;
+        _dropped = true;
+    }
+    if (_walking == 0) ApplyPending();
+}
+
+void Engine::AddSubsystem(Subsystem* s) {
+    auto is = [s](const Slot& slot) { return slot.system == s; };
+    if (std::any_of(_subsystems.begin(), _subsystems.end(), is) ||
+        std::any_of(_pending.begin(), _pending.end(), is))
+        return;
+    const int order = s->Order();
+    Install(*s, order < 0    ? SubsystemPhase::Physics
+                : order == 0 ? SubsystemPhase::Cameras
+                             : SubsystemPhase::Render);
+}
+
+void Engine::ApplyPending() {
+    if (_dropped) {
+        std::erase_if(_subsystems, [](const Slot& slot) { return slot.system == nullptr; });
+        _dropped = false;
+    }
+    if (_pending.empty()) return;
+    std::vector<Slot> pending;
+    pending.swap(_pending);
+    for (const Slot& slot : pending) Place(slot);
+}
+
+template <class F>
+void Engine::EachSubsystem(F&& f) {
+    ++_walking;
+    // Indices, not iterators: installs wait in _pending and removals only null their slot.
+    for (size_t i = 0; i < _subsystems.size(); ++i)
+        if (Subsystem* s = _subsystems[i].system) f(*s);
+    if (--_walking == 0 && (_dropped || !_pending.empty())) ApplyPending();
+}
+
+std::vector<Subsystem*> Engine::Subsystems() const {
+    std::vector<Subsystem*> out;
+    for (const Slot& slot : _subsystems)
+        if (slot.system) out.push_back(slot.system);
+    return out;
 }
 
 void Engine::RunStarts() {
@@ -62,8 +113,7 @@ void Engine::RunFixedSteps() {
         t.inFixed = true;
         t.fixedTime += fixed;
         Lifecycle::RunFixedUpdate();
-        std::vector<Subsystem*> subs = _subsystems;
-        for (Subsystem* s : subs) s->OnFixedStep(static_cast<float>(fixed));
+        EachSubsystem([&](Subsystem& s) { s.OnFixedStep(static_cast<float>(fixed)); });
         internal::RoutineScheduler::Instance().RunFixedPhase();
         t.inFixed = false;
         t.fixedAccumulator -= fixed;
@@ -92,23 +142,22 @@ void Engine::Tick(double frameTime) {
     t.time += scaled;
 
     _inFrame = true;
-    std::vector<Subsystem*> subs = _subsystems;
-    for (Subsystem* s : subs) s->OnFrameBegin();
+    EachSubsystem([](Subsystem& s) { s.OnFrameBegin(); });
     if (_pump) _pump();
-    for (Subsystem* s : subs) s->OnInput();
+    EachSubsystem([](Subsystem& s) { s.OnInput(); });
 
     RunStarts();
     RunFixedSteps();
     RunStarts();
     Lifecycle::RunUpdate();
     internal::RoutineScheduler::Instance().RunFramePhase();
-    subs = _subsystems;
-    for (Subsystem* s : subs) s->OnAnimate(t.delta);
+    const float delta = t.delta;
+    EachSubsystem([delta](Subsystem& s) { s.OnAnimate(delta); });
     Lifecycle::RunLateUpdate();
-    for (Subsystem* s : subs) s->OnCameraUpdate();
-    for (Subsystem* s : subs) s->OnUi();
-    for (Subsystem* s : subs) s->OnRender();
-    for (Subsystem* s : subs) s->OnFrameEnd();
+    EachSubsystem([](Subsystem& s) { s.OnCameraUpdate(); });
+    EachSubsystem([](Subsystem& s) { s.OnUi(); });
+    EachSubsystem([](Subsystem& s) { s.OnRender(); });
+    EachSubsystem([](Subsystem& s) { s.OnFrameEnd(); });
     FlushDestroyQueue();
     SceneLoader::EndOfFrame();
     FlushDestroyQueue();
@@ -159,9 +208,15 @@ void Engine::Shutdown() {
     _destroyQueue.clear();
     _delayedDestroy.clear();
     internal::RoutineScheduler::Instance().Clear();
-    std::vector<Subsystem*> subs = _subsystems;
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->OnShutdown();
+    // Latest phase first; a subsystem uninstalled by another's shutdown is skipped.
+    std::vector<Subsystem*> subs = Subsystems();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (std::any_of(_subsystems.begin(), _subsystems.end(),
+                        [&](const Slot& slot) { return slot.system == *it; }))
+            (*it)->OnShutdown();
     _subsystems.clear();
+    _pending.clear();
+    _dropped = false;
     Resources::UnloadAll();
     Lifecycle::Clear();
     _initialized = false;

@@ -12,6 +12,7 @@
 //   UI, render   subsystems' OnUi, OnRender
 //   end          deferred destruction, pending scene loads
 // AtFirstFrame runs before the fixed steps and again before EachFrame for behaviours enabled since.
+// Within each of those steps the subsystems run in the order of their SubsystemPhase.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,26 @@
 
 namespace engine {
 
+// The place of a subsystem in every step of the frame: a lower phase runs first (and shuts down
+// last). Subsystems of one phase run in the order they were installed.
+enum class SubsystemPhase : uint8_t {
+    Input,      // edges cleared, injected input applied: ready before anything looks
+    Physics,    // the world step and its contacts, before other fixed-step work
+    Cameras,    // virtual cameras
+    Animation,  // animators and clips
+    Tweens,     // tweens (after the animators they may drive)
+    Ui,         // layout, pointer routing, draw submission
+    Render,     // particles and the frame itself
+    Audio,      // playback clocks, after the game's own end-of-frame work
+};
+
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
     virtual const char* Name() const = 0;
-    virtual int Order() const { return 0; }  // lower runs first within a phase
+    // Only read by AddSubsystem, for modules that do not name their phase yet: below 0 installs
+    // in the Physics phase, 0 in Cameras, above 0 in Render.
+    virtual int Order() const { return 0; }
     virtual void OnFrameBegin() {}
     virtual void OnInput() {}
     virtual void OnFixedStep(float dt) { (void)dt; }
@@ -59,14 +75,23 @@ class Engine {
     // Platform event pump run after OnFrameBegin (the app polls SDL there).
     void SetEventPump(std::function<void()> pump) { _pump = std::move(pump); }
 
+    // Installs a subsystem at its phase; installing it again moves it there. Installing or
+    // uninstalling from inside a subsystem hook takes effect when that step of the frame ends.
+    void Install(Subsystem& s, SubsystemPhase phase);
+    void Uninstall(Subsystem& s);
+    // Installs at the phase the subsystem's Order() suggests; nothing if it is installed already.
     void AddSubsystem(Subsystem* s);
-    void RemoveSubsystem(Subsystem* s);
+    void RemoveSubsystem(Subsystem* s) { Uninstall(*s); }
     template <class T>
     T* GetSubsystem() const {
-        for (Subsystem* s : _subsystems)
-            if (auto* t = dynamic_cast<T*>(s)) return t;
+        for (const Slot& slot : _subsystems)
+            if (auto* t = dynamic_cast<T*>(slot.system)) return t;
+        for (const Slot& slot : _pending)
+            if (auto* t = dynamic_cast<T*>(slot.system)) return t;
         return nullptr;
     }
+    // The installed subsystems in frame order (tests and tools).
+    std::vector<Subsystem*> Subsystems() const;
     // Destroys every scene and object, stops routines, shuts subsystems down.
     void Shutdown();
 
@@ -79,13 +104,25 @@ class Engine {
 
   private:
     friend class Lifecycle;
+    struct Slot {
+        Subsystem* system;  // null: uninstalled during a walk, dropped when it ends
+        SubsystemPhase phase;
+    };
     void RunFixedSteps();
     void RunStarts();
+    // Calls f on every subsystem in phase order, without copying the list.
+    template <class F>
+    void EachSubsystem(F&& f);
+    void Place(Slot slot);
+    void ApplyPending();
     EngineOptions _options;
     bool _initialized = false;
     bool _inFrame = false;
     std::function<void()> _pump;
-    std::vector<Subsystem*> _subsystems;
+    std::vector<Slot> _subsystems;  // sorted by phase, then by installation
+    std::vector<Slot> _pending;     // installed during a walk
+    int _walking = 0;
+    bool _dropped = false;  // a slot was nulled during a walk
     struct PendingDestroy {
         ObjectId id;
         double time;

@@ -95,7 +95,8 @@ class GenericEventHandler {
     static DisposeContainer Add(EventKey key, const Handler<T>& handler) {
         auto& table = events()[internal::TypeKey<T>()];
         if (!table) table = std::make_unique<GenericEvent<T>>();
-        static_cast<GenericEvent<T>*>(table.get())->Add(key, handler);
+        Cached<T>() = static_cast<GenericEvent<T>*>(table.get());
+        Cached<T>()->Add(key, handler);
         return DisposeContainer(
             [k = key.ToString(), handler] { GenericEventHandler::Remove<T>(k, handler); });
     }
@@ -110,13 +111,19 @@ class GenericEventHandler {
     // T's table, or null before the first subscription with T.
     template <class T>
     static GenericEvent<T>* Find() {
-        auto& map = events();
-        auto it = map.find(internal::TypeKey<T>());
-        return it == map.end() ? nullptr : static_cast<GenericEvent<T>*>(it->second.get());
+        return Cached<T>();
     }
 
     // Argument type -> its table; created when the class is first used.
     static std::unordered_map<const void*, std::unique_ptr<EventBase>>& events();
+
+  private:
+    // T's table once it exists (tables are never destroyed), so a raise does not search the map.
+    template <class T>
+    static GenericEvent<T>*& Cached() {
+        static GenericEvent<T>* e = nullptr;
+        return e;
+    }
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // EventKey: the text a bus key stands for. Keys are compared exactly (ordinal, case-sensitive).
 // An enumeration value stands for its enumerator's name alone ("Win" for MainEnumEvent::Win), so
 // enumerations sharing an enumerator name share that key; a value without a name becomes its
-// decimal digits. Building a key never allocates: a name points into the enumeration's name
-// table and digits live inside the key.
+// decimal digits. Building a key never allocates after the first use of an enumeration value:
+// a name points into the enumeration's name table, digits into the table of key texts.
 //
 // Any enumeration with a name table (SS_ENUM_NAMES) can be a key.
 #pragma once
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Reflection.h"
 
@@ -21,6 +22,39 @@ namespace game {
 template <class E>
 concept EventEnum = std::is_enum_v<E> && engine::EnumTraits<E>::defined;
 
+namespace internal {
+// Every key text the bus has met gets a small number (from 1), so that a raise under an
+// enumeration key finds its handler list by index instead of hashing the name each time.
+struct InternedKey {
+    std::string_view text;  // the interned copy: lives until the process ends
+    uint32_t id;
+};
+InternedKey InternKeyText(std::string_view text);  // allocates only the first time a text is seen
+
+// Name and number of each enumerator of E, filled in at the first use of each value.
+template <class E>
+struct EnumKeyCache {
+    struct Entry {
+        const char* name = nullptr;
+        uint32_t len = 0;
+        uint32_t id = 0;  // 0: not yet interned
+    };
+    static const Entry* Lookup(E value) {
+        static std::vector<Entry> entries(engine::EnumInfoOf<E>().values.size());
+        const auto v = static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value));
+        if (v < 0 || static_cast<uint64_t>(v) >= entries.size()) return nullptr;
+        Entry& e = entries[static_cast<size_t>(v)];
+        if (e.id == 0) {
+            std::string_view name = engine::EnumNameView(value);
+            e.name = name.data();
+            e.len = static_cast<uint32_t>(name.size());
+            e.id = InternKeyText(name).id;
+        }
+        return &e;
+    }
+};
+}  // namespace internal
+
 class EventKey {
   public:
     EventKey(std::string_view text) : _ptr(text.data()), _len(text.size()) {}
@@ -28,35 +62,35 @@ class EventKey {
     EventKey(const std::string& text) : _ptr(text.data()), _len(text.size()) {}
     template <EventEnum E>
     EventKey(E value) {
-        std::string_view name = engine::EnumNameView(value);
-        if (!name.empty()) {
-            _ptr = name.data();
-            _len = name.size();
+        if (const auto* e = internal::EnumKeyCache<E>::Lookup(value)) {
+            _ptr = e->name;
+            _len = e->len;
+            _id = e->id;
             return;
         }
-        auto digits = static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value));
-        auto r = std::to_chars(_digits, _digits + sizeof(_digits), digits);
-        _len = static_cast<size_t>(r.ptr - _digits);
-        _ptr = nullptr;
+        // A value without a name: its digits, interned (once per value).
+        char digits[24];
+        auto v = static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value));
+        auto r = std::to_chars(digits, digits + sizeof(digits), v);
+        const internal::InternedKey k =
+            internal::InternKeyText({digits, static_cast<size_t>(r.ptr - digits)});
+        _ptr = k.text.data();
+        _len = k.text.size();
+        _id = k.id;
     }
-    EventKey(const EventKey& o) { *this = o; }
-    EventKey& operator=(const EventKey& o) {
-        _len = o._len;
-        _ptr = o._ptr;
-        std::memcpy(_digits, o._digits, sizeof(_digits));
-        return *this;
-    }
+    EventKey(const EventKey& o) = default;
+    EventKey& operator=(const EventKey& o) = default;
 
-    std::string_view Text() const {
-        return _ptr ? std::string_view(_ptr, _len) : std::string_view(_digits, _len);
-    }
+    std::string_view Text() const { return std::string_view(_ptr, _len); }
     operator std::string_view() const { return Text(); }
     std::string ToString() const { return std::string(Text()); }
+    // The text's number when the key already knows it (enumeration keys); 0 otherwise.
+    uint32_t Id() const { return _id; }
 
   private:
-    const char* _ptr = nullptr;  // null: the digits below
+    const char* _ptr = "";
     size_t _len = 0;
-    char _digits[24] = {};
+    uint32_t _id = 0;
 };
 
 // The key text of an enumeration value, as an owned string.

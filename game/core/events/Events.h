@@ -14,8 +14,9 @@
 // Raising walks the list by position and re-reads its length at every step, so a handler added
 // during a raise runs in that raise, and a removal at or before the current position makes the
 // next handler miss this raise. Nothing is caught: a handler's exception ends the raise.
-// A raise allocates nothing: the key is looked up as a string_view and handlers are called in
-// place (the graveyard for removals during a raise is reserved up front).
+// A raise allocates nothing: an enumeration key finds its list by the number its text was given
+// (no hashing), a text key is looked up as a string_view, and handlers are called in place (the
+// graveyard for removals during a raise is reserved up front).
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "game/core/events/EventKey.h"
 
 namespace game {
 
@@ -52,45 +54,46 @@ class KeyedEvent : public EventBase {
     using HandlerList = std::vector<Handler>;
 
     // Appends the handler; no duplicate check (a handler added twice runs twice).
-    void Add(std::string_view key, const Handler& handler) {
-        auto it = _lists.find(key);
-        if (it == _lists.end()) it = _lists.emplace(std::string(key), HandlerList{}).first;
+    void Add(EventKey key, const Handler& handler) {
+        const std::string_view text = key.Text();
+        auto it = _lists.find(text);
+        if (it == _lists.end()) {
+            it = _lists.emplace(std::string(text), HandlerList{}).first;
+            const uint32_t id = key.Id() ? key.Id() : internal::InternKeyText(text).id;
+            if (_byId.size() <= id) _byId.resize(id + 1, nullptr);
+            _byId[id] = &it->second;  // map nodes never move
+        }
         it->second.push_back(handler);
     }
 
     // Removes the first entry equal to the handler, if any.
-    void Remove(std::string_view key, const Handler& handler) {
-        auto it = _lists.find(key);
-        if (it == _lists.end()) return;
-        HandlerList& list = it->second;
-        auto found = std::find(list.begin(), list.end(), handler);
-        if (found == list.end()) return;
+    void Remove(EventKey key, const Handler& handler) {
+        HandlerList* list = Lookup(key);
+        if (!list) return;
+        auto found = std::find(list->begin(), list->end(), handler);
+        if (found == list->end()) return;
         // A handler may remove itself while it runs: keep a stored callable alive until the
         // outermost raise is over.
         if (_raiseDepth > 0) _graveyard.push_back(std::move(*found));
-        list.erase(found);
+        list->erase(found);
     }
 
-    void Invoke(std::string_view key, A... args) {
-        auto it = _lists.find(key);
-        if (it == _lists.end()) return;
+    void Invoke(EventKey key, A... args) {
         // Map nodes never move, so the list stays valid while handlers subscribe other keys.
-        HandlerList& list = it->second;
+        HandlerList* list = Lookup(key);
+        if (!list) return;
         RaiseScope scope(*this);
-        for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t i = 0; i < list->size(); ++i) {
             // Called in place: a delegate reads its target before the call and never touches
             // itself afterwards, so the list may grow or shift inside the call; a removed
             // callable's storage is kept in the graveyard until the raise ends.
-            if (list[i]) list[i](args...);
+            if ((*list)[i]) (*list)[i](args...);
         }
     }
 
     // The list of a key, or null if it was never subscribed.
-    const HandlerList* Find(std::string_view key) const {
-        auto it = _lists.find(key);
-        return it == _lists.end() ? nullptr : &it->second;
-    }
-    size_t Count(std::string_view key) const {
+    const HandlerList* Find(EventKey key) const { return const_cast<KeyedEvent*>(this)->Lookup(key); }
+    size_t Count(EventKey key) const {
         const HandlerList* l = Find(key);
         return l ? l->size() : 0;
     }
@@ -98,6 +101,12 @@ class KeyedEvent : public EventBase {
     KeyedEvent() { _graveyard.reserve(4); }
 
   private:
+    HandlerList* Lookup(const EventKey& key) {
+        if (const uint32_t id = key.Id()) return id < _byId.size() ? _byId[id] : nullptr;
+        auto it = _lists.find(key.Text());
+        return it == _lists.end() ? nullptr : &it->second;
+    }
+
     struct RaiseScope {
         KeyedEvent& e;
         explicit RaiseScope(KeyedEvent& ev) : e(ev) { ++e._raiseDepth; }
@@ -107,6 +116,7 @@ class KeyedEvent : public EventBase {
     };
 
     std::unordered_map<std::string, HandlerList, internal::KeyHash, std::equal_to<>> _lists;
+    std::vector<HandlerList*> _byId;  // key text number -> its list (null: never subscribed here)
     int _raiseDepth = 0;
     HandlerList _graveyard;  // handlers removed during a raise, released when it ends
 };

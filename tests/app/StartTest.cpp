@@ -1,0 +1,44 @@
+// Start-up of the real executable: the first scene, and a run that cannot start.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct StartRun {
+    int status = -1;
+    std::string out;
+};
+
+StartRun Start(const std::string& args) {
+    const auto data = std::filesystem::temp_directory_path() / "ss-app-start";
+    std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike --headless --data-dir " +
+                      data.string() + " " + args + " 2>&1";
+    StartRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(AppStart, AnUnknownFirstSceneStopsTheRunNamingIt) {
+    StartRun r = Start("--frames 1 --scene NoSuchScene");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("NoSuchScene"), std::string::npos) << r.out;
+}
+
+TEST(AppStart, DemoSceneFlagWinsOverTheSceneOption) {
+    StartRun r = Start("--frames 2 --demo-scene --scene NoSuchScene --log-level info");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("scene 'Demo' loaded"), std::string::npos) << r.out;
+}
+
+}  // namespace
