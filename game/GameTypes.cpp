@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/audio/AudioTypes.h"
 #include "game/combat/CombatPhysicsTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/core/config/CoreGameTypes.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
     RegisterTriggerActionTypes();
     RegisterValueViewTypes();
     RegisterCombatPhysicsTypes();
+    RegisterCombatTypes();
     RegisterToolkitPhysicsTypes();
     RegisterAudioTypes();
 }
