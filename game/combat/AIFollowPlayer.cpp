@@ -88,9 +88,25 @@ void AIFollowPlayer::Calculate() {
     _indexInPath = 0;
 }
 
+void AIFollowPlayer::Turn(Vector3 position) {
+    LookingAt* looker = _lookingAt.Get();
+    if (_lookingAtPath) {
+        if (!looker) return;
+        if (glm::length(_moveDirection - looker->TargetDirection()) < _lookingTolerance) return;
+        if (_indexInPath < static_cast<int>(_path.corners.size()))
+            looker->SetTargetDirection(_path.corners[static_cast<size_t>(_indexInPath)] - position);
+        return;
+    }
+    Vector3 target;
+    if (!looker || !FindTarget(target)) return;
+    const Vector3 delta = target - position;
+    const float length = glm::length(delta);
+    if (length > 1e-6f) looker->SetTargetDirection(delta / length);
+}
+
 void AIFollowPlayer::EachPhysicsStep() {
     const Vector3 position = WalkerPosition();
-    // Turning is handed to the looker once the turning component joins the walker.
+    Turn(position);
     if (!_recalculateRoutine.IsRunning() || _indexInPath >= static_cast<int>(_path.corners.size())) return;
     engine::Rigidbody* body = _body.Get();
     if (!body) return;

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/Damageable.h"
 #include "game/combat/NonNegative.h"
+#include "game/gameplay/path/PathFollowing.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ class AIFollowPlayer : public engine::Behaviour {
 
     SS_CLASS(AIFollowPlayer, engine::Behaviour)
     SS_FIELDS(_agent, _body, _target, _team, _movementSpeed, _lockYAxis, _lookingAtPath, _lookingTolerance,
-              _searchDistance, _recalulatePathTime, _nextPathToleraste)
+              _lookingAt, _searchDistance, _recalulatePathTime, _nextPathToleraste)
 
     void StartFollowing();
     void StopFollowing();
@@ -44,9 +45,12 @@ class AIFollowPlayer : public engine::Behaviour {
     void WhenDisabled() override;
     void EachPhysicsStep() override;
 
+    void SetLookingAt(LookingAt* l) { _lookingAt = l; }
+
   private:
     engine::Routine RecalculateRoutine();
     engine::Vector3 WalkerPosition() const;
+    void Turn(engine::Vector3 position);
 
     engine::Ref<engine::NavAgent> _agent;
     engine::Ref<engine::Rigidbody> _body;
@@ -56,6 +60,7 @@ class AIFollowPlayer : public engine::Behaviour {
     bool _lockYAxis = true;
     bool _lookingAtPath = true;
     NonNegative<float> _lookingTolerance{0.05f};
+    engine::Ref<LookingAt> _lookingAt;
     NonNegative<float> _searchDistance{4.0f};
     NonNegative<float> _recalulatePathTime{0.5f};
     NonNegative<float> _nextPathToleraste{0.1f};

@@ -1,21 +1,18 @@
 #include "game/combat/CombatTargets.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/flow/Player.h"
 
 namespace game {
 
-namespace {
-constexpr const char* kPlayerTag = "Player";
-}
-
 engine::Transform* CombatTargets::PlayerTransform() {
-    engine::SceneObject* player = engine::SceneObject::FindWithTag(kPlayerTag);
+    Player* player = Player::Instance();
     return player ? player->GetTransform() : nullptr;
 }
 
 Damageable* CombatTargets::PlayerDamageable() {
-    engine::SceneObject* player = engine::SceneObject::FindWithTag(kPlayerTag);
-    return player ? player->GetComponentInChildren<Damageable>() : nullptr;
+    Player* player = Player::Instance();
+    return player ? player->GetDamageable() : nullptr;
 }
 
 Damageable* CombatTargets::NearestEnemyOf(Damageable::Team team, engine::Vector3 from) {
