@@ -20,6 +20,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/flow/AppSetup.h"
+#include "game/flow/LevelManager.h"
 #include "game/persistence/ListSaves.h"
 
 namespace app {
@@ -88,7 +90,10 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     ao.headless = options.headless;
     engine::AudioSystem::Initialize(ao);
 
-    std::string scene = options.demoScene ? "Demo" : (options.scene.empty() ? "Demo" : options.scene);
+    game::AppSetup::Init();
+    if (options.level >= 0) game::LevelManager::OverrideStartLevel(options.level);
+    // The game starts in its loader scene; the renderer's demo is behind --demo-scene.
+    std::string scene = options.demoScene ? "Demo" : (options.scene.empty() ? "Loader" : options.scene);
     if (!engine::SceneLoader::LoadScene(scene)) {
         SS_LOG_WARN("starting with an empty scene");
         engine::SceneLoader::CreateScene("Empty");

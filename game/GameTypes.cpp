@@ -12,6 +12,8 @@
 #include "game/combat/CombatPhysicsTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/core/config/CoreGameTypes.h"
+#include "game/flow/FlowTypes.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "game/toolkit/TriggerActionTypes.h"
@@ -36,6 +38,8 @@ void RegisterAllTypes() {
     RegisterCombatTypes();
     RegisterToolkitPhysicsTypes();
     RegisterAudioTypes();
+    RegisterGameplayTypes();
+    RegisterFlowTypes();
 }
 
 }  // namespace game
