@@ -24,6 +24,8 @@ class AIFollowPlayer : public engine::Behaviour {
     void StartFollowing();
     void StopFollowing();
     void SetSpeed(float speed) { _movementSpeed = speed; }
+    TargetType GetTargetType() const { return _target; }
+    void SetTargetType(TargetType t) { _target = t; }
     float Speed() const { return _movementSpeed; }
     float SearchDistance() const { return _searchDistance; }
     float RecalculatePathTime() const { return _recalulatePathTime; }

@@ -23,6 +23,7 @@ class CloseCombatEnemy : public engine::Behaviour {
     // Strikes now if the target is in range (one step of the routine; tests and tools).
     bool TryStrike();
     Damageable* FindTarget() const;
+    void SetTargetType(TargetType t) { _target = t; }
 
     float RangeToAttack() const { return _rangeToAttack; }
     float DelayBetweenAttack() const { return _delayBetweenAttack; }

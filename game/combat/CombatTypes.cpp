@@ -6,11 +6,13 @@
 #include "game/combat/Body.h"
 #include "game/combat/BodyAnimationControl.h"
 #include "game/combat/CloseCombatEnemy.h"
+#include "game/combat/CombatArenaDirector.h"
 #include "game/combat/DamagableWithShield.h"
 #include "game/combat/DamageCollider.h"
 #include "game/combat/DamageEffects.h"
 #include "game/combat/DamageZones.h"
 #include "game/combat/Damageable.h"
+#include "game/combat/EffectLifetime.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Explosion.h"
 #include "game/combat/RagdollDeathEffect.h"
@@ -43,6 +45,8 @@ void RegisterCombatTypes() {
     engine::RegisterType<LimbDummyBehavior>();
     engine::RegisterType<RagdollVisuals>();
     engine::RegisterType<Explosion>();
+    engine::RegisterType<EffectLifetime>();
+    engine::RegisterType<CombatArenaDirector>();
 }
 
 }  // namespace game

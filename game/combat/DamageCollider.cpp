@@ -22,7 +22,8 @@ void DamageCollider::ContactBegins(const engine::Collision& collision) {
     if (!_isEnable || !collision.collider) return;
     const Vector3 point =
         collision.contacts.empty() ? GetTransform()->Position() : collision.contacts.front().point;
-    if (Damageable* target = collision.collider->GetSceneObject()->GetComponent<Damageable>()) {
+    // A body of many colliders (a ragdoll's parts) is hit through any of them.
+    if (Damageable* target = collision.collider->GetSceneObject()->GetComponentInParent<Damageable>()) {
         const Damageable::Team team = target->CurrentTeam();
         ThrowDamage(target, point);
         if (team == Damageable::Team::Player) return;
@@ -37,7 +38,7 @@ void DamageCollider::OverlapBegins(engine::Collider* other) {
     // Only something entering our own volume counts; our body entering someone else's trigger
     // (a save zone, the suction area) is not a strike.
     if (!_isEnable || !other || other->IsTrigger()) return;
-    if (Damageable* target = other->GetSceneObject()->GetComponent<Damageable>())
+    if (Damageable* target = other->GetSceneObject()->GetComponentInParent<Damageable>())
         ThrowDamage(target, GetTransform()->Position());
 }
 

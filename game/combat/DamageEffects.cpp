@@ -1,5 +1,6 @@
 #include "game/combat/DamageEffects.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace game {

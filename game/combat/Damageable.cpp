@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/SceneObject.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/persistence/VariableTracker.h"
 
