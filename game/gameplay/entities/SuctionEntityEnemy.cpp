@@ -18,6 +18,16 @@ Enemy* SuctionEntityEnemy::GetEnemy() const {
     return _enemy.Get();
 }
 
+void SuctionEntityEnemy::WhenCreated() {
+    // Added to an enemy template from outside (a level), the references are found on the character.
+    if (!_enemy) _enemy = GetComponent<Enemy>();
+    if (!_entityPhysics) _entityPhysics = GetComponent<EntityPhysics>();
+    Enemy* e = _enemy.Get();
+    if (!_rigidbody && e && e->Ragdoll()) _rigidbody = e->Ragdoll()->CenterBody();
+    if (!_rigidbody) _rigidbody = GetComponent<engine::Rigidbody>();
+    if (!_damageCollider && e) _damageCollider = e->StrikeCollider();
+}
+
 void SuctionEntityEnemy::AtFirstFrame() {
     _transform = GetTransform();
     if (!_scaleRecorded) {

@@ -26,6 +26,7 @@ class SuctionEntityEnemy : public SuctionEntityBase {
     engine::Ref<EntityPhysics> _entityPhysics;
 
   protected:
+    void WhenCreated() override;
     void AtFirstFrame() override;
 
   private:

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 #include "game/flow/Player.h"
+#include "game/gameplay/level/SegmentLevelLogic.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
 
 namespace game {
@@ -56,6 +58,13 @@ void LevelBarView::Init(int segmentsCount) {
 }
 void LevelBarView::ResetBar() {
     _currentSegment = 1;
+    // One box per segment of the running level; the rest are not shown.
+    if (SegmentLevelLogic* level = SegmentLevelLogic::Instance()) {
+        const int segments = level->SegmentCount();
+        for (size_t i = 0; i < _boxes.size(); ++i)
+            if (UISegmentBox* b = _boxes[i].Get())
+                b->GetSceneObject()->SetActive(static_cast<int>(i) < segments);
+    }
     Light();
 }
 void LevelBarView::ShowNextLevel() {
@@ -119,6 +128,8 @@ bool HUDView::IsShown() const {
 }
 
 void HUDView::AtFirstFrame() {
+    // The buttons' places are read below: lay the interface out first.
+    engine::UiSystem::Instance().LayoutAll();
     _disposal.Add(EventManager::Add(GameStatesEM::StartGame, this, &HUDView::Show));
     _disposal.Add(EventManager::Add(GameStatesEM::EndGame, this, &HUDView::Hide));
     _disposal.Add(EventManager::Add(LevelEnum::SegmentDone, this, &HUDView::UpdateLevelBar));

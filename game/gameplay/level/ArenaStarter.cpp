@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 #include "game/flow/GameStateHandler.h"
@@ -12,6 +13,14 @@ void ArenaStarter::AtFirstFrame() {
     _disposal.Add(EventManager::Add(MainEnumEvent::Win, this, &ArenaStarter::OnEnd));
     _disposal.Add(EventManager::Add(MainEnumEvent::Fail, this, &ArenaStarter::OnEnd));
     _disposal.Add(EventManager::Add(MainEnumEvent::Pause, this, &ArenaStarter::OnPause));
+    StartRoutine(Begin());
+}
+
+engine::Routine ArenaStarter::Begin() {
+    // One frame for the level and the interface to set themselves up, as the start popup would give.
+    co_await engine::NextFrame();
+    if (_bakeNavMesh && !engine::NavMesh::BakeScene())
+        SS_LOG_WARN("no navigation mesh: the enemies will stand");
     EventManager::Invoke(GameStatesEM::StartGame);
 }
 

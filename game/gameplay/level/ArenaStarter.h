@@ -12,10 +12,11 @@ namespace game {
 class ArenaStarter : public engine::Behaviour {
   public:
     SS_CLASS(ArenaStarter, engine::Behaviour)
-    SS_FIELDS(_restartDelay, _sceneName)
+    SS_FIELDS(_restartDelay, _sceneName, _bakeNavMesh)
 
     float _restartDelay = 3;
     std::string _sceneName;  // empty: no reload
+    bool _bakeNavMesh = true;
 
   protected:
     void AtFirstFrame() override;
@@ -24,6 +25,7 @@ class ArenaStarter : public engine::Behaviour {
   private:
     void OnEnd();
     void OnPause();
+    engine::Routine Begin();
     engine::Routine Restart();
     EventDisposal _disposal;
     bool _ended = false;

@@ -8,6 +8,7 @@
 #include "game/combat/Enemy.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
+#include "game/flow/GameStateHandler.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
 #include "game/gameplay/path/PathProviders.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -149,6 +150,11 @@ void SegmentLevelLogic::ReportDataProblems() const {
 void SegmentLevelLogic::WhenCreated() {
     _instance = this;
     EnemyKills = 0;
+}
+
+// The rest waits for the first frame: at creation the level's children are not active yet, so its
+// enemies, spawn points and paths could not be found.
+void SegmentLevelLogic::AtFirstFrame() {
     if (!_startSegment) {
         SS_LOG_ERROR("level '{}': no start segment is set, the level cannot run", NameOf(this));
         return;
@@ -172,6 +178,9 @@ void SegmentLevelLogic::WhenCreated() {
         EventManager::Add(LevelEnum::EndItemsInSegment, this, &SegmentLevelLogic::CheckSpawnAdditionalItems));
     _disposal.Add(
         EventManager::Add(PlayerEnum::ReachDestination, this, &SegmentLevelLogic::StartSegmentLogic));
+    // A game started in the frame the level was built has passed the start segment by.
+    if (GameStateHandler* state = GameStateHandler::Instance(); state && state->IsStarted())
+        start->StartSegmentLogic();
 }
 
 void SegmentLevelLogic::WhenDestroyed() {

@@ -89,6 +89,7 @@ class SegmentLevelLogic : public ExtendedMonoBehavior {
 
   protected:
     void WhenCreated() override;
+    void AtFirstFrame() override;
     void WhenDestroyed() override;
 
   private:

@@ -62,7 +62,10 @@ void PlayerSaveZone::Touch(engine::SceneObject* other) {
 }
 
 void PlayerSaveZone::ContactBegins(const engine::Collision& collision) {
-    Touch(collision.GetSceneObject());
+    if (engine::Rigidbody* b = collision.rigidbody)
+        Touch(b->GetSceneObject());
+    else if (collision.collider)
+        Touch(collision.collider->GetSceneObject());
 }
 
 void PlayerSaveZone::OverlapBegins(engine::Collider* other) {
