@@ -47,7 +47,13 @@ class AIFollowPlayer : public engine::Behaviour {
     void WhenDisabled() override;
     void EachPhysicsStep() override;
 
+    // Editor wiring for code-built walkers and tests.
     void SetLookingAt(LookingAt* l) { _lookingAt = l; }
+    void SetBody(engine::Rigidbody* body) { _body = body; }
+    void SetAgent(engine::NavAgent* agent) { _agent = agent; }
+    void SetSearchDistance(float d) { _searchDistance = d; }
+    void SetRecalculatePathTime(float s) { _recalulatePathTime = s; }
+    void SetTeam(Damageable::Team team) { _team = team; }
 
   private:
     engine::Routine RecalculateRoutine();
