@@ -6,6 +6,7 @@
 #include "game/core/events/EventManager.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/hud/HUDView.h"
 #include "game/ui/GamePopups.h"
 
 namespace game {
@@ -58,22 +59,38 @@ void GameScreen::Settings() {
         s->OpenPopup<SettingsPopup>("SettingsPopup", nullptr, nullptr, false, false);
 }
 
-bool GameScreen::CanPause() const {
+bool GameScreen::CanPause(bool pausedAlready) const {
     GameStateHandler* h = GameStateHandler::Instance();
-    if (!h || !h->IsStarted() || h->IsPaused() || PendingOpenings() > 0) return false;
+    if (!h || !h->IsStarted() || PendingOpenings() > 0) return false;
+    if (h->IsPaused() && !pausedAlready) return false;
     for (const auto& p : CurrentPopupsP())
         if (p.Get()) return false;
     return true;
 }
 
 void GameScreen::OpenPause() {
-    if (!CanPause()) return;
+    if (!CanPause(false)) return;
     EventManager::Invoke(MainEnumEvent::Pause);
     OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true, false);
 }
 
 void GameScreen::OpenPausePopup() {
-    if (CanPause()) OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true, false);
+    // The button's own pause request may already have run (listeners run in their own order).
+    if (CanPause(true)) OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true, false);
+}
+
+void GameScreen::AtFirstFrame() {
+    // The HUD's pause buttons raise their pause request; the screen adds the popup to them.
+    std::vector<PauseRequestButton*> buttons;
+    engine::FindAll(buttons, true);
+    engine::Ref<GameScreen> self(this);
+    for (PauseRequestButton* p : buttons)
+        if (auto* b = p->GetComponent<engine::Button>())
+            b->OnClick().AddListener(engine::Delegate<void()>::FromCallable(
+                [self] {
+                    if (GameScreen* s = self.Get()) s->OpenPausePopup();
+                },
+                this));
 }
 
 void GameScreen::EachFrame() {

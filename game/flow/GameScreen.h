@@ -30,10 +30,11 @@ class GameScreen : public BaseScreen {
   protected:
     void WhenCreated() override;
     void WhenDestroyed() override;
+    void AtFirstFrame() override;
     void EachFrame() override;
 
   private:
-    bool CanPause() const;
+    bool CanPause(bool pausedAlready) const;
     void OpenTutorial();
     EventDisposal disp;
     static inline engine::Ref<GameScreen> _instance;

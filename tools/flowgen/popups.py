@@ -166,7 +166,7 @@ def bonus_popup(pc):
 
 def background():
     reset_ids()
-    fade = comp("PopupBackgroundFade", _alpha=0.72, _duration=0.2)
+    fade = comp("PopupBackgroundFade", _alpha=0.55, _duration=0.2)
     img = image(rgba("#0B1020", 1.0), sprite=None)
     btn = comp("Button")
     group = comp("CanvasGroup", _alpha=0)

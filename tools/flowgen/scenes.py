@@ -4,7 +4,7 @@ from ui import button, comp, image, label, obj, rect, ref, reset_ids, rgba, stre
 WHITE = rgba("#FFFFFF")
 
 
-def canvas(children, helper_extra=None):
+def canvas(children, helper_extra=None, sorting=0):
     """Screen canvas (1080 x 1920 reference) with a SafeArea child fitted by the canvas helper."""
     safe = obj("SafeArea", [stretch()], children)
     canvas_rect = comp("UiRect")
@@ -12,18 +12,18 @@ def canvas(children, helper_extra=None):
                   **(helper_extra or {}))
     c = obj("Canvas", [canvas_rect, comp("CanvasScaling", _uiScaleMode="ScaleWithScreenSize",
                                          _referenceResolution=[1080, 1920], _matchWidthOrHeight=0.5),
-                       comp("Canvas"), helper], [safe])
+                       comp("Canvas", _sortingOrder=sorting), helper], [safe])
     return c, safe
 
 
 def loader_scene():
     reset_ids()
-    title_shadow, _ = label("TitleShadow", "SUCTION STRIKE", 110, rgba("#000000", 0.3),
+    title_shadow, _ = label("TitleShadow", "SUCTION STRIKE", 100, rgba("#000000", 0.3),
                             rect(pos=(6, 292), size=(1040, 170)), bold=True)
-    title, _ = label("Title", "SUCTION STRIKE", 110, WHITE, rect(pos=(0, 300), size=(1040, 170)), bold=True)
+    title, _ = label("Title", "SUCTION STRIKE", 100, WHITE, rect(pos=(0, 300), size=(1040, 170)), bold=True)
     tagline, _ = label("Tagline", "Suck it in. Fire it back.", 52, rgba("#FFE7B8"), rect(pos=(0, 170), size=(1000, 90)))
     frame = obj("BarFrame", [rect(pos=(0, -420), size=(800, 64)), image(rgba("#000000", 0.3))])
-    fill_img = image(rgba("#FF8A26"), "UI/RoundedRect", sliced=False, _type="Filled", _fillMethod="Horizontal",
+    fill_img = image(rgba("#FF8A26"), None, _type="Filled", _fillMethod="Horizontal",
                      _fillOrigin=0, _fillAmount=0)
     fill = obj("BarFill", [rect(pos=(0, -420), size=(780, 44)), fill_img])
     pct, pct_text = label("Percent", "0%", 56, WHITE, rect(pos=(0, -520), size=(600, 90)), bold=True)
@@ -71,7 +71,7 @@ def game_scene(gameplay_objects, hud_children, extra_loop_components):
                                   [("Next", "NextLevel"), ("Restart", "RestartLevel"), ("Double (ad)", "DoubleReward")])
     win_w["levelNumber"] = ref(win_text)
     windows = obj("Windows", [stretch(), comp("WindowController", windows=[ref(fail_w), ref(win_w)])], [fail, win])
-    c, safe = canvas(hud_children + [windows, popups])
+    c, safe = canvas(hud_children + [windows, popups], sorting=10)
     screen = comp("GameScreen", popupsParentToScale=ref(popups["components"][0]))
     generator = comp("SimpleLevelGenerator")
     loop = obj("GameLoop", [comp("GameStateHandler"), comp("GameLogic"),
