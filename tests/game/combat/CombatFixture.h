@@ -27,6 +27,7 @@
 #include "game/combat/CombatPhysicsTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/core/config/CoreGameTypes.h"
+#include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/path/PathFollowing.h"
 #include "game/persistence/PersistenceModule.h"
 
@@ -46,6 +47,8 @@ inline void RegisterTypes() {
     // The enemy bodies turn through the path followers' looker.
     engine::RegisterType<game::RigidbodyHandle>();
     engine::RegisterType<game::SmoothLookAtTarget>();
+    // The suction gun takes enemies through this component of their template.
+    engine::RegisterType<game::SuctionEntityEnemy>();
 }
 
 class CombatFixture : public ::testing::Test {
