@@ -1,6 +1,7 @@
 #include "game/combat/RagdollDeathEffect.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 
 namespace game {
 
@@ -16,7 +17,10 @@ void RagdollDeathEffect::Activate(Ragdoll* ragdoll, std::function<void()> onEnd)
 }
 
 engine::Routine RagdollDeathEffect::DeathRoutine() {
-    while (true) {
+    // A ragdoll caught jittering between bodies may never drop below the rest speed; give up
+    // waiting after a while so that corpses never pile up.
+    const double giveUpAt = engine::Time::TimeSinceStart() + kMaxRestWait;
+    while (engine::Time::TimeSinceStart() < giveUpAt) {
         Ragdoll* ragdoll = _ragdoll.Get();
         engine::Rigidbody* center = ragdoll ? ragdoll->CenterBody() : nullptr;
         const AIConfig* config = _aiConfig.Get();

@@ -21,6 +21,8 @@ class RagdollDeathEffect : public engine::Behaviour {
     // ragdoll already at rest switches off and starts sinking at once.
     void Activate(Ragdoll* ragdoll, std::function<void()> onEnd);
     engine::Event<> EffectEnd;
+    // Seconds a corpse may take to come to rest before it sinks anyway.
+    static constexpr float kMaxRestWait = 5.0f;
     bool IsSinking() const { return _sinking; }
 
   private:
