@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "game/flow/GlobalParameters.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/VariableTracker.h"
@@ -187,9 +188,21 @@ void LevelManager::Generate(LevelDataBase* level) {
         SS_LOG_ERROR("level '{}': {}", level->Name(), e.what());
         return;
     }
+    BakeNavigation(level);
     LevelLoaded.Invoke();
     _currentLevelData.Reset(level);
     _isFirstInit = false;
+}
+
+void LevelManager::BakeNavigation(LevelDataBase* level) {
+    // A restart rebuilds the same level in the same place, so its mesh is kept; another level
+    // bakes its own from the static colliders now in the scene.
+    if (engine::NavMesh::Active() && _navMeshLevel.Get() == level) return;
+    _navMeshLevel.Reset(level);
+    if (!engine::NavMesh::BakeScene()) {
+        SS_LOG_WARN("level '{}': its floor gives no navigation mesh; enemies will stand", level->Name());
+        _navMeshLevel.Reset();
+    }
 }
 
 void LevelManager::OverrideStartLevel(int index) {
@@ -198,6 +211,7 @@ void LevelManager::OverrideStartLevel(int index) {
 
 void LevelManager::ResetRunState() {
     _isFirstInit = true;
+    _navMeshLevel.Reset();
     _levelIndex.reset();
     _currentLevelIndex = 0;
     _currentLevelData.Reset();

@@ -121,12 +121,14 @@ class LevelManager : public engine::Behaviour {
   private:
     static void Generate(LevelDataBase* level);
     static LevelDataBase* FirstLevel();
+    static void BakeNavigation(LevelDataBase* level);
 
     static inline engine::Ref<LevelManager> _instance;
     static inline bool _isFirstInit = true;
     static inline std::optional<int> _levelIndex;
     static inline int _currentLevelIndex = 0;
     static inline engine::Ref<LevelDataBase> _currentLevelData;
+    static inline engine::Ref<LevelDataBase> _navMeshLevel;  // the level the active mesh was baked for
     bool _tracking = false;
 };
 

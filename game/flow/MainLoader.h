@@ -43,6 +43,8 @@ class MainLoader : public engine::Behaviour {
 
     static MainLoader* Instance() { return _instance.Get(); }
     void StartLoadingGameScene();
+    // The fill bar and every percent label show this progress (0..1).
+    void ShowProgress(float progress);
     // progress x 100 with no decimals and a percent sign: 0.456 -> "46%".
     static std::string FormatPercent(float progress);
     // The load under way (null before StartLoadingGameScene).
@@ -54,7 +56,6 @@ class MainLoader : public engine::Behaviour {
 
   private:
     engine::Routine Load(std::string sceneName);
-    void ShowProgress(float progress);
     std::shared_ptr<engine::SceneLoadOperation> _operation;
     static inline engine::Ref<MainLoader> _instance;
 };

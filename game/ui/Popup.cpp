@@ -8,6 +8,14 @@
 
 namespace game {
 
+BaseScreen* Popup::ParentScreen() const {
+    return _parentScreen.Get();
+}
+
+void Popup::SetParentScreen(BaseScreen* s) {
+    _parentScreen.Reset(s);
+}
+
 void Popup::WhenCreated() {
     OnAwake();
 }

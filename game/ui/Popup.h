@@ -46,8 +46,8 @@ class Popup : public ExtendedMonoBehavior {
 
     StateEvents Callbacks;
 
-    BaseScreen* ParentScreen() const { return _parentScreen.Get(); }
-    void SetParentScreen(BaseScreen* s) { _parentScreen.Reset(s); }
+    BaseScreen* ParentScreen() const;
+    void SetParentScreen(BaseScreen* s);
     RootProvider* Root() const { return _root.Get(); }
     bool IsClosed() const { return _isClosed; }
 
