@@ -64,6 +64,9 @@ void Enemy::Kill(bool destroy) {
     if (BodyAnimationControl* anim = _bodyAnimationControl.Get()) anim->SetIsActive(false);
     // A dead body stops walking; the walker would otherwise keep placing the hips' parent.
     if (AIFollowPlayer* walker = _aiFollowPlayer.Get()) walker->SetEnabled(false);
+    // The parts now collide on their own: the standing body's capsule stays only as a volume
+    // (the gun still finds the corpse through it), so the falling parts do not hit it.
+    if (engine::Collider* body = _bodyCollider.Get()) body->SetIsTrigger(true);
     if (game::Ragdoll* ragdoll = _ragdoll.Get()) ragdoll->SetIsActive(true);
     Damageable* damageable = _damageable.Get();
     if (damageable) damageable->SetCurrentTeam(Damageable::Team::Neitral);
