@@ -21,7 +21,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context instead of OpenGL 3.3 core");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     cli.add_flag("--list-saves", o.listSaves, "Print every saved key with its kind and value, then exit");
-    cli.add_option("--scene", o.scene, "Name of the first scene to load");
+    cli.add_option("--scene", o.scene,
+                   "Name of the first scene to load (default: the loader, then the game)");
+    cli.add_option("--level", o.level, "Start at level index N (0 = the first tutorial level); not saved")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", o.assetsDir, "Folder that holds Resources/ and Scenes/");
     try {
         cli.parse(argc, argv);

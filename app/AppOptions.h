@@ -20,6 +20,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool listSaves = false;
     std::string scene;      // first scene (default: the game's start scene)
+    int level = -1;         // start at this level index (-1: the saved progress)
     std::string assetsDir;  // where assets/ lives (default: next to the build)
 };
 

@@ -21,6 +21,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/flow/AppSetup.h"
+#include "game/flow/LevelManager.h"
 #include "game/persistence/ListSaves.h"
 
 namespace app {
@@ -105,6 +107,8 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     ao.openDevice = !options.headless;
     engine::AudioSystem::Initialize(ao);
 
+    game::AppSetup::Init();
+    if (options.level >= 0) game::LevelManager::OverrideStartLevel(options.level);
     const std::string& scene = StartScene(options);
     if (!engine::SceneLoader::LoadScene(scene)) {
         SS_LOG_ERROR("the start scene '{}' could not be loaded", scene);

@@ -10,7 +10,10 @@
 #include "engine/ui/UiSystem.h"
 #include "game/audio/AudioTypes.h"
 #include "game/combat/CombatPhysicsTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/core/config/CoreGameTypes.h"
+#include "game/flow/FlowTypes.h"
+#include "game/gameplay/GameplayTypes.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "game/toolkit/TriggerActionTypes.h"
@@ -32,8 +35,11 @@ void RegisterAllTypes() {
     RegisterTriggerActionTypes();
     RegisterValueViewTypes();
     RegisterCombatPhysicsTypes();
+    RegisterCombatTypes();
     RegisterToolkitPhysicsTypes();
     RegisterAudioTypes();
+    RegisterGameplayTypes();
+    RegisterFlowTypes();
 }
 
 }  // namespace game

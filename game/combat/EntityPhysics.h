@@ -14,6 +14,8 @@ class EntityPhysics : public engine::Behaviour {
   public:
     SS_CLASS(EntityPhysics, engine::Behaviour)
     SS_FIELDS(Bodies, Colliders)
+    // For the ragdoll's reactions: parts collide only while they are simulated.
+    SS_METHODS(SetActiveColliders)
 
     std::vector<engine::Ref<engine::Rigidbody>> Bodies;
     std::vector<engine::Ref<engine::Collider>> Colliders;

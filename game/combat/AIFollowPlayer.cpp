@@ -1,0 +1,125 @@
+#include "game/combat/AIFollowPlayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/combat/CombatTargets.h"
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+// How far a start may be from the mesh and still count as on it, and how far a goal is snapped.
+constexpr float kStartSnap = 1.0f;
+constexpr float kGoalSnap = 3.0f;
+}  // namespace
+
+void AIFollowPlayer::WhenCreated() {
+    _path.ClearCorners();
+    _path.corners.reserve(16);
+    if (engine::NavAgent* agent = _agent.Get()) agent->SetEnabled(false);
+}
+
+void AIFollowPlayer::WhenEnabled() {
+    StartFollowing();
+}
+
+void AIFollowPlayer::WhenDisabled() {
+    StopFollowing();
+}
+
+void AIFollowPlayer::StartFollowing() {
+    if (engine::NavAgent* agent = _agent.Get()) agent->SetEnabled(true);
+    Calculate();
+    StopRoutine(_recalculateRoutine);
+    _recalculateRoutine = StartRoutine(RecalculateRoutine());
+}
+
+void AIFollowPlayer::StopFollowing() {
+    StopRoutine(_recalculateRoutine);
+    _recalculateRoutine = {};
+}
+
+engine::Routine AIFollowPlayer::RecalculateRoutine() {
+    while (true) {
+        co_await engine::WaitSeconds(_recalulatePathTime);
+        Calculate();
+    }
+}
+
+Vector3 AIFollowPlayer::WalkerPosition() const {
+    if (engine::Rigidbody* body = _body.Get()) return body->Position();
+    return GetTransform()->Position();
+}
+
+bool AIFollowPlayer::FindTarget(Vector3& position) const {
+    if (_target == TargetType::Player) {
+        engine::Transform* player = CombatTargets::PlayerTransform();
+        if (!player) return false;
+        position = player->Position();
+        return true;
+    }
+    Damageable* nearest = CombatTargets::NearestEnemyOf(_team, GetTransform()->Position());
+    if (!nearest) return false;
+    position = nearest->GetTransform()->Position();
+    return true;
+}
+
+void AIFollowPlayer::Calculate() {
+    Vector3 target;
+    if (!FindTarget(target)) return;
+    const Vector3 from = WalkerPosition();
+    if (glm::length(target - from) > _searchDistance) return;
+    engine::NavMeshData* mesh = engine::NavMesh::Active();
+    Vector3 start, goal;
+    if (!mesh || !mesh->SamplePosition(from, start, kStartSnap)) {
+        // Said once per walker: a misplaced enemy stands instead of flooding the log every re-plan.
+        if (!_offMeshReported)
+            SS_LOG_WARN("{}: start ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh; it stands",
+                        GetSceneObject()->Name(), from.x, from.y, from.z);
+        _offMeshReported = true;
+        return;
+    }
+    // A target standing beside the mesh (the player on a platform) is walked to its nearest point.
+    if (!mesh->SamplePosition(target, goal, kGoalSnap)) return;
+    ++PlanCount;
+    mesh->CalculatePath(from, goal, _path);
+    _indexInPath = 0;
+}
+
+void AIFollowPlayer::Turn(Vector3 position) {
+    LookingAt* looker = _lookingAt.Get();
+    if (_lookingAtPath) {
+        if (!looker) return;
+        if (glm::length(_moveDirection - looker->TargetDirection()) < _lookingTolerance) return;
+        if (_indexInPath < static_cast<int>(_path.corners.size()))
+            looker->SetTargetDirection(_path.corners[static_cast<size_t>(_indexInPath)] - position);
+        return;
+    }
+    Vector3 target;
+    if (!looker || !FindTarget(target)) return;
+    const Vector3 delta = target - position;
+    const float length = glm::length(delta);
+    if (length > 1e-6f) looker->SetTargetDirection(delta / length);
+}
+
+void AIFollowPlayer::EachPhysicsStep() {
+    const Vector3 position = WalkerPosition();
+    Turn(position);
+    if (!_recalculateRoutine.IsRunning() || _indexInPath >= static_cast<int>(_path.corners.size())) return;
+    engine::Rigidbody* body = _body.Get();
+    if (!body) return;
+    Vector3 corner = _path.corners[static_cast<size_t>(_indexInPath)];
+    if (_lockYAxis) corner.y = position.y;
+    Vector3 delta = corner - position;
+    const float length = glm::length(delta);
+    _moveDirection = length > 1e-6f ? delta / length : Vector3(0);
+    const Vector3 next = body->Position() +
+                         _moveDirection * static_cast<float>(_movementSpeed) * engine::Time::FixedDeltaTime();
+    body->SetPosition(next);
+    if (glm::length(corner - WalkerPosition()) < _nextPathToleraste) ++_indexInPath;
+    Moved.Invoke(_movementSpeed);
+}
+
+}  // namespace game

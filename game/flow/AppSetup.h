@@ -1,0 +1,37 @@
+// Start-up: the target frame rate, and the name of the scene the loader loads.
+//
+// Index
+//   ApplicationConfig   TargetFrameRate
+//   LoadingConfig       GameSceneName
+//   AppSetup            Init: run once when the application starts
+#pragma once
+
+#include <string>
+
+#include "game/core/config/ObjectConfig.h"
+
+namespace game {
+
+class ApplicationConfig : public ObjectConfig<ApplicationConfig> {
+  public:
+    SS_CLASS(ApplicationConfig, ObjectConfig<ApplicationConfig>)
+    SS_FIELDS(TargetFrameRate)
+    int TargetFrameRate = 60;
+};
+
+class LoadingConfig : public ObjectConfig<LoadingConfig> {
+  public:
+    SS_CLASS(LoadingConfig, ObjectConfig<LoadingConfig>)
+    SS_FIELDS(GameSceneName)
+    std::string GameSceneName = "Game";
+};
+
+class AppSetup {
+  public:
+    static constexpr const char* LicenseAcceptKey = "LicenseAccept";
+    // Sets the target frame rate from ApplicationConfig (60 when the configuration is missing).
+    static void Init();
+    static void SetTargetFrameRate(int frameRate);
+};
+
+}  // namespace game

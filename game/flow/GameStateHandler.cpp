@@ -1,0 +1,37 @@
+#include "game/flow/GameStateHandler.h"
+
+#include "game/core/events/EventEnums.h"
+#include "game/core/events/EventManager.h"
+
+namespace game {
+
+void GameStateHandler::SetPause(bool isActive) {
+    (void)isActive;
+    _isPaused = !_isPaused;
+}
+
+bool GameStateHandler::IsPlaying() {
+    GameStateHandler* h = Instance();
+    return h && h->_isStarted && !h->_isPaused;
+}
+
+void GameStateHandler::OnGameStarted() {
+    _isStarted = true;
+    Started.Invoke();
+}
+
+void GameStateHandler::OnGameEnded() {
+    _isStarted = false;
+    Ended.Invoke();
+}
+
+void GameStateHandler::AwakeOverride() {
+    _dispose.Add(EventManager::Add(GameStatesEM::StartGame, this, &GameStateHandler::OnGameStarted));
+    _dispose.Add(EventManager::Add(GameStatesEM::EndGame, this, &GameStateHandler::OnGameEnded));
+}
+
+void GameStateHandler::OnDestroyInternal() {
+    _dispose.Dispose();
+}
+
+}  // namespace game

@@ -1,0 +1,289 @@
+#include "game/flow/LevelManager.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "game/flow/GlobalParameters.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/persistence/VariableTracker.h"
+
+engine::TypeDesc engine::TypeTraits<game::LevelRef>::Make() {
+    engine::TypeDesc d;
+    d.kind = engine::TypeKind::Custom;
+    d.name = "LevelRef";
+    d.read = [](void* dst, const engine::Json& j, engine::LoadContext& ctx) {
+        auto& r = *static_cast<game::LevelRef*>(dst);
+        r = {};
+        if (j.is_null()) return;
+        if (!j.is_string()) ctx.Fail("expected the path of a level data asset (a text) or null");
+        r.path = j.get<std::string>();
+        if (r.path.empty()) return;
+        r.level.Reset(engine::Resources::Load<game::LevelDataBase>(r.path));
+        if (!r.level)
+            SS_LOG_ERROR(
+                "{} at {}: level '{}' is missing or is not level data; it will be replaced by the first "
+                "level",
+                ctx.file, ctx.Pointer(), r.path);
+    };
+    d.write = [](const void* src, engine::OrderedJson& out, engine::SaveContext&) {
+        const auto& r = *static_cast<const game::LevelRef*>(src);
+        if (r.path.empty())
+            out = nullptr;
+        else
+            out = r.path;
+    };
+    d.copy = [](void* dst, const void* src, engine::CloneContext&) {
+        *static_cast<game::LevelRef*>(dst) = *static_cast<const game::LevelRef*>(src);
+    };
+    return d;
+}
+
+namespace game {
+
+namespace {
+std::optional<int> g_startOverride;
+
+std::string LevelName(const LevelRef& r) {
+    return r.Get() ? r.Get()->Name() : ("(missing " + r.path + ")");
+}
+}  // namespace
+
+int LevelManager::LevelIndex() {
+    if (!_levelIndex) {
+        int v = SaveSystem::Load<int32_t>(LevelIndexKey, 0);
+        if (v < 0) {
+            SS_LOG_ERROR("saved {} is {} (negative); playing from the first level", LevelIndexKey, v);
+            v = 0;
+        }
+        _levelIndex = v;
+    }
+    return *_levelIndex;
+}
+
+void LevelManager::SetLevelIndex(int value) {
+    _levelIndex = value;
+    LevelIndexChanged.Invoke(value);
+    SaveSystem::Save<int32_t>(LevelIndexKey, value);
+}
+
+int LevelManager::LastOpenedLevelIndex() {
+    const int v = SaveSystem::Load<int32_t>(RealLevelIndexKey, 0);
+    if (v < 0) {
+        SS_LOG_ERROR("saved {} is {} (negative); counting from 0", RealLevelIndexKey, v);
+        return 0;
+    }
+    return v;
+}
+
+void LevelManager::SetLastOpenedLevelIndex(int value) {
+    SaveSystem::Save<int32_t>(RealLevelIndexKey, value);
+}
+
+int LevelManager::MainSlot(int index, int tutorialCount, int mainCount) {
+    const float i = static_cast<float>(index - tutorialCount);
+    const float m = static_cast<float>(mainCount);
+    return static_cast<int>(i - std::floor(i / m) * m);
+}
+
+LevelDataBase* LevelManager::FirstLevel() {
+    LevelsConfig* c = Config();
+    for (const LevelRef& r : c->Tutorial)
+        if (r.Get()) return r.Get();
+    for (const LevelRef& r : c->Main)
+        if (r.Get()) return r.Get();
+    return nullptr;
+}
+
+LevelDataBase* LevelManager::LevelAt(int index) {
+    LevelsConfig* c = Config();
+    const int t = static_cast<int>(c->Tutorial.size());
+    const int m = static_cast<int>(c->Main.size());
+    if (index < 0) {
+        SS_LOG_ERROR("level index {} is negative; playing the first level", index);
+        return FirstLevel();
+    }
+    if (index < t) {
+        if (LevelDataBase* l = c->Tutorial[static_cast<size_t>(index)].Get()) return l;
+        SS_LOG_ERROR("LevelsConfig: tutorial level {} ('{}') did not load; playing the first level", index,
+                     c->Tutorial[static_cast<size_t>(index)].path);
+        return FirstLevel();
+    }
+    if (m == 0) {
+        SS_LOG_ERROR(
+            "LevelsConfig: the main list is empty, so level index {} names nothing; playing the first level",
+            index);
+        return FirstLevel();
+    }
+    const int k = MainSlot(index, t, m);
+    if (LevelDataBase* l = c->Main[static_cast<size_t>(k)].Get()) return l;
+    SS_LOG_ERROR("LevelsConfig: main level {} ('{}') did not load; playing the first level", k,
+                 c->Main[static_cast<size_t>(k)].path);
+    return FirstLevel();
+}
+
+LevelDataBase* LevelManager::PreviewLevelPrefab(int index) {
+    if (index - 1 < 0)
+        throw std::domain_error("there is no level before level index " + std::to_string(index));
+    return LevelAt(index - 1);
+}
+
+bool LevelManager::IsTutorialLevelIndex(int index) {
+    LevelsConfig* c = Config();
+    return index >= 0 && index < static_cast<int>(c->Tutorial.size()) &&
+           CurrentLevelData() == c->Tutorial[static_cast<size_t>(index)].Get();
+}
+
+void LevelManager::Restart() {
+    _currentLevelIndex = LastOpenedLevelIndex();
+    Generate(LastLevelPrefab());
+}
+
+void LevelManager::UnlockNextLevel() {
+    const int t = static_cast<int>(Config()->Tutorial.size());
+    const int m = static_cast<int>(Config()->Main.size());
+    SetLevelIndex(LevelIndex() + 1);
+    SetLastOpenedLevelIndex(LastOpenedLevelIndex() + 1);
+    if (LevelIndex() - t >= m) SetLevelIndex(t);
+}
+
+void LevelManager::NextLevel() {
+    if (_currentLevelIndex != LastOpenedLevelIndex()) {
+        LoadNextLevel();
+        return;
+    }
+    UnlockNextLevel();
+    Restart();
+}
+
+void LevelManager::LoadNextLevel() {
+    LevelDataBase* data = NextLevelPrefab(_currentLevelIndex);
+    _currentLevelIndex += 1;
+    Generate(data);
+}
+
+void LevelManager::LoadPreviewLevel() {
+    LevelDataBase* data = PreviewLevelPrefab(_currentLevelIndex);
+    _currentLevelIndex -= 1;
+    Generate(data);
+}
+
+void LevelManager::Generate(LevelDataBase* level) {
+    LevelManager* self = _instance.Get();
+    if (!self) {
+        SS_LOG_ERROR("no LevelManager in the scene: cannot build a level");
+        return;
+    }
+    if (!level) {
+        SS_LOG_ERROR("LevelsConfig holds no level that loaded: nothing to build");
+        return;
+    }
+    try {
+        if (!_isFirstInit)
+            for (auto& g : self->Generators)
+                if (LevelGeneratorBase* gen = g.Get()) gen->CleanUp();
+        for (auto& g : self->Generators)
+            if (LevelGeneratorBase* gen = g.Get()) gen->Generate(level);
+    } catch (const LevelTypeError& e) {
+        SS_LOG_ERROR("level '{}': {}", level->Name(), e.what());
+        return;
+    }
+    BakeNavigation(level);
+    LevelLoaded.Invoke();
+    _currentLevelData.Reset(level);
+    _isFirstInit = false;
+}
+
+void LevelManager::BakeNavigation(LevelDataBase* level) {
+    // A restart rebuilds the same level in the same place, so its mesh is kept; another level
+    // bakes its own from the static colliders now in the scene.
+    if (engine::NavMesh::Active() && _navMeshLevel.Get() == level) return;
+    _navMeshLevel.Reset(level);
+    if (!engine::NavMesh::BakeScene()) {
+        SS_LOG_WARN("level '{}': its floor gives no navigation mesh; enemies will stand", level->Name());
+        _navMeshLevel.Reset();
+    }
+}
+
+void LevelManager::OverrideStartLevel(int index) {
+    g_startOverride = index;
+}
+
+void LevelManager::ResetRunState() {
+    _isFirstInit = true;
+    _navMeshLevel.Reset();
+    _levelIndex.reset();
+    _currentLevelIndex = 0;
+    _currentLevelData.Reset();
+}
+
+void LevelManager::WhenCreated() {
+    _instance.Reset(this);
+    // A new game scene is a new run of the level sequence.
+    ResetRunState();
+    if (g_startOverride) {
+        _levelIndex = *g_startOverride < 0 ? 0 : *g_startOverride;
+        g_startOverride.reset();
+    }
+}
+
+void LevelManager::WhenDestroyed() {
+    if (_instance.Get() == this) _instance.Reset();
+}
+
+void LevelManager::WhenEnabled() {
+    if (!VariableTracker::IsTracking(PASSED_LEVELS_KEY)) {
+        VariableTracker::StartTrack(PASSED_LEVELS_KEY, LevelIndex(), LevelIndexChanged);
+        _tracking = true;
+    }
+}
+
+void LevelManager::WhenDisabled() {
+    if (_tracking && VariableTracker::IsTracking(PASSED_LEVELS_KEY))
+        VariableTracker::EndTrack(PASSED_LEVELS_KEY);
+    _tracking = false;
+}
+
+void LevelManager::LoadLevelByIndex(int index) {
+    SetLevelIndex(index);
+    Restart();
+}
+
+void LevelManager::LoadLevelByName(std::string name) {
+    LevelsConfig* c = Config();
+    for (size_t i = 0; i < c->Tutorial.size(); ++i)
+        if (c->Tutorial[i].Get() && c->Tutorial[i].Get()->Name() == name)
+            return LoadLevelByIndex(static_cast<int>(i));
+    for (size_t i = 0; i < c->Main.size(); ++i)
+        if (c->Main[i].Get() && c->Main[i].Get()->Name() == name)
+            return LoadLevelByIndex(static_cast<int>(i + c->Tutorial.size()));
+    SS_LOG_ERROR("level with the name is not exist");
+}
+
+void LevelManager::PrintAllLevels() {
+    LevelsConfig* c = Config();
+    SS_LOG_INFO("tutorials:");
+    for (size_t i = 0; i < c->Tutorial.size(); ++i) SS_LOG_INFO("{} : {}", i, LevelName(c->Tutorial[i]));
+    SS_LOG_INFO("mains:");
+    for (size_t i = 0; i < c->Main.size(); ++i)
+        SS_LOG_INFO("{} : {}", i + c->Tutorial.size(), LevelName(c->Main[i]));
+}
+
+void RegisterLevelTypes() {
+    engine::RegisterType<Background>();
+    engine::RegisterType<Fog>();
+    engine::RegisterType<Skybox>();
+    engine::RegisterType<PrefabLevelData>();
+    engine::RegisterType<SceneLevelData>();
+    engine::RegisterType<RunnerLevelData>();
+    engine::RegisterType<LegacyRunnerLevelData>();
+    engine::RegisterType<GameElement>();
+    engine::RegisterType<SimpleLevelGenerator>();
+    engine::RegisterType<RunnerLevelGenerator>();
+    engine::RegisterType<LegacyRunnerLevelGenerator>();
+    engine::RegisterType<LevelsConfig>();
+    engine::RegisterType<LevelManager>();
+    GlobalParameters::CurrentLevelIndexSource = &LevelManager::CurrentLevelIndex;
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#include "game/gameplay/GameplayTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Player.h"
+#include "game/gameplay/entities/SuctionEntityEnemy.h"
+#include "game/gameplay/entities/SuctionPropsSpawner.h"
+#include "game/gameplay/hud/HUDView.h"
+#include "game/gameplay/input/InputHandler.h"
+#include "game/gameplay/level/ArenaStarter.h"
+#include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/gameplay/path/PathFollowing.h"
+#include "game/gameplay/player/PlayerController.h"
+#include "game/gameplay/player/PlayerRotationControl.h"
+#include "game/gameplay/player/PlayerServices.h"
+#include "game/gameplay/weapon/SuctionWeapon.h"
+#include "game/gameplay/weapon/WeaponConfig.h"
+
+namespace game {
+
+void RegisterGameplayTypes() {
+    using engine::RegisterType;
+    // Game state and player root.
+    RegisterType<GameStateHandler>();
+    RegisterType<Player>();
+    RegisterType<PlayerLogic>();
+    // Input.
+    RegisterType<InputConfig>();
+    RegisterType<SysUtils>();
+    RegisterType<InputHandler>();
+    RegisterType<InputConfigChanger>();
+    // Player and its services.
+    RegisterType<PlayerController>();
+    RegisterType<PlayerRotationControl>();
+    RegisterType<VirtualCameraUpdater>();
+    RegisterType<CrossHairHandler>();
+    RegisterType<ParticleManager>();
+    RegisterType<AutoDisabler>();
+    RegisterType<PlayerSaveZone>();
+    // Weapon.
+    RegisterType<WeaponConfig>();
+    RegisterType<SuctionWeapon>();
+    RegisterType<SuctionArea>();
+    RegisterType<FillIndicator>();
+    RegisterType<DisplayIndicator>();
+    RegisterType<SuctionAnimation>();
+    RegisterType<ParticleWithCooldown>();
+    // Entities and spawning.
+    RegisterType<SuctionProps>();
+    RegisterType<SuctionEntityEnemy>();
+    RegisterType<PropsConfig>();
+    RegisterType<SpawnPoint>();
+    RegisterType<SuctionPropsSpawner>();
+    // Paths.
+    RegisterType<PositionsProvider>();
+    RegisterType<SmoothPathRouter>();
+    RegisterType<MoveToPath>();
+    RegisterType<ManualNavigationController>();
+    RegisterType<ManualMovementController>();
+    RegisterType<TransformHandle>();
+    RegisterType<RigidbodyHandle>();
+    RegisterType<CharacterControllerHandle>();
+    RegisterType<SmoothLookAtTarget>();
+    RegisterType<MovementScreenBorder>();
+    // Segmented run.
+    RegisterType<LevelSegment>();
+    RegisterType<SegmentLevelLogic>();
+    RegisterType<SegmentableLevel>();
+    RegisterType<WolfKiller>();
+    RegisterType<ArenaStarter>();
+    // HUD.
+    RegisterType<HighlightButton>();
+    RegisterType<UISegmentBox>();
+    RegisterType<LevelBarView>();
+    RegisterType<StepProgressBar>();
+    RegisterType<TutFingerControl>();
+    RegisterType<PauseRequestButton>();
+    RegisterType<HUDView>();
+}
+
+}  // namespace game

@@ -1,0 +1,97 @@
+// Everything the suction gun can take in and fire back: the wait in the suction area, the flight
+// into the muzzle while it shrinks, storage (disabled) in the magazine, and the launch.
+//
+// Index
+//   SuctionEntityBase   StartCapture / StopCapture, MoveTo (the flight), DoDisable,
+//                       PrepareForPush, Push, CanSuckIn, SetupScaleCurve, AutoDestroy
+//   SuctionProps        a loose prop listed by its segment's spawner
+#pragma once
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class DamageCollider;
+class SuctionPropsSpawner;
+
+class SuctionEntityBase : public engine::Behaviour {
+  public:
+    SS_CLASS(SuctionEntityBase, engine::Behaviour)
+    static void ReflectFields(engine::ClassBuilder<Self>& b);
+
+    using CaptureCallback = engine::Event<SuctionEntityBase*>;
+
+    // The flight into `targetPoint` (its position when the flight begins), 1 / speed seconds long.
+    virtual engine::Routine MoveTo(engine::Transform* targetPoint, float speed);
+    // Stored in the magazine.
+    virtual void DoDisable() = 0;
+    virtual void PrepareForPush();
+    virtual void Push(engine::Transform* from, engine::Vector3 dir, float velocity) = 0;
+    virtual bool CanSuckIn() const { return !InSuctionProcess; }
+
+    // Starts the wait in the suction area; after it `captureCallback` (may be empty) hears this entity.
+    void StartCapture(CaptureCallback captureCallback);
+    void StopCapture();
+    bool HasPendingCapture() const { return static_cast<bool>(_pendingCapture); }
+    engine::AnimationCurve SetupScaleCurve() const;
+    engine::Routine AutoDestroy();
+
+    engine::Rigidbody* Body() const;
+    DamageCollider* GetDamageCollider() const;
+    float SuctionDelay() const { return _suctionDelay; }
+    engine::Vector3 StartingScale() const { return _startingScale; }
+
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    float _pointForChangeScale = 0.5f;
+    engine::Ref<DamageCollider> _damageCollider;
+    float _suctionDelay = 0.25f;
+
+    bool IsShoted = false;
+    bool InSuctionProcess = false;
+
+  protected:
+    void WhenDestroyed() override;
+    engine::Routine Flight(engine::Transform* targetPoint, float speed);
+    void CommonPrepareForPush();
+    void OnHit(engine::Vector3 point);
+
+    engine::Vector3 _startingScale{1};
+
+  private:
+    engine::Routine Capture(CaptureCallback captureCallback);
+    engine::RoutineHandle _pendingCapture;
+    bool _hitSubscribed = false;
+};
+
+class SuctionProps : public SuctionEntityBase {
+  public:
+    SS_CLASS(SuctionProps, SuctionEntityBase)
+    SS_FIELDS()
+
+    // Adopted or spawned by a spawner: records the starting scale and the handler that lists it.
+    void Init(SuctionPropsSpawner* handler);
+    void DoDisable() override;
+    void PrepareForPush() override { CommonPrepareForPush(); }
+    void Push(engine::Transform* from, engine::Vector3 dir, float velocity) override;
+
+    SuctionPropsSpawner* EntityHandler() const { return _entityHandler.Get(); }
+
+  protected:
+    void WhenDisabled() override;
+    void WhenDestroyed() override;
+
+  private:
+    void LeaveHandler();
+    engine::Ref<SuctionPropsSpawner> _entityHandler;
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "game/gameplay/entities/SuctionEntityEnemy.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/EntityPhysics.h"
+
+namespace game {
+
+using engine::Vector3;
+
+void SuctionEntityEnemy::ReflectFields(engine::ClassBuilder<Self>& b) {
+    b.Field<&Self::_enemy>("_enemy");
+    b.Field<&Self::_entityPhysics>("_entityPhysics");
+}
+
+Enemy* SuctionEntityEnemy::GetEnemy() const {
+    return _enemy.Get();
+}
+
+void SuctionEntityEnemy::WhenCreated() {
+    // Added to an enemy template from outside (a level), the references are found on the character.
+    if (!_enemy) _enemy = GetComponent<Enemy>();
+    if (!_entityPhysics) _entityPhysics = GetComponent<EntityPhysics>();
+    Enemy* e = _enemy.Get();
+    if (!_rigidbody && e && e->Ragdoll()) _rigidbody = e->Ragdoll()->CenterBody();
+    if (!_rigidbody) _rigidbody = GetComponent<engine::Rigidbody>();
+    if (!_damageCollider && e) _damageCollider = e->StrikeCollider();
+}
+
+void SuctionEntityEnemy::AtFirstFrame() {
+    _transform = GetTransform();
+    if (!_scaleRecorded) {
+        _startingScale = GetTransform()->LocalScale();
+        _scaleRecorded = true;
+    }
+}
+
+bool SuctionEntityEnemy::CanSuckIn() const {
+    const Enemy* e = _enemy.Get();
+    return !InSuctionProcess && !(e && e->InDestroyAnimation());
+}
+
+engine::Routine SuctionEntityEnemy::MoveTo(engine::Transform* targetPoint, float speed) {
+    if (!_scaleRecorded) {
+        _startingScale = GetTransform()->LocalScale();
+        _scaleRecorded = true;
+    }
+    // Taken alive: it counts as killed now, even if it is never fired.
+    if (Enemy* e = _enemy.Get()) e->Kill(false);
+    return Flight(targetPoint, speed);
+}
+
+void SuctionEntityEnemy::DoDisable() {
+    GetTransform()->SetLocalScale(_startingScale);
+    if (Enemy* e = _enemy.Get()) {
+        if (game::Ragdoll* r = e->Ragdoll()) r->SetIsActive(false);
+        e->ResetBodyTransform();
+    }
+    GetSceneObject()->SetActive(false);
+}
+
+void SuctionEntityEnemy::PrepareForPush() {
+    if (Enemy* e = _enemy.Get()) {
+        e->SetTeam(Damageable::Team::Neitral);
+        if (game::Ragdoll* r = e->Ragdoll()) r->SetIsActive(true);
+    }
+    CommonPrepareForPush();
+}
+
+void SuctionEntityEnemy::Push(engine::Transform* from, Vector3 dir, float velocity) {
+    engine::Transform* t = GetTransform();
+    Enemy* e = _enemy.Get();
+    if (from) {
+        float halfHeight = 0.0f;
+        if (engine::Collider* c = e ? e->BodyCollider() : nullptr) halfHeight = c->Bounds().extents.y;
+        t->SetPositionAndRotation(from->Position() - Vector3(0, halfHeight, 0), from->Rotation());
+    }
+    if (engine::Rigidbody* b = _rigidbody.Get()) b->AddForce(dir * velocity, engine::ForceMode::Impulse);
+    if (e) e->StartDestroyRoutine();
+}
+
+}  // namespace game

@@ -1,0 +1,165 @@
+// The game loop's sequences as recorded orders of bus keys: a level's start, a win and a loss,
+// with the saved counters, the delays and the kill reward.
+#include "game/flow/GameLogic.h"
+#include "game/flow/GlobalParameters.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Player.h"
+#include "game/flow/PlayerStats.h"
+#include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/persistence/SaveSystem.h"
+#include "tests/game/flow/FlowFixture.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class GameLoopTest : public flowtest::FlowFixture {
+  protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        UseTestLevels(2, 3);
+        AddSoundSystem();
+        StartRecording();
+        SceneObject* loop = SceneObject::Create("GameLoop");
+        loop->SetActive(false);
+        handler = loop->AddComponent<GameStateHandler>();
+        earned = loop->AddComponent<InGameEarnedCurrency>();
+        coins = Resources::Load<Currency>("Currencies/Coins");
+        ASSERT_NE(coins, nullptr);
+        earned->ObservedCurrency.Reset(coins);
+        logic = loop->AddComponent<GameLogic>();
+        loop->AddComponent<PlayerLogic>();
+        SceneObject* levels = SceneObject::Create("Levels");
+        levels->SetActive(false);
+        generator = levels->AddComponent<SimpleLevelGenerator>();
+        levels->AddComponent<LevelManager>()->Generators.emplace_back(generator);
+        levels->SetActive(true);
+        loop->SetActive(true);
+        SegmentLevelLogic::EnemyKills = 0;
+    }
+    void Play() {
+        EventManager::Invoke(GameStatesEM::StartGame);
+        events.clear();
+    }
+    float AfterWin() const { return GameLoopDelaysConfig::Instance()->AfterWin; }
+
+    GameStateHandler* handler = nullptr;
+    InGameEarnedCurrency* earned = nullptr;
+    GameLogic* logic = nullptr;
+    SimpleLevelGenerator* generator = nullptr;
+    Currency* coins = nullptr;
+};
+
+const std::vector<std::string> kLevelStart = {
+    "Restart", "Clear", "PrepareLevel", "PreparePlayer", "GeneratePlayer", "PrepareGame", "OpenStartGame"};
+
+}  // namespace
+
+TEST_F(GameLoopTest, TheFirstFrameRestartsAndPreparesTheLevelInOrderAndCountsThePlay) {
+    EXPECT_TRUE(events.empty()) << "no level exists before the loop's first frame";
+    Frames(1);
+    EXPECT_EQ(events, kLevelStart);
+    ASSERT_EQ(prepareArgs.size(), 2u);
+    EXPECT_EQ(prepareArgs[0], nullptr) << "the first preparation carries the data of no level";
+    ASSERT_NE(generator->Level(), nullptr);
+    EXPECT_EQ(generator->Level()->Name(), "T0");
+    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "T0");
+    EXPECT_EQ(PlayerStats::PlaysCount(), 1.0);
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 1);
+    EXPECT_FALSE(handler->IsStarted()) << "play starts only when the start popup closes";
+
+    // A restart (after a loss) counts again; PrepareLevel now carries the level built before.
+    events.clear();
+    prepareArgs.clear();
+    EventManager::Invoke(MainEnumEvent::Restart);
+    EXPECT_EQ(events, kLevelStart);
+    EXPECT_EQ(prepareArgs[0], LevelManager::CurrentLevelData());
+    EXPECT_EQ(PlayerStats::PlaysCount(), 2.0);
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 2);
+}
+
+TEST_F(GameLoopTest, AWinRaisedTwiceIsCountedOnceAndPaysTheKillsAfterTheDelayAndALateFailIsIgnored) {
+    CurrencyConfig::Instance()->CurrencyForKillEnemy = 5;
+    coins->SetCount(100);
+    Frames(1);
+    EventManager::Invoke(MainEnumEvent::Win);  // not started: a level that is not running cannot be won
+    EXPECT_EQ(PlayerStats::WinsCount(), 0.0);
+    Play();
+    SegmentLevelLogic::EnemyKills = 7;
+
+    EventManager::Invoke(MainEnumEvent::Win);
+    EventManager::Invoke(MainEnumEvent::Win);
+    EXPECT_EQ(events, (std::vector<std::string>{"Win", "EndGame", "OnWin", "Win"}));
+    EXPECT_EQ(PlayerStats::WinsCount(), 1.0);
+    EXPECT_FALSE(handler->IsStarted());
+
+    Seconds(AfterWin() * 0.5f);
+    EventManager::Invoke(MainEnumEvent::Fail);  // the player dying during the delay
+    EXPECT_EQ(coins->Count(), 100) << "nothing is paid before the delay has passed";
+    Seconds(AfterWin() * 0.5f + 0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"Win", "EndGame", "OnWin", "Win", "Fail", "OpenWinPopup"}));
+    EXPECT_EQ(coins->Count(), 135) << "7 kills x 5";
+    EXPECT_EQ(rewards, (std::vector<int>{35}));
+    EXPECT_EQ(SoundsPlaying("Win"), 1);
+    EXPECT_EQ(SoundsPlaying("Lose"), 0);
+}
+
+TEST_F(GameLoopTest, ALossEndsThePlayAndAsksForTheLosePopupAfterItsDelayThenARestartPreparesAgain) {
+    Frames(1);
+    Play();
+    EventManager::Invoke(MainEnumEvent::Fail);
+    EventManager::Invoke(MainEnumEvent::Fail);
+    EventManager::Invoke(MainEnumEvent::Win);
+    EXPECT_EQ(events, (std::vector<std::string>{"Fail", "EndGame", "OnFail", "Fail", "Win"}));
+    EXPECT_EQ(PlayerStats::WinsCount(), 0.0);
+    Seconds(GameLoopDelaysConfig::Instance()->AfterLose + 0.1f);
+    EXPECT_EQ(events.back(), "OpenLosePopup");
+    EXPECT_EQ(SoundsPlaying("Lose"), 1);
+
+    events.clear();
+    EventManager::Invoke(MainEnumEvent::Restart);
+    EXPECT_EQ(events, kLevelStart);
+    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "T0") << "a loss keeps the level";
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 2);
+}
+
+TEST_F(GameLoopTest, NextLevelAdvancesTheProgressThenRestartsAndTheAttemptCounterFollowsTheLevel) {
+    Frames(1);
+    Play();
+    EventManager::Invoke(MainEnumEvent::Win);
+    Seconds(AfterWin() + 0.1f);
+    events.clear();
+    EventManager::Invoke(MainEnumEvent::NextLevel);
+    std::vector<std::string> expected = {"NextLevel"};
+    expected.insert(expected.end(), kLevelStart.begin(), kLevelStart.end());
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(LevelManager::LevelIndex(), 1);
+    EXPECT_EQ(LevelManager::CurrentLevelIndex(), 1);
+    EXPECT_EQ(generator->Level()->Name(), "T1");
+    EXPECT_EQ(GlobalParameters::AttemptCount(), 1) << "the new level's own counter";
+    EXPECT_EQ(SaveSystem::Load<int32_t>(GlobalParameters::AttemptCountKey(0), 0), 1);
+}
+
+TEST_F(GameLoopTest, EveryPauseRequestTogglesThePausedFlagWhichSurvivesARestartAndLeavesTimeAlone) {
+    Frames(1);
+    EventManager::Invoke(MainEnumEvent::Pause);
+    EXPECT_TRUE(handler->IsPaused());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EventManager::Invoke(MainEnumEvent::Restart);
+    EXPECT_TRUE(handler->IsPaused());
+    EventManager::Invoke(MainEnumEvent::Pause);
+    EXPECT_FALSE(handler->IsPaused()) << "two requests leave the flag as it was";
+}
+
+TEST_F(GameLoopTest, EarningsCountEveryChangeOfTheCurrencySinceTheLastEndOfALevel) {
+    Frames(1);
+    Play();
+    coins->SetCount(coins->Count() + 4);  // earned during play, dropped at the end
+    EventManager::Invoke(MainEnumEvent::Win);
+    EXPECT_EQ(earned->Count(), 0);
+    coins->SetCount(coins->Count() + 3);  // earned after the end (a quest, say)
+    SegmentLevelLogic::EnemyKills = 2;
+    Seconds(AfterWin() + 0.1f);
+    EXPECT_EQ(rewards, (std::vector<int>{3 + 2 * CurrencyConfig::Instance()->CurrencyForKillEnemy}));
+}

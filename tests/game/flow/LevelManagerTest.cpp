@@ -1,0 +1,159 @@
+// The level index space, the saved progress and its wrap, the builds through the generators and
+// the level extensions, and bad level data.
+#include "engine/render/RenderSettings.h"
+#include "game/flow/LevelManager.h"
+#include "game/persistence/SaveSystem.h"
+#include "tests/game/flow/FlowFixture.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class LevelManagerTest : public flowtest::FlowFixture {
+  protected:
+    void Build() {
+        SceneObject* levels = SceneObject::Create("Levels");
+        levels->SetActive(false);
+        generator = levels->AddComponent<SimpleLevelGenerator>();
+        levels->AddComponent<LevelManager>()->Generators.emplace_back(generator);
+        levels->SetActive(true);
+    }
+    std::string Built() const { return generator->Level() ? generator->Level()->Name() : "(none)"; }
+    SimpleLevelGenerator* generator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LevelManagerTest, MainSlotsRepeatPastTheTutorials) {
+    struct Case {
+        int index, tutorials, mains, slot;
+    };
+    const Case cases[] = {{2, 2, 3, 0}, {4, 2, 3, 2}, {5, 2, 3, 0},  {9, 2, 3, 1},  {1000, 2, 3, 2},
+                          {0, 0, 1, 0}, {7, 0, 1, 0}, {3, 2, 10, 1}, {12, 2, 10, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelManager::MainSlot(c.index, c.tutorials, c.mains), c.slot)
+            << c.index << " with " << c.tutorials << " + " << c.mains;
+}
+
+TEST_F(LevelManagerTest, EightAdvancesWithTwoTutorialAndThreeMainLevelsWrapToTheFirstMainLevel) {
+    UseTestLevels(2, 3);
+    Build();
+    std::vector<int> changes;
+    LevelManager::LevelIndexChanged.Add(
+        Delegate<void(int)>::FromCallable([&changes](int v) { changes.push_back(v); }, this));
+    LevelManager::Restart();
+    std::vector<int> index{LevelManager::LevelIndex()}, real{LevelManager::LastOpenedLevelIndex()};
+    std::vector<std::string> built{Built()};
+    for (int i = 0; i < 8; ++i) {
+        LevelManager::NextLevel();
+        index.push_back(LevelManager::LevelIndex());
+        real.push_back(LevelManager::LastOpenedLevelIndex());
+        built.push_back(Built());
+    }
+    LevelManager::LevelIndexChanged.RemoveAllOf(this);
+    EXPECT_EQ(index, (std::vector<int>{0, 1, 2, 3, 4, 2, 3, 4, 2}));
+    EXPECT_EQ(real, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(built, (std::vector<std::string>{"T0", "T1", "M0", "M1", "M2", "M0", "M1", "M2", "M0"}));
+    // The wrap raises the change twice: first past the end, then back to the first main level.
+    EXPECT_EQ(changes, (std::vector<int>{1, 2, 3, 4, 5, 2, 3, 4, 5, 2}));
+    EXPECT_EQ(SaveSystem::Load<int32_t>("LevelIndex", -1), 2);
+    EXPECT_EQ(SaveSystem::Load<int32_t>("RealLevelIndex", -1), 8);
+    EXPECT_EQ(LevelManager::CurrentLevelIndex(), 8);
+}
+
+TEST_F(LevelManagerTest, TheFirstBuildSkipsTheCleanUpAndEveryLaterOneRemovesTheOldLevelFirst) {
+    UseTestLevels(0, 1);
+    Build();
+    LevelManager::Restart();
+    Ref<SceneObject> first(generator->Level());
+    ASSERT_TRUE(first);
+    int loaded = 0;
+    LevelManager::LevelLoaded.Add(Delegate<void()>::FromCallable([&loaded] { ++loaded; }, this));
+    LevelManager::NextLevel();  // one main level: every win rebuilds it
+    LevelManager::LevelLoaded.RemoveAllOf(this);
+    EXPECT_FALSE(first) << "destroyed within the build, before the new level was created";
+    EXPECT_EQ(Built(), "M0");
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(LevelManager::LastOpenedLevelIndex(), 1);
+    EXPECT_EQ(LevelManager::LevelIndex(), 0);
+}
+
+TEST_F(LevelManagerTest, ExtensionsOfThePreviousLevelAreClearedBeforeTheNewOnesApply) {
+    OverrideResource("TestLevels/Hill", R"({"$prefab": {"name": "Hill", "components": []}})");
+    OverrideResource("TestLevels/Dune", R"({"$prefab": {"name": "Dune", "components": []}})");
+    OverrideResource("TestLevels/EmptyPrefab", R"({"$prefab": {"name": "Level", "components": []}})");
+    OverrideResource("TestLevels/A", R"({"$type": "PrefabLevelData", "Prefab": "TestLevels/EmptyPrefab",
+        "AdditionsData": [{"ExtensionData": {"$type": "Background", "Prefab": "TestLevels/Hill"}},
+                          {"ExtensionData": {"$type": "Fog", "IsEnable": true, "Color": "#FF0000",
+                                             "StartDistance": 3, "EndDistance": 9}},
+                          {"ExtensionData": {"$type": "LevelSkybox", "Material": "Materials/Themes/YardSky"}}]})");
+    OverrideResource("TestLevels/B", R"({"$type": "PrefabLevelData", "Prefab": "TestLevels/EmptyPrefab",
+        "AdditionsData": [{"ExtensionData": {"$type": "Background", "Prefab": "TestLevels/Dune"}},
+                          {"ExtensionData": {"$type": "LevelSkybox", "Material": "Materials/Themes/BeachSky"}}]})");
+    OverrideResource("Configs/LevelsConfig",
+                     R"({"$type": "LevelsConfig", "Tutorial": ["TestLevels/A"], "Main": ["TestLevels/B"]})");
+    Build();
+    LevelManager::Restart();
+    EXPECT_NE(SceneObject::Find("Hill"), nullptr);
+    EXPECT_TRUE(RenderSettings::Fog());
+    EXPECT_FLOAT_EQ(RenderSettings::FogEndDistance(), 9.0f);
+    EXPECT_EQ(RenderSettings::Skybox(), Resources::Load("Materials/Themes/YardSky"));
+    LevelManager::NextLevel();
+    EXPECT_EQ(SceneObject::Find("Hill"), nullptr) << "the previous level's background went";
+    EXPECT_NE(SceneObject::Find("Dune"), nullptr);
+    EXPECT_EQ(RenderSettings::Skybox(), Resources::Load("Materials/Themes/BeachSky"));
+}
+
+// Bad level data: logged, the first level is built, and nothing else of the player's progress is
+// written.
+TEST_F(LevelManagerTest, AMissingLevelAnEmptyMainListOrANegativeSavedIndexFallBackToTheFirstLevel) {
+    struct Case {
+        const char* what;
+        const char* config;  // null: the test levels 2 + 3
+        int savedIndex;
+    };
+    const Case cases[] = {
+        {"a missing level", R"({"$type": "LevelsConfig", "Tutorial": ["TestLevels/T0"],
+                                "Main": ["TestLevels/M0", "Levels/NoSuchLevel"]})",
+         2},
+        {"an empty main list", R"({"$type": "LevelsConfig", "Tutorial": ["TestLevels/T0"], "Main": []})", 5},
+        {"a negative saved index", nullptr, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseTestLevels(2, 3);
+        if (c.config) OverrideResource("Configs/LevelsConfig", c.config);
+        SaveSystem::Save<int32_t>("LevelIndex", c.savedIndex);
+        SaveSystem::Save<int32_t>("RealLevelIndex", 6);
+        SaveSystem::Save<int32_t>("Currency.Coins", 77);
+        Build();
+        LevelManager::Restart();
+        EXPECT_EQ(Built(), "T0");
+        EXPECT_EQ(SaveSystem::Load<int32_t>("LevelIndex", 0), c.savedIndex)
+            << "the bad value is not rewritten";
+        EXPECT_EQ(SaveSystem::Load<int32_t>("RealLevelIndex", 0), 6);
+        EXPECT_EQ(SaveSystem::Load<int32_t>("Currency.Coins", 0), 77);
+    }
+}
+
+TEST_F(LevelManagerTest, DeveloperOperationsLoadByNameAndStepWithoutTouchingTheProgress) {
+    UseTestLevels(2, 3);
+    Build();
+    auto* manager = FindFirst<LevelManager>();
+    LevelManager::Restart();
+    manager->LoadLevelByName("M1");
+    EXPECT_EQ(Built(), "M1");
+    EXPECT_EQ(LevelManager::LevelIndex(), 3);
+    manager->LoadLevelByName("Nope");  // logged, nothing changes
+    EXPECT_EQ(Built(), "M1");
+    const int saved = LevelManager::LastOpenedLevelIndex();
+    LevelManager::LoadNextLevel();
+    EXPECT_EQ(Built(), "T1") << "the level after the current index (0 -> 1), progress untouched";
+    EXPECT_EQ(LevelManager::LastOpenedLevelIndex(), saved);
+    LevelManager::LoadPreviewLevel();
+    EXPECT_EQ(Built(), "T0");
+    EXPECT_THROW(LevelManager::PreviewLevelPrefab(0), std::domain_error);
+}

@@ -1,0 +1,188 @@
+// The game's popups: the win popup's coin line and automatic exit, the pause popup's resume and
+// home, the settings switches reaching the sound player, the tutorial's two pause requests and
+// the consent popup.
+#include "engine/app/Application.h"
+#include "game/audio/SoundPlayer.h"
+#include "game/flow/GameLogic.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/GlobalParameters.h"
+#include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/ui/GamePopups.h"
+#include "tests/game/ui/PopupTestSupport.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class GamePopupsTest : public popuptest::PopupFixture {
+  protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        handler = SceneObject::Create("State")->AddComponent<GameStateHandler>();
+        // The loop's pause toggling, without a level.
+        _pause.Add(EventManager::Add(MainEnumEvent::Pause,
+                                     Delegate<void()>::FromCallable([this] { handler->SetPause(true); })));
+    }
+    void TearDown() override {
+        _pause.Dispose();
+        Application::ResetForTests();
+        PopupFixture::TearDown();
+    }
+    WinPopup* OpenWin(int reward, bool autoExit) {
+        CurrencyReward r(Resources::Load<Currency>("Currencies/Coins"), reward);
+        screen->OpenPopup<WinPopup>(
+            "WinPopup",
+            [r, autoExit](WinPopup* p) mutable {
+                p->_needExitTime = autoExit;
+                p->_exitTime = 2;
+                p->Initialize(&r);
+            },
+            nullptr, true);
+        Frames(1);
+        return Live<WinPopup>();
+    }
+    GameStateHandler* handler = nullptr;
+
+  private:
+    EventDisposal _pause;
+};
+
+}  // namespace
+
+TEST_F(GamePopupsTest, TheWinPopupShowsKillsTimesThePerKillAmountAndTheRewardWithoutPayingIt) {
+    SegmentLevelLogic::EnemyKills = 7;
+    CurrencyConfig::Instance()->CurrencyForKillEnemy = 5;
+    Currency* coins = Resources::Load<Currency>("Currencies/Coins");
+    coins->SetCount(35);
+    WinPopup* p = OpenWin(35, false);
+    ASSERT_NE(p, nullptr);
+    std::vector<Text*> texts;
+    p->GetComponentsInChildren(texts, true);
+    bool found = false;
+    for (Text* t : texts) found |= t->GetText() == "7 x 5 = 35";
+    EXPECT_TRUE(found) << "the coin line reads 7 x 5 = 35";
+    EXPECT_EQ(coins->Count(), 35) << "shown, not paid again";
+}
+
+TEST_F(GamePopupsTest, TheAutomaticExitGoesOnOnceInRealTimeAndARestartJustBeforeItWins) {
+    Time::SetTimeScale(0);  // the game stands still; the popup's clock does not
+    WinPopup* p = OpenWin(10, true);
+    ASSERT_NE(p, nullptr);
+    Seconds(1.9f);
+    EXPECT_EQ(Count("NextLevel"), 0);
+    Seconds(0.3f);
+    EXPECT_EQ(Count("NextLevel"), 1);
+    EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), 2.0);
+    Seconds(3);
+    EXPECT_EQ(Count("NextLevel"), 1);
+
+    p = OpenWin(10, true);
+    Seconds(1.9f);
+    p->RestartLevel();
+    Seconds(1);
+    EXPECT_EQ(Count("NextLevel"), 1);
+    EXPECT_EQ(Count("Restart"), 1);
+    EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), 2.0);
+}
+
+TEST_F(GamePopupsTest, ResumeUndoesTheOpeningPauseAndClicksTwiceHomeRestartsUnpaused) {
+    EventManager::Invoke(MainEnumEvent::Pause);  // what the opening control asks
+    screen->OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true);
+    Frames(1);
+    Seconds(1);
+    Live<PausePopup>()->Resume();
+    EXPECT_EQ(SoundsPlaying("Click"), 2) << "its own click and the closing one";
+    EXPECT_FALSE(handler->IsPaused());
+
+    // Home restarts the level; the paused flag would survive the restart and leave the next level
+    // without input, so Home unpauses first.
+    EventManager::Invoke(MainEnumEvent::Pause);
+    screen->OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true);
+    Frames(1);
+    Seconds(0.5f);
+    Live<PausePopup>()->Home();
+    EXPECT_EQ(Count("Restart"), 1);
+    EXPECT_FALSE(handler->IsPaused());
+}
+
+TEST_F(GamePopupsTest, EscapeDuringPlayPausesOnceAndOpensThePausePopup) {
+    handler->SetIsStarted(true);
+    InputInjector::KeyDown(KeyCode::Escape);
+    Frames(1);
+    InputInjector::KeyUp(KeyCode::Escape);
+    Frames(2);
+    EXPECT_TRUE(handler->IsPaused());
+    EXPECT_NE(Live<PausePopup>(), nullptr);
+    InputInjector::KeyDown(KeyCode::Escape);  // a second press while the popup is open does nothing
+    Frames(1);
+    InputInjector::KeyUp(KeyCode::Escape);
+    Frames(1);
+    EXPECT_TRUE(handler->IsPaused());
+    EXPECT_EQ(screen->CurrentPopupsP().size(), 1u);
+}
+
+TEST_F(GamePopupsTest, TheSettingsSwitchesStartOnAndTurnTheSoundPlayerOffAndOn) {
+    screen->OpenPopup<SettingsPopup>("SettingsPopup", nullptr, nullptr, false);
+    Frames(2);
+    SettingsPopup* p = Live<SettingsPopup>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->_soundToggle->IsOn());
+    EXPECT_TRUE(p->_musicToggle->IsOn());
+    EXPECT_EQ(p->_buildVersionText->GetText(), "Build version: " + Application::Version());
+    EXPECT_FALSE(p->_bundleVersionText->GetSceneObject()->ActiveSelf());
+    p->_soundToggle->SetIsOn(false);
+    p->_musicToggle->SetIsOn(false);
+    EXPECT_EQ(SaveSystem::Load<int32_t>("SoundState", -1), 0);
+    EXPECT_EQ(SaveSystem::Load<int32_t>("MusicState", -1), 0);
+    EXPECT_FALSE(SoundPlayer::SoundEnabled()) << "turning sound off is heard";
+    EXPECT_FALSE(SoundPlayer::MusicEnabled());
+    p->_soundToggle->SetIsOn(true);
+    EXPECT_TRUE(SoundPlayer::SoundEnabled());
+    p->UpdateMusic();
+    EXPECT_FALSE(p->_musicToggle->IsOn());
+}
+
+TEST_F(GamePopupsTest, TheTutorialPausesWhenItsPromptHasFadedInAndResumesAtTheFirstTap) {
+    int pauses = 0;
+    EventDisposal d;
+    d.Add(EventManager::Add(MainEnumEvent::Pause, Delegate<void()>::FromCallable([&pauses] { ++pauses; })));
+    screen->OpenPopup<TutorialPopup>("TutorialPopup", nullptr, nullptr, true);
+    Frames(2);
+    TutorialPopup* p = Live<TutorialPopup>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsStarted);
+    Seconds(0.5f);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(handler->IsPaused());
+    Tap({270, 300});
+    EXPECT_EQ(pauses, 2);
+    EXPECT_FALSE(handler->IsPaused());
+    Seconds(0.5f);
+    EXPECT_EQ(Live<TutorialPopup>(), nullptr);
+}
+
+TEST_F(GamePopupsTest, TheConsentPopupOpensOnlyWebAddressesSavesTheAcceptanceAndItsExitQuits) {
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&opened](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    screen->OpenPopup<LicensePopup>("LicensePopup", nullptr, nullptr, true);
+    Frames(2);
+    LicensePopup* p = Live<LicensePopup>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->URL.rfind("https://", 0), 0u);
+    p->OpenURL();
+    p->URL = "file:///etc/passwd";
+    p->OpenURL();
+    EXPECT_EQ(opened.size(), 1u) << "only http and https reach the browser";
+    EXPECT_FALSE(Application::IsQuitRequested());
+    p->Exit();
+    EXPECT_TRUE(Application::IsQuitRequested());
+    p->Accept();
+    EXPECT_EQ(SaveSystem::Load<int32_t>("LicenseAccept", 0), 1);
+    Seconds(0.5f);
+    EXPECT_EQ(Live<LicensePopup>(), nullptr);
+}

@@ -1,0 +1,138 @@
+// The game from a fresh install to the second level, through the real loader and game scenes:
+// the consent, the start popup, level 1 won by kills through the damage model, the win popup's
+// coin line and Next, level 2 starting; then the saved progress read back by a second process.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "game/combat/Damageable.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/LevelManager.h"
+#include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/ui/GamePopups.h"
+#include "tests/integration/IntegrationFixture.h"
+
+using namespace engine;
+using namespace game;
+using integ::IntegrationFixture;
+
+namespace {
+
+class GameFlowTest : public IntegrationFixture {
+  protected:
+    void SetUp() override {
+        IntegrationFixture::SetUp();
+        SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
+    }
+    void Tap(Vector2 p) {
+        InputInjector::PointerDown(p);
+        Frames(1);
+        InputInjector::PointerUp(p);
+        Frames(1);
+    }
+    template <class T>
+    T* Live() {
+        std::vector<T*> all;
+        FindAll(all);
+        for (T* t : all)
+            if (!t->GetSceneObject()->IsDestroyRequested() && !t->IsClosed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* WaitFor(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (T* t = Live<T>()) return t;
+            Frames(1);
+        }
+        return Live<T>();
+    }
+    Vector2 CentreOf(Component* root, const char* name) {
+        std::vector<Button*> buttons;
+        root->GetComponentsInChildren(buttons);
+        for (Button* b : buttons)
+            if (b->GetSceneObject()->Name() == name) return b->GetComponent<UiRect>()->WorldRect().Center();
+        ADD_FAILURE() << "no button " << name;
+        return {0, 0};
+    }
+    static std::string RunApp(const std::string& args) {
+        std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + " 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return out;
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        pclose(p);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwoAndTheProgressIsKept) {
+    ASSERT_TRUE(SceneLoader::LoadScene("Loader"));
+    LicensePopup* consent = WaitFor<LicensePopup>(1);
+    ASSERT_NE(consent, nullptr) << "a fresh install asks for the terms first";
+    Seconds(0.4f);
+    Tap(CentreOf(consent, "AcceptButton"));
+    for (int i = 0; i < 300 && SceneLoader::GetActiveScene()->Name() != "Game"; ++i) Frames(1);
+    ASSERT_EQ(SceneLoader::GetActiveScene()->Name(), "Game");
+
+    StartGamePopup* start = WaitFor<StartGamePopup>(1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "Tutorial1");
+    Seconds(0.4f);
+    Tap(CentreOf(start, "PlayButton"));
+    Seconds(0.4f);
+    ASSERT_TRUE(GameStateHandler::Instance()->IsStarted());
+    if (Live<TutorialPopup>()) {  // the first tap after the prompt has faded in goes on
+        Seconds(0.4f);
+        Tap({270, 300});
+        Seconds(0.4f);
+    }
+    EXPECT_FALSE(GameStateHandler::Instance()->IsPaused());
+
+    // Every enemy of each segment in turn is struck down through the damage model.
+    int struck = 0;
+    WinPopup* win = nullptr;
+    for (int step = 0; step < 200 && !(win = Live<WinPopup>()); ++step) {
+        SegmentLevelLogic* run = SegmentLevelLogic::Instance();
+        ASSERT_NE(run, nullptr);
+        LevelSegment* segment = run->CurrentSegment();
+        if (segment && segment->IsInitialised() && segment->_enemiesContainer) {
+            std::vector<Damageable*> enemies;
+            segment->_enemiesContainer->GetSceneObject()->GetComponentsInChildren(enemies);
+            for (Damageable* d : enemies)
+                if (d->IsAlive() && d->CurrentTeam() == Damageable::Team::Enemy &&
+                    d->TryDealDamage(d->HP(), Damageable::Team::Player))
+                    ++struck;
+        }
+        Seconds(0.25f);
+    }
+    ASSERT_NE(win, nullptr) << "the last segment's end wins the level";
+    EXPECT_EQ(SegmentLevelLogic::EnemyKills, 3);
+    EXPECT_GE(struck, 3);
+    Seconds(0.4f);
+    std::vector<Text*> texts;
+    win->GetComponentsInChildren(texts, true);
+    bool coinLine = false;
+    for (Text* t : texts) coinLine |= t->GetText() == "3 x 10 = 30";
+    EXPECT_TRUE(coinLine) << "kills x coins per kill = total";
+    Tap(CentreOf(win, "NextButton"));
+
+    StartGamePopup* next = WaitFor<StartGamePopup>(2);
+    ASSERT_NE(next, nullptr) << "the next level's start popup";
+    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "Tutorial2");
+    EXPECT_EQ(LevelManager::LevelIndex(), 1);
+    EXPECT_FALSE(GameStateHandler::Instance()->IsStarted());
+
+    // A second process reads what this one saved.
+    Stop();
+    const std::string saves = RunApp("--list-saves --data-dir " + dataDir.string());
+    Start(seed);
+    for (const char* line : {"LicenseAccept (int) = 1", "LevelIndex (int) = 1", "RealLevelIndex (int) = 1",
+                             "Currency.Coins (int) = 30", "PlaysCount (text) = 2", "WinsCount (text) = 1",
+                             "LEVELNUM (text) = 2"})
+        EXPECT_NE(saves.find(line), std::string::npos) << line << "\n" << saves;
+}

@@ -1,0 +1,203 @@
+"""The popup prefabs of the game (assets/Resources/Popups) and their configuration."""
+from ui import (BOLD, button, comp, image, label, new_id, obj, prefab, rect, ref, reset_ids, rgba, stretch, text,
+                write_json)
+
+INK = rgba("#24304F")
+SOFT = rgba("#5B6680")
+WHITE = rgba("#FFFFFF")
+ORANGE = rgba("#FF8A26")
+BLUE = rgba("#3D7BE0")
+GREY = rgba("#8A93A6")
+GREEN = rgba("#38B26B")
+GOLD = rgba("#FFC93C")
+
+
+def show_hide_root(content):
+    return {
+        "$type": "TransformRoot",
+        "_root": ref(content),
+        "_activationEffect": {"$type": "DoScaleTransformEffect", "InitialValue": [0.85, 0.85, 1],
+                              "_delta": [0.15, 0.15, 0],
+                              "_tweenParameters": {"Duration": 0.18, "Update": "Realtime", "Ease": "OutBack"}},
+        "_deactivationEffect": {"$type": "DoScaleTransformEffect", "InitialValue": [1, 1, 1],
+                                "_delta": [-0.15, -0.15, 0],
+                                "_tweenParameters": {"Duration": 0.12, "Update": "Realtime", "Ease": "InQuad"}},
+    }
+
+
+def panel(height, children, width=920, y=0):
+    """A white card with a soft shadow, centred in the safe area."""
+    shadow = obj("Shadow", [rect(size=(width, height), pos=(0, y - 14)), image(rgba("#000000", 0.22))])
+    card = obj("Panel", [rect(size=(width, height), pos=(0, y)), image(WHITE)], children)
+    return [shadow, card]
+
+
+def popup(name, popup_type, build, **popup_fields):
+    """Root (stretched over the safe area) + hidden Content shown by the popup's root."""
+    reset_ids()
+    pc = comp(popup_type)
+    children, fields = build(pc)
+    content = obj("Content", [stretch()], children, active=False)
+    pc["_root"] = show_hide_root(content)
+    pc.update(fields)
+    pc.update(popup_fields)
+    root = obj(name, [stretch(), pc], [content])
+    write_json(f"assets/Resources/Popups/{name}.json", prefab(root))
+
+
+def title(t, y, size=84, color=INK, width=860):
+    o, _ = label("Title", t, size, color, rect(pos=(0, y), size=(width, 130)), bold=True)
+    return o
+
+
+def start_popup(pc):
+    name_, _ = label("GameTitle", "SUCTION STRIKE", 104, WHITE, rect((0.5, 1), (0.5, 1), (0, -300), (1000, 150)),
+                     bold=True)
+    shadow, _ = label("GameTitleShadow", "SUCTION STRIKE", 104, rgba("#000000", 0.35),
+                      rect((0.5, 1), (0.5, 1), (6, -308), (1000, 150)), bold=True)
+    level, level_text = label("Level", "Level 1", 64, GOLD, rect((0.5, 1), (0.5, 1), (0, -440), (800, 100)),
+                              bold=True)
+    tap, _ = label("TapToStart", "Tap to start", 72, WHITE, rect((0.5, 0), (0.5, 0), (0, 420), (900, 120)),
+                   bold=True)
+    play, _ = button("PlayButton", "PLAY", ORANGE, rect((0.5, 0), (0.5, 0), (0, 260), (520, 160)),
+                     [(pc, "Close")], size=72)
+    settings, _ = button("SettingsButton", "Settings", rgba("#24304F", 0.85),
+                         rect((1, 1), (1, 1), (-190, -90), (320, 110)), [(pc, "OpenSettings")], size=44)
+    return [shadow, name_, level, tap, play, settings], {"_levelText": ref(level_text)}
+
+
+def win_popup(pc):
+    coin_icon = obj("Coin", [rect(pos=(-300, 40), size=(90, 90)), image(GOLD, "UI/Circle", sliced=False)])
+    coins, coins_text = label("Coins", "0 x 10 = 0", 68, INK, rect(pos=(50, 40), size=(600, 110)), bold=True)
+    caption, _ = label("Caption", "kills x coins per kill = total", 38, SOFT, rect(pos=(0, -40), size=(860, 60)))
+    nxt, _ = button("NextButton", "Next", ORANGE, rect(pos=(0, -170), size=(560, 150)), [(pc, "NextLevel")], size=64)
+    restart, _ = button("RestartButton", "Restart", BLUE, rect(pos=(0, -330), size=(420, 120)),
+                        [(pc, "RestartLevel")], size=50)
+    kids = [title("Level complete!", 250), coin_icon, coins, caption, nxt, restart]
+    return panel(760, kids, y=-40), {"_cointsCount": ref(coins_text)}
+
+
+def lose_popup(pc):
+    sub, _ = label("Subtitle", "The enemies got you this time.", 44, SOFT, rect(pos=(0, 40), size=(840, 90)))
+    restart, _ = button("RestartButton", "Restart", ORANGE, rect(pos=(0, -140), size=(560, 150)),
+                        [(pc, "RestartLevel")], size=64)
+    return panel(560, [title("Knocked out!", 170), sub, restart]), {}
+
+
+def pause_popup(pc):
+    resume, _ = button("ResumeButton", "Resume", ORANGE, rect(pos=(0, 20), size=(560, 150)), [(pc, "Resume")],
+                       size=64)
+    home, _ = button("HomeButton", "Home", BLUE, rect(pos=(0, -160), size=(560, 130)), [(pc, "Home")], size=56)
+    return panel(600, [title("Paused", 190), resume, home]), {}
+
+
+def switch(name, y, caption, pc, method):
+    """A row: caption on the left, an ON/OFF switch on the right bound to pc.method(bool)."""
+    cap, _ = label("Caption", caption, 56, INK, rect(pos=(-170, 0), size=(440, 110)), bold=True, align="MiddleLeft")
+    off_bg = image(rgba("#C9CFDB"))
+    off_text, _ = label("Off", "OFF", 40, SOFT, rect(pos=(40, 0), size=(110, 80)), bold=True)
+    on_img = image(GREEN)
+    on_text, _ = label("On", "ON", 40, WHITE, rect(pos=(-40, 0), size=(110, 80)), bold=True)
+    on = obj("OnGraphic", [stretch(), on_img], [on_text])
+    toggle = comp("Toggle", _isOn=True, _graphic=ref(on_img), _targetGraphic=ref(off_bg),
+                  _onValueChanged=[{"target": ref(pc), "method": method}])
+    sw = obj("Switch", [rect(pos=(250, 0), size=(220, 100)), off_bg, toggle], [off_text, on])
+    row = obj(name, [rect(pos=(0, y), size=(800, 120))], [cap, sw])
+    return row, toggle
+
+
+def settings_popup(pc):
+    sound, sound_toggle = switch("Sound", 90, "Sound", pc, "SetSound")
+    music, music_toggle = switch("Music", -50, "Music", pc, "SetMusic")
+    build, build_text = label("BuildVersion", "Build version: ", 36, SOFT, rect(pos=(0, -190), size=(820, 60)))
+    bundle, bundle_text = label("BundleVersion", "Bundle version: ", 36, SOFT, rect(pos=(0, -240), size=(820, 60)))
+    close, _ = button("CloseButton", "Close", BLUE, rect(pos=(0, -330), size=(400, 110)), [(pc, "Close")], size=50)
+    kids = [title("Settings", 270), sound, music, build, bundle, close]
+    return panel(780, kids), {"_soundToggle": ref(sound_toggle), "_musicToggle": ref(music_toggle),
+                              "_buildVersionText": ref(build_text), "_bundleVersionText": ref(bundle_text)}
+
+
+def tutorial_popup(pc):
+    group = comp("CanvasGroup")
+    hint, _ = label("Hint", "Drag to aim", 80, WHITE, rect(pos=(0, 260), size=(900, 130)), bold=True)
+    sub, _ = label("Sub", "Tap to go on", 48, rgba("#FFFFFF", 0.85), rect(pos=(0, 160), size=(900, 80)))
+    track = obj("Track", [rect(pos=(0, -80), size=(520, 16)), image(rgba("#FFFFFF", 0.5), "UI/RoundedRect")])
+    finger = obj("Finger", [rect(pos=(-200, -80), size=(120, 120)), image(rgba("#FFFFFF", 0.95), "UI/Circle", False),
+                            comp("UiPingPong", _offset=[400, 0], _period=1.6)])
+    ring = obj("Ring", [rect(pos=(0, 0), size=(160, 160)), image(rgba("#FFFFFF", 0.7), "UI/Ring", False)])
+    finger["children"].append(ring)
+    prompt = obj("DragPrompt", [stretch(), group], [hint, sub, track, finger])
+    return [prompt], {"_controlPrompts": [{"type": 0, "panel": ref(group)}]}
+
+
+def license_popup(pc):
+    body, _ = label("Terms", "Suction Strike stores your progress and settings on this device only. "
+                    "By playing you accept the terms of use.", 42, SOFT, rect(pos=(0, 120), size=(800, 260)),
+                    _wrap=True)
+    link, _ = button("LinkButton", "Read the terms of use", rgba("#FFFFFF", 0.0),
+                     rect(pos=(0, -40), size=(700, 90)), [(pc, "OpenURL")], text_color=BLUE, size=44)
+    accept, _ = button("AcceptButton", "Accept", ORANGE, rect(pos=(0, -200), size=(560, 150)), [(pc, "Accept")],
+                       size=64)
+    exit_, _ = button("ExitButton", "Exit", GREY, rect(pos=(0, -360), size=(360, 110)), [(pc, "Exit")], size=48)
+    return panel(920, [title("Terms of use", 350), body, link, accept, exit_]), {}
+
+
+def chest_popup(pc):
+    keys, keys_text = label("Keys", "Keys: 0", 56, INK, rect(pos=(0, 100), size=(800, 90)), bold=True)
+    coins, coins_text = label("Coins", "0", 56, INK, rect(pos=(0, 10), size=(800, 90)))
+    add, add_text = label("AddKeys", "+3", 44, SOFT, rect(pos=(0, -70), size=(800, 70)))
+    ads, ads_button = button("AdsButton", "Get keys (ad)", BLUE, rect(pos=(0, -190), size=(520, 120)),
+                             [(pc, "ADSAddKey")], size=48)
+    nxt, next_button = button("NextButton", "Next", ORANGE, rect(pos=(0, -330), size=(420, 120)), [(pc, "Close")],
+                              size=52)
+    kids = [title("Chest", 280), keys, coins, add, ads, nxt]
+    return panel(800, kids), {"_keyCountText": ref(keys_text), "_coinsCountText": ref(coins_text),
+                              "_addKeysCountText": ref(add_text), "_nextButton": ref(nxt), "_adsButton": ref(ads)}
+
+
+def bonus_popup(pc):
+    sub, _ = label("Subtitle", "Play a bonus level?", 48, SOFT, rect(pos=(0, 60), size=(840, 90)))
+    play, _ = button("PlayButton", "Play (ad)", ORANGE, rect(pos=(0, -90), size=(520, 140)),
+                     [(pc, "SetSpecialLevel")], size=56)
+    no, _ = button("NoThanksButton", "No thanks", GREY, rect(pos=(0, -240), size=(420, 110)), [(pc, "NoThanks")],
+                   size=46)
+    return panel(680, [title("Bonus level!", 220), sub, play, no]), {}
+
+
+def background():
+    reset_ids()
+    fade = comp("PopupBackgroundFade", _alpha=0.55, _duration=0.2)
+    img = image(rgba("#0B1020", 1.0), sprite=None)
+    btn = comp("Button")
+    group = comp("CanvasGroup", _alpha=0)
+    bg = comp("PopupBackground", Button=ref(btn),
+              Callbacks={"OnOpen": [{"target": ref(fade), "method": "FadeIn"}],
+                         "OnClose": [{"target": ref(fade), "method": "FadeOutAndDestroy"}]})
+    # Wider than the safe area it is created in, so the notch and the home bar are dimmed too.
+    root = obj("PopupBackground", [stretch(-600, -600, -600, -600), img, group, btn, bg, fade])
+    write_json("assets/Resources/Popups/PopupBackground.json", prefab(root))
+
+
+POPUPS = [
+    ("StartGamePopup", "StartGamePopup", start_popup),
+    ("WinPopup", "WinPopup", win_popup),
+    ("LosePopup", "LosePopup", lose_popup),
+    ("PausePopup", "PausePopup", pause_popup),
+    ("SettingsPopup", "SettingsPopup", settings_popup),
+    ("TutorialPopup", "TutorialPopup", tutorial_popup),
+    ("LicensePopup", "LicensePopup", license_popup),
+    ("ChestPopup", "ChestPopup", chest_popup),
+    ("BonusLevelPopup", "BonusLevelPopup", bonus_popup),
+]
+
+
+def build_all():
+    for name, t, fn in POPUPS:
+        extra = {"URL": "https://suction-strike.example/terms"} if t == "LicensePopup" else {}
+        popup(name, t, fn, **extra)
+    background()
+    write_json("assets/Resources/Configs/PopupsConfig.json", {
+        "$type": "PopupsConfig",
+        "popups": [f"Popups/{n}" for n, _, _ in POPUPS],
+        "PopupsBackground": "Popups/PopupBackground",
+    })
