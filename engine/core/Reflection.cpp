@@ -151,7 +151,8 @@ void ReadFields(Reflectable& obj, const Json& j, LoadContext& ctx, const ClassIn
     }
     // A misspelt field would silently keep its default: say so. "$type", "id" and other "$" keys
     // belong to the loader.
-    for (auto& [key, value] : j.items()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
         if (key.empty() || key[0] == '$' || key == "id") continue;
         if (std::none_of(fields.begin(), fields.end(), [&](const FieldInfo* f) { return f->name == key; }))
             SS_LOG_WARN("{} at {}: {} has no field {}; ignored", ctx.file.empty() ? "<data>" : ctx.file,
