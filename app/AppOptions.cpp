@@ -1,17 +1,35 @@
 #include "AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
 
 namespace app {
+
+namespace {
+// Whole decimal numbers only: "010" is ten, and signs, hexadecimal, blanks and fractions are
+// refused rather than read some other way.
+bool ParseDecimal(const std::string& text, uint64_t max, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
+    if (ec != std::errc() || end != text.data() + text.size() || v > max) return false;
+    out = v;
+    return true;
+}
+constexpr uint64_t kMaxFrames = 1000000000;  // a billion frames: over six months at 60 per second
+}  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
     AppOptions o;
     CLI::App cli{"Suction Strike: suck props and enemies into your gun and fire them back.",
                  "suction-strike"};
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", o.seed, "Seed of the random source (the same seed gives the same run)");
+    std::string framesText, seedText;
+    cli.add_option("--frames", framesText, "Stop after N frames (a whole number from 0 to one billion)");
+    cli.add_option("--seed", seedText,
+                   "Seed of the random source, a whole number from 0 to 2^64-1 (the same seed gives the "
+                   "same run)");
     cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
     cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
@@ -35,6 +53,25 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         std::cerr << "suction-strike: " << e.what() << "\n"
                   << "Run with --help for the options.\n";
         return {std::nullopt, 2};
+    }
+    uint64_t number = 0;
+    if (cli.count("--frames")) {
+        if (!ParseDecimal(framesText, kMaxFrames, number)) {
+            std::cerr
+                << "suction-strike: --frames must be a whole decimal number from 0 to one billion, not '"
+                << framesText.substr(0, 40) << "'\n";
+            return {std::nullopt, 2};
+        }
+        o.frames = static_cast<int64_t>(number);
+    }
+    if (cli.count("--seed")) {
+        if (!ParseDecimal(seedText, UINT64_MAX, number)) {
+            std::cerr << "suction-strike: --seed must be a whole decimal number from 0 to 2^64-1 "
+                         "(18446744073709551615), not '"
+                      << seedText.substr(0, 40) << "'\n";
+            return {std::nullopt, 2};
+        }
+        o.seed = number;
     }
     if (!o.screenshot.empty() && o.frames < 1) {
         std::cerr << "suction-strike: --screenshot needs --frames N (the frame to capture)\n";

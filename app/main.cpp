@@ -1,7 +1,9 @@
 // suction-strike: the game's executable. Windowed or headless runs of the same game code.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,21 +20,53 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/Preferences.h"
 
 namespace {
 
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int sig) {
+    g_stopSignal = sig;
+}
+
+// Ctrl-C and SIGTERM end the run at the end of the frame, like closing the window: a headless
+// run has no event pump to hear them otherwise.
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = &OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool HasGameFolders(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir / "Resources", ec) &&
+           std::filesystem::is_directory(dir / "Scenes", ec);
+}
+
+// --assets when given; else a folder beside the executable (an installed or copied game); else
+// the source folder the build came from.
 std::string FindAssetsDir(const app::AppOptions& o) {
     namespace fs = std::filesystem;
-    std::error_code ec;
     if (!o.assetsDir.empty()) return o.assetsDir;
-    if (fs::is_directory(fs::path(SS_ASSETS_DIR) / "Resources", ec)) return SS_ASSETS_DIR;
     if (char* base = SDL_GetBasePath()) {
         std::string b = base;
         SDL_free(base);
         for (const char* rel : {"assets", "../assets", "../../assets", "../share/suction-strike/assets"})
-            if (fs::is_directory(fs::path(b) / rel / "Resources", ec)) return (fs::path(b) / rel).string();
+            if (HasGameFolders(fs::path(b) / rel)) return (fs::path(b) / rel).lexically_normal().string();
     }
     return SS_ASSETS_DIR;
+}
+
+// Creates the missing folders of `dir` private to the player (0700); existing ones keep their mode.
+void CreatePrivateDirs(const std::filesystem::path& dir, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    if (dir.empty() || fs::is_directory(dir, ec)) return;
+    ec.clear();
+    if (dir.has_parent_path() && dir.parent_path() != dir) CreatePrivateDirs(dir.parent_path(), ec);
+    if (ec) return;
+    if (::mkdir(dir.c_str(), 0700) != 0 && !fs::is_directory(dir)) ec.assign(errno, std::generic_category());
 }
 
 std::string FindDataDir(const app::AppOptions& o) {
@@ -57,11 +91,34 @@ int main(int argc, char** argv) {
     engine::Application::SetHeadless(o.headless);
 
     std::string assets = FindAssetsDir(o);
+    std::error_code ec;
+    if (!o.assetsDir.empty() && !std::filesystem::is_directory(assets, ec)) {
+        std::cerr << "suction-strike: --assets '" << assets << "' is "
+                  << (std::filesystem::exists(assets, ec) ? "not a folder" : "missing") << "\n";
+        return 2;
+    }
+    if (!o.assetsDir.empty() &&
+        !std::filesystem::is_directory(std::filesystem::path(assets) / "Resources", ec) &&
+        !std::filesystem::is_directory(std::filesystem::path(assets) / "Scenes", ec)) {
+        std::cerr << "suction-strike: --assets '" << assets << "' holds neither Resources/ nor Scenes/\n";
+        return 2;
+    }
+    if (!o.scene.empty()) {
+        const std::string file = assets + "/Scenes/" + o.scene + ".json";
+        if (std::string why = engine::Resources::NameProblem(o.scene); !why.empty()) {
+            std::cerr << "suction-strike: --scene '" << o.scene << "': " << why << "\n";
+            return 2;
+        }
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            std::cerr << "suction-strike: --scene '" << o.scene << "': no scene file " << file << "\n";
+            return 2;
+        }
+    }
+    // Generated assets (the synthesised sounds) live in the build, whichever assets folder is used.
     engine::Resources::SetRoots({assets + "/Resources", std::string(SS_GENERATED_ASSETS_DIR) + "/Resources"});
     engine::SceneLoader::SetScenesRoot(assets + "/Scenes");
-    std::error_code ec;
     std::string dataDir = FindDataDir(o);
-    std::filesystem::create_directories(dataDir, ec);
+    CreatePrivateDirs(dataDir, ec);
     if (ec) {
         std::cerr << "suction-strike: cannot use the data folder '" << dataDir << "': " << ec.message()
                   << "\n";
@@ -71,6 +128,7 @@ int main(int argc, char** argv) {
 
     app::RegisterAllTypes();
 
+    CatchStopSignals();
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.deterministic = o.headless;
@@ -102,8 +160,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.listSaves) {
+        // The listing said so when the store could not be opened (it fell back to memory).
+        const bool opened = !engine::Preferences::Store().Path().empty();
         app::StopModules();
-        return 0;
+        return opened ? 0 : 1;
     }
 
     const int64_t frames = o.frames;
@@ -112,6 +172,10 @@ int main(int argc, char** argv) {
     while (!engine::Application::IsQuitRequested() && (frames < 0 || frame < frames)) {
         eng.Tick();
         ++frame;
+        if (g_stopSignal) {
+            SS_LOG_INFO("stopping on signal {}", static_cast<int>(g_stopSignal));
+            engine::Application::Quit();
+        }
         if (window) {
             if (!o.screenshot.empty() && frame == frames && !app::SaveScreenshot(o.screenshot)) {
                 app::StopModules();
@@ -137,5 +201,6 @@ int main(int argc, char** argv) {
     eng.Shutdown();
     app::StopModules();
     window.reset();
-    return 0;
+    // Everything was saved and shut down; the status still tells a script the run was stopped.
+    return g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
 }

@@ -27,6 +27,28 @@ function(ss_test_dir dir)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE SS_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
                              SS_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The whole environment of every test (no display or sound card is opened; the sanitizer build
+  # checks for leaks), set once the tests are discovered: a list given through the discovery's
+  # PROPERTIES loses all but its first entry. The GL screenshot tests are the one exemption from
+  # leak checking: Mesa's software driver is unloaded when the context goes, before the check
+  # runs, so its own allocations show up as leaks with no frames to tell them from ours.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  set(gl_env ${SS_TEST_ENVIRONMENT})
+  list(TRANSFORM gl_env REPLACE "^ASAN_OPTIONS=.*" "ASAN_OPTIONS=detect_leaks=0")
+  file(WRITE ${env_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  if(t MATCHES \"^Contexts/(Demo|Ui)Screenshot\\\\.\")\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${gl_env}\")\n"
+    "  else()\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${SS_TEST_ENVIRONMENT}\")\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
+
+set(SS_TEST_ENVIRONMENT
+  "SDL_VIDEODRIVER=offscreen"
+  "SDL_AUDIODRIVER=dummy"
+  "ASAN_OPTIONS=detect_leaks=1"
+  "UBSAN_OPTIONS=print_stacktrace=1")

@@ -6,6 +6,7 @@
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 
@@ -14,14 +15,20 @@ using namespace engine;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = [] {
         RegisterCoreTypes();
+        Log::SetLevel("off");  // unknown-field warnings on every input would drown the fuzzer's output
         Engine::Instance().Initialize({});
         SceneLoader::CreateScene("Fuzz");
         return true;
     }();
     (void)init;
     std::string text(reinterpret_cast<const char*>(data), size);
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return 0;
+    Json j;
+    try {
+        j = Resources::ParseJson(text);  // the loaders' parser, with its nesting limit
+    } catch (const std::exception&) {
+        return 0;
+    }
+    if (!j.is_object()) return 0;
     LoadContext ctx;
     ctx.file = "fuzz.json";
     try {

@@ -2,10 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
+
+std::string Quoted(std::string_view value) {
+    constexpr size_t kShown = 80;
+    if (value.size() <= kShown) return "'" + std::string(value) + "'";
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
+    return fmt::format("'{}...' ({} bytes)", value.substr(0, cut), value.size());
+}
 
 AssetError::AssetError(std::string file, std::string pointer, std::string problem)
     : std::runtime_error(fmt::format("{}{}: {}", file.empty() ? "<data>" : file,
@@ -63,7 +73,7 @@ Object* LoadContext::ResolveRef(const Json& j) {
         std::string p = j.get<std::string>();
         if (p.empty()) return nullptr;
         Object* o = Resources::Load(p);
-        if (!o && !allowMissingRefs) Fail("reference to missing asset '" + p + "'");
+        if (!o && !allowMissingRefs) Fail("reference to missing asset " + Quoted(p));
         return o;
     }
     if (j.is_object() && j.contains("$ref")) {
@@ -132,11 +142,21 @@ std::vector<const ClassInfo*> AllClasses() {
 void ReadFields(Reflectable& obj, const Json& j, LoadContext& ctx, const ClassInfo* cls) {
     if (!cls) cls = &obj.GetClass();
     if (!j.is_object()) ctx.Fail(std::string("expected an object, got ") + KindName(j));
-    for (const FieldInfo* f : cls->AllFields()) {
+    const std::vector<const FieldInfo*> fields = cls->AllFields();
+    for (const FieldInfo* f : fields) {
         auto it = j.find(f->name);
         if (it == j.end()) continue;
         LoadContext::Scope s(ctx, f->name);
         f->type->read(f->address(&obj), *it, ctx);
+    }
+    // A misspelt field would silently keep its default: say so. "$type", "id" and other "$" keys
+    // belong to the loader.
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.empty() || key[0] == '$' || key == "id") continue;
+        if (std::none_of(fields.begin(), fields.end(), [&](const FieldInfo* f) { return f->name == key; }))
+            SS_LOG_WARN("{} at {}: {} has no field {}; ignored", ctx.file.empty() ? "<data>" : ctx.file,
+                        ctx.Pointer().empty() ? "/" : ctx.Pointer(), cls->name, Quoted(key));
     }
 }
 
@@ -170,9 +190,9 @@ Reflectable* CreateFromJson(const Json& j, LoadContext& ctx, const ClassInfo* ba
     if (it == j.end() || !it->is_string()) ctx.Fail("missing \"$type\" naming the value's type");
     std::string name = it->get<std::string>();
     const ClassInfo* cls = FindClass(name);
-    if (!cls) ctx.Fail("unknown type '" + name + "'");
-    if (base && !cls->IsA(*base)) ctx.Fail("type '" + name + "' is not a " + base->name);
-    if (!cls->create) ctx.Fail("type '" + name + "' is abstract");
+    if (!cls) ctx.Fail("unknown type " + Quoted(name));
+    if (base && !cls->IsA(*base)) ctx.Fail("type " + Quoted(name) + " is not a " + base->name);
+    if (!cls->create) ctx.Fail("type " + Quoted(name) + " is abstract");
     return cls->create();
 }
 
@@ -196,6 +216,9 @@ static void ReadIntegral(void* dst, const Json& j, LoadContext& ctx) {
                 ctx.Fail("expected a non-negative integer");
             *static_cast<I*>(dst) = static_cast<I>(j.get<uint64_t>());
         } else {
+            // 2^63 .. 2^64-1 arrive as unsigned and would wrap to negative values.
+            if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+                ctx.Fail("integer out of range");
             int64_t v = j.is_number_unsigned() ? static_cast<int64_t>(j.get<uint64_t>()) : j.get<int64_t>();
             if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
                 v > static_cast<int64_t>(std::numeric_limits<I>::max()))
@@ -241,7 +264,16 @@ void ReadString(void* dst, const Json& j, LoadContext& ctx) {
         return;
     }
     if (!j.is_string()) ctx.Fail(std::string("expected a text, got ") + KindName(j));
-    *static_cast<std::string*>(dst) = j.get<std::string>();
+    const auto& text = j.get_ref<const std::string&>();
+    if (text.size() > kMaxTextBytes) {
+        size_t cut = kMaxTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        SS_LOG_WARN("{} at {}: a text of {} bytes was cut to {}", ctx.file.empty() ? "<data>" : ctx.file,
+                    ctx.Pointer(), text.size(), cut);
+        static_cast<std::string*>(dst)->assign(text, 0, cut);
+        return;
+    }
+    *static_cast<std::string*>(dst) = text;
 }
 
 void ReadFloats(float* dst, int n, const Json& j, LoadContext& ctx) {
@@ -332,11 +364,17 @@ void ReadColor(void* dst, const Json& j, LoadContext& ctx) {
 }
 
 int64_t ReadEnum(const EnumInfo& info, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) return j.get<int64_t>();
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            ctx.Fail("integer out of range");
+        int64_t v = j.get<int64_t>();
+        if (!info.NameOf(v)) ctx.Fail(fmt::format("{} is not a value of {}", v, info.name));
+        return v;
+    }
     if (j.is_string()) {
         int64_t v;
         if (info.ValueOf(j.get<std::string>(), v)) return v;
-        ctx.Fail("'" + j.get<std::string>() + "' is not a value of " + info.name);
+        ctx.Fail(Quoted(j.get<std::string>()) + " is not a value of " + info.name);
     }
     ctx.Fail(std::string("expected a value of ") + info.name + ", got " + KindName(j));
 }
@@ -370,7 +408,7 @@ Object* CheckRefTarget(Object* target, const ClassInfo*, bool (*set)(void*, Obje
                 if (set(dst, k)) return k;
         }
     }
-    ctx.Fail("reference to '" + (target ? target->Name() : std::string("?")) + "' of type " +
+    ctx.Fail("reference to " + Quoted(target ? target->Name() : std::string("?")) + " of type " +
              (target ? target->GetClass().name : std::string("?")) + " does not fit the field's type");
 }
 

@@ -34,6 +34,11 @@ namespace engine {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
+// `value` in single quotes for a message, cut to a readable length ("'abc…' (52428800 bytes)").
+std::string Quoted(std::string_view value);
+// Longest text field an asset may give; longer ones are cut with a warning.
+inline constexpr size_t kMaxTextBytes = size_t{1} << 20;
+
 class AssetError : public std::runtime_error {
   public:
     AssetError(std::string file, std::string pointer, std::string problem);

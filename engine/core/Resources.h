@@ -2,7 +2,8 @@
 // their path without extension ("Configs/WeaponConfig"). JSON files are data assets ("$type"),
 // prefabs ("$prefab") or material-like assets of engine modules; other extensions are read by
 // loaders that engine modules register. Loaded assets are cached for the whole run; a failed
-// load is not cached, so a later request tries again.
+// load is not cached, so a later request tries again. Names stay inside the roots: "..", absolute
+// paths and symlinks leading out are refused; one file may hold at most kMaxFileBytes.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +47,16 @@ class Resources {
     using Loader = std::function<Object*(const std::string& assetPath, const std::string& file,
                                          const std::vector<uint8_t>& bytes)>;
 
+    static constexpr int64_t kMaxFileBytes = int64_t{256} << 20;
+    // Nesting limits: JSON values (arrays and objects inside each other) and object hierarchies.
+    static constexpr int kMaxJsonDepth = 1024;
+    static constexpr int kMaxObjectDepth = 500;
+
     static void SetRoots(std::vector<std::string> roots);  // searched in order
     static const std::vector<std::string>& Roots();
+    // Grows whenever the roots change or the cache is emptied: callers that remember a failed
+    // load (fonts) try again after it changes.
+    static uint64_t Generation();
     static void RegisterLoader(const std::string& extension, Loader loader);  // ".png"
 
     // The asset at `path` (without extension) or null. Missing files give null quietly; broken
@@ -64,6 +73,10 @@ class Resources {
         if constexpr (std::is_same_v<T, SceneObject>) {
             if (auto* p = dynamic_cast<Prefab*>(o)) return p->Root();
         }
+        if constexpr (requires { T::StaticTypeName(); })
+            ReportWrongType(path, o, T::StaticTypeName());
+        else
+            ReportWrongType(path, o, typeid(T).name());
         return nullptr;
     }
     // Like Load, but a missing or broken asset throws AssetError.
@@ -83,15 +96,25 @@ class Resources {
     static std::string PathOf(const Object* asset);
     // Finds a file of any known extension for `path`; returns the full file name or empty.
     static std::string FindFile(std::string_view path);
-    // Reads a whole file through SDL's RWops (works inside app packages too).
-    static bool ReadFile(const std::string& file, std::vector<uint8_t>& out);
-    static bool ReadTextFile(const std::string& file, std::string& out);
+    // Reads a whole file through SDL's RWops (works inside app packages too). A folder, a file
+    // over kMaxFileBytes or a read error gives false, with the reason in `error`.
+    static bool ReadFile(const std::string& file, std::vector<uint8_t>& out, std::string* error = nullptr);
+    static bool ReadTextFile(const std::string& file, std::string& out, std::string* error = nullptr);
+    // JSON text -> value; throws std::exception naming the problem (syntax, nesting too deep).
+    static Json ParseJson(std::string_view text);
+    // Why `name` cannot be used under a root (empty when it can): "..", absolute, "\\" or NUL.
+    static std::string NameProblem(std::string_view name);
+    // Whether `file` lies under `root` once symlinks are followed (true when neither is on disk).
+    static bool LiesUnder(const std::string& root, const std::string& file);
+    // Prefab files being built right now, outermost first (to report cycles).
+    static const std::vector<std::string>& PrefabsBeingBuilt();
     // Adds an asset created at run time to the cache under a path (tests, generated assets).
     static void Add(std::string path, Object* asset);
     // Destroys every cached asset (shutdown, tests).
     static void UnloadAll();
 
   private:
+    static void ReportWrongType(std::string_view path, const Object* o, const char* wanted);
     static Object* LoadJsonAsset(const std::string& path, const std::string& file, const std::string& text);
 };
 

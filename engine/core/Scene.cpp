@@ -31,15 +31,31 @@ SceneState& S() {
     return s;
 }
 
+// Reads the text of a scene file; scene names stay inside the scenes folder.
+bool ReadSceneText(const std::string& name, std::string& text, std::string& error) {
+    if (std::string why = Resources::NameProblem(name); !why.empty()) {
+        error = "scene " + Quoted(name) + " refused: " + why;
+        return false;
+    }
+    std::string file = S().scenesRoot + "/" + name + ".json";
+    std::string readError;
+    if (!Resources::LiesUnder(S().scenesRoot, file)) {
+        error = "scene " + Quoted(name) + ": a link leads out of " + S().scenesRoot;
+        return false;
+    }
+    if (!Resources::ReadTextFile(file, text, &readError)) {
+        error = "scene " + Quoted(name) + " not found (" + file + ": " + readError + ")";
+        return false;
+    }
+    return true;
+}
+
 bool ReadSceneJson(const std::string& name, Json& out, std::string& error) {
     std::string file = S().scenesRoot + "/" + name + ".json";
     std::string text;
-    if (!Resources::ReadTextFile(file, text)) {
-        error = "scene '" + name + "' not found (" + file + ")";
-        return false;
-    }
+    if (!ReadSceneText(name, text, error)) return false;
     try {
-        out = Json::parse(text);
+        out = Resources::ParseJson(text);
     } catch (const std::exception& e) {
         error = file + ": invalid JSON: " + e.what();
         return false;
@@ -246,9 +262,7 @@ void SceneLoader::EndOfFrame() {
     for (auto& op : ops) {
         switch (op->_stage) {
             case 0: {
-                std::string file = s.scenesRoot + "/" + op->_sceneName + ".json";
-                if (!Resources::ReadTextFile(file, op->_text)) {
-                    op->_error = "scene '" + op->_sceneName + "' not found (" + file + ")";
+                if (!ReadSceneText(op->_sceneName, op->_text, op->_error)) {
                     op->_stage = 9;
                     break;
                 }
@@ -258,7 +272,7 @@ void SceneLoader::EndOfFrame() {
             }
             case 1:
                 try {
-                    op->_json = Json::parse(op->_text);
+                    op->_json = Resources::ParseJson(op->_text);
                     op->_text.clear();
                     op->_progress = 0.9f;
                     op->_stage = 2;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -61,27 +62,41 @@ std::string UtcStamp() {
     return buf;
 }
 
-// Moves the broken file and its journals aside (never deleting them: the player's data might
-// still be recoverable by hand). Returns the new name of the main file.
+// Moves the broken file and its journals aside (never deleting anything: the player's data might
+// still be recoverable by hand). The journals go first, since one left next to a new, empty file
+// would be replayed into it; if any cannot be moved, what was moved comes back and nothing else
+// happens. Returns the new name of the main file.
 std::string MoveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string base = path + ".corrupt-" + UtcStamp();
     std::string aside = base;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = fmt::format("{}-{}", base, n);
+    auto taken = [&](const std::string& a) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            if (fs::exists(fs::symlink_status(a + suffix, ec))) return true;
+        return false;
+    };
+    for (int n = 2; taken(aside); ++n) aside = fmt::format("{}-{}", base, n);
+    std::vector<std::string> moved;
+    auto undo = [&] {
+        std::error_code ignored;
+        for (const std::string& suffix : moved) fs::rename(aside + suffix, path + suffix, ignored);
+    };
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (!fs::exists(fs::symlink_status(path + suffix, ec))) continue;
+        fs::rename(path + suffix, aside + suffix, ec);
+        if (ec) {
+            undo();
+            throw PreferenceStoreError(fmt::format(
+                "cannot move '{}{}' of the broken preference store aside: {}", path, suffix, ec.message()));
+        }
+        moved.emplace_back(suffix);
+    }
     fs::rename(path, aside, ec);
-    if (ec)
+    if (ec) {
+        undo();
         throw PreferenceStoreError(
             fmt::format("cannot move the broken preference store '{}' aside: {}", path, ec.message()));
-    // A journal left next to a new, empty file would be replayed into it: move those too.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (fs::exists(path + suffix, ec)) {
-            fs::rename(path + suffix, aside + suffix, ec);
-            if (ec) {
-                fs::remove(path + suffix, ec);
-            }
-        }
     }
     return aside;
 }
@@ -108,6 +123,58 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     }
     sqlite3_finalize(st);
     return rc;
+}
+
+// Whether the schema is ours (or empty): only the prefs table, of our shape, and indexes on it.
+// Anything else is another program's database and must not be written to.
+bool IsOurSchema(sqlite3* db, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_schema", -1, &st, nullptr) !=
+        SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    bool ok = true, hasPrefs = false;
+    while (ok && sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            const unsigned char* t = sqlite3_column_text(st, c);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        std::string type = text(0), name = text(1), table = text(2);
+        if (type == "table" && name == "prefs") {
+            hasPrefs = true;
+        } else if (type != "index" || table != "prefs") {
+            why = fmt::format("not a preference store: it holds the {} '{}'", type, name);
+            ok = false;
+        }
+    }
+    sqlite3_finalize(st);
+    if (!ok || !hasPrefs) return ok;
+    // Columns: key (text primary key), kind, value; no rowid.
+    struct Column {
+        std::string name, type;
+        int pk;
+    };
+    std::vector<Column> cols;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* n = sqlite3_column_text(st, 1);
+        const unsigned char* t = sqlite3_column_text(st, 2);
+        cols.push_back({n ? reinterpret_cast<const char*>(n) : "", t ? reinterpret_cast<const char*>(t) : "",
+                        sqlite3_column_int(st, 5)});
+    }
+    sqlite3_finalize(st);
+    const bool shape = cols.size() == 3 && cols[0].name == "key" && cols[0].type == "TEXT" &&
+                       cols[0].pk == 1 && cols[1].name == "kind" && cols[1].type == "INTEGER" &&
+                       cols[1].pk == 0 && cols[2].name == "value" && cols[2].type.empty() && cols[2].pk == 0;
+    if (!shape) {
+        why = "not a preference store: its prefs table has another shape";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -190,18 +257,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
             why = "integrity check failed: " + check;
             return OpenResult::Broken;
         }
-        std::string tables;
-        QueryText(s->_db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
-        if (tables != "0") {
-            sqlite3_stmt* probe = nullptr;
-            rc =
-                sqlite3_prepare_v2(s->_db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
-            sqlite3_finalize(probe);
-            if (rc != SQLITE_OK) {
-                why = std::string("not a preference store: ") + sqlite3_errmsg(s->_db);
-                return OpenResult::Broken;
-            }
-        }
+        if (!IsOurSchema(s->_db, why)) return OpenResult::Broken;
 
         std::string mode;
         rc = QueryText(s->_db, "PRAGMA journal_mode=WAL", mode);
@@ -224,9 +280,16 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& dir) {
         try {
             s->Prepare();
         } catch (int) {
-            // A database of some other program, or a table of another shape.
             why = std::string("not a preference store: ") + sqlite3_errmsg(s->_db);
             return OpenResult::Broken;
+        }
+        // A store copied in or made by an older build may be readable by others: the player's
+        // data is private, and so are the journal files next to it.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const std::string f = path + suffix;
+            struct stat st {};
+            if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0)
+                ::chmod(f.c_str(), 0600);
         }
         out = std::move(s);
         return OpenResult::Ok;
@@ -401,6 +464,29 @@ std::vector<std::string> PreferenceStore::Keys() {
     }
     if (rc != SQLITE_DONE) LogFailure("listing", "*", rc);
     sqlite3_reset(_keys);
+    return out;
+}
+
+std::vector<std::string> PreferenceStore::KeysWithPrefix(std::string_view prefix) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    // A range on the key (not LIKE, whose case rules and wildcards would need escaping) uses the key order.
+    int rc = sqlite3_prepare_v2(_db,
+                                "SELECT key FROM prefs WHERE key >= ?1 AND substr(key, 1, length(?1)) = ?1 "
+                                "ORDER BY key",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        LogFailure("listing", prefix, rc);
+        return out;
+    }
+    sqlite3_bind_text64(st, 1, NonNull(prefix), prefix.size(), SQLITE_STATIC, SQLITE_UTF8);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const void* p = sqlite3_column_text(st, 0);
+        out.emplace_back(p ? static_cast<const char*>(p) : "",
+                         static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    }
+    if (rc != SQLITE_DONE) LogFailure("listing", prefix, rc);
+    sqlite3_finalize(st);
     return out;
 }
 

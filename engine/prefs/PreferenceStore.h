@@ -11,6 +11,7 @@
 //   HasKey, KindOf         presence and kind of a key
 //   DeleteKey, DeleteAll   removal
 //   Keys                   every key, sorted (tools)
+//   KeysWithPrefix         the keys starting with a prefix, sorted (one query, however many)
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,7 @@ class PreferenceStore {
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     std::vector<std::string> Keys();
+    std::vector<std::string> KeysWithPrefix(std::string_view prefix);
 
     // The file behind the store (empty for an in-memory store).
     const std::string& Path() const { return _path; }

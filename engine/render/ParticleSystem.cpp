@@ -76,6 +76,10 @@ void ParticleSystem::Stop(StopBehavior behavior) {
 }
 
 void ParticleSystem::Emit(int count) {
+    // No more than fit: a burst count of billions must not spin here.
+    const auto room =
+        static_cast<int64_t>(std::max(0, _maxParticles)) - static_cast<int64_t>(_particles.size());
+    count = static_cast<int>(std::clamp<int64_t>(count, 0, std::max<int64_t>(0, room)));
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -136,7 +140,7 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::RunBursts(float from, float to) {
     for (const Burst& b : _bursts) {
-        int cycles = std::max(1, b.cycles);
+        int cycles = std::clamp(b.cycles, 1, kMaxBurstCycles);
         for (int c = 0; c < cycles; ++c) {
             float t = b.time + static_cast<float>(c) * std::max(0.0f, b.interval);
             if (t >= from && t < to) Emit(b.count);

@@ -26,6 +26,7 @@ class ParticleSystem : public Renderer {
     enum class ShapeType { Point, Sphere, Cone, Box };
     enum class StopBehavior { StopEmitting, StopEmittingAndClear };
 
+    static constexpr int kMaxBurstCycles = 1000;  // repeats of one burst within a cycle
     struct Burst : Reflectable {
         SS_CLASS(Burst, Reflectable)
         SS_FIELDS(time, count, cycles, interval)

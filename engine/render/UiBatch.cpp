@@ -29,9 +29,17 @@ std::unique_ptr<Texture> Texture::Create(int width, int height, const uint8_t* r
 std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const std::string& name) {
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX))
         throw std::runtime_error(name + ": empty or oversized image data");
+    const auto* bytes = static_cast<const stbi_uc*>(data);
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h,
-                                            &channels, 4);
+    // A few header bytes can claim gigapixels: look at the size before decoding anything.
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels))
+        throw std::runtime_error(name + ": not a readable image (" + stbi_failure_reason() + ")");
+    if (w < 1 || h < 1 || w > kMaxSize || h > kMaxSize || int64_t{w} * h > kMaxDecodedPixels)
+        throw std::runtime_error(name + ": the image is " + std::to_string(w) + "x" + std::to_string(h) +
+                                 " pixels; textures may have 1.." + std::to_string(kMaxSize) +
+                                 " on a side and " + std::to_string(kMaxDecodedPixels) + " pixels in all");
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4), &stbi_image_free);
     if (!pixels) throw std::runtime_error(name + ": not a readable image (" + stbi_failure_reason() + ")");
     auto t = std::make_unique<Texture>();
     t->Resize(w, h);
@@ -39,8 +47,7 @@ std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const st
     size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
         std::memcpy(t->_pixels.data() + static_cast<size_t>(h - 1 - y) * row,
-                    pixels + static_cast<size_t>(y) * row, row);
-    stbi_image_free(pixels);
+                    pixels.get() + static_cast<size_t>(y) * row, row);
     t->SetName(name);
     return t;
 }
@@ -57,9 +64,9 @@ const Texture* Texture::White() {
 }
 
 void Texture::Resize(int width, int height) {
-    if (width < 1 || height < 1 || width > 16384 || height > 16384)
+    if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize)
         throw std::invalid_argument("Texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                                    " is out of range (1..16384)");
+                                    " is out of range (1.." + std::to_string(kMaxSize) + ")");
     _width = width;
     _height = height;
     _pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);

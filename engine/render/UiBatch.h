@@ -42,8 +42,12 @@ class Texture : public Object {
 
     // rgba: width*height*4 bytes, bottom row first; null gives a transparent black texture.
     static std::unique_ptr<Texture> Create(int width, int height, const uint8_t* rgba);
+    // Largest side of a texture, and most pixels an image file may decode to.
+    static constexpr int kMaxSize = 16384;
+    static constexpr int64_t kMaxDecodedPixels = int64_t{8192} * 8192;
     // Decodes a PNG (or any stb_image format) from memory; rows are flipped to bottom-first.
-    // Throws std::runtime_error naming `name` when the data is not an image.
+    // Throws std::runtime_error naming `name` when the data is not an image or claims a size
+    // beyond the limits above (checked from the header, before anything is decoded).
     static std::unique_ptr<Texture> Decode(const void* data, size_t size, const std::string& name);
     // The shared 1x1 white texture used when a draw has no texture.
     static const Texture* White();

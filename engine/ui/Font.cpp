@@ -52,11 +52,14 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, const std::st
 }
 
 Font* Font::Default() {
+    // Every text asks for it each frame: a missing or broken font is looked for once, and again
+    // only when the resource folders change.
+    static uint64_t failedIn = 0;
+    if (failedIn == Resources::Generation()) return nullptr;
     Font* f = Resources::Load<Font>("Fonts/DejaVuSans");
     if (!f) {
-        static bool warned = false;
-        if (!warned) SS_LOG_ERROR("The bundled font \"Fonts/DejaVuSans\" is missing; texts are not drawn");
-        warned = true;
+        failedIn = Resources::Generation();
+        SS_LOG_ERROR("The bundled font \"Fonts/DejaVuSans\" is missing or broken; texts are not drawn");
     }
     return f;
 }

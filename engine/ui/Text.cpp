@@ -3,7 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
 namespace engine {
+
+void Text::ClampToLimits() {
+    auto owner = [this] { return GetSceneObject() ? GetSceneObject()->Name() : std::string("?"); };
+    if (_text.size() > kMaxTextBytes) {
+        size_t cut = kMaxTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
+        SS_LOG_WARN("Text on '{}': {} bytes of text cut to {}", owner(), _text.size(), cut);
+        _text.resize(cut);
+    }
+    if (_fontSize < 1 || _fontSize > kMaxFontSize) {
+        int clamped = std::clamp(_fontSize, 1, kMaxFontSize);
+        SS_LOG_WARN("Text on '{}': font size {} set to {} (1..{})", owner(), _fontSize, clamped,
+                    kMaxFontSize);
+        _fontSize = clamped;
+    }
+}
 
 Font* Text::GetFont() const {
     if (Font* f = _font.Get()) return f;
@@ -16,6 +35,7 @@ const Texture* Text::MainTexture() const {
 }
 
 void Text::Populate(UiMeshBuilder& out, const PopulateContext& ctx) {
+    ClampToLimits();  // fields read from a file have not been through the setters
     Font* font = GetFont();
     UiRect* rt = GetUiRect();
     if (!font || !rt || _text.empty()) return;

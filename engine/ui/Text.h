@@ -22,11 +22,17 @@ class Text : public Graphic {
     SS_METHODS(SetText)
 
     const std::string& GetText() const { return _text; }
-    void SetText(std::string t) { _text = std::move(t); }
+    void SetText(std::string t) {
+        _text = std::move(t);
+        ClampToLimits();
+    }
     Font* GetFont() const;
     void SetFont(Font* f) { _font.Reset(f); }
     int FontSize() const { return _fontSize; }
-    void SetFontSize(int s) { _fontSize = s; }
+    void SetFontSize(int s) {
+        _fontSize = s;
+        ClampToLimits();
+    }
     TextAnchor Alignment() const { return _alignment; }
     void SetAlignment(TextAnchor a) { _alignment = a; }
     bool Wrap() const { return _wrap; }
@@ -37,10 +43,16 @@ class Text : public Graphic {
     Vector2 PreferredSize() const { return _preferred; }
     int LineCount() const { return _layout.lineCount; }
 
+    // A label longer than this is cut (with a warning): laying out more would stall the frame.
+    static constexpr size_t kMaxTextBytes = 16384;
+    static constexpr int kMaxFontSize = 1024;  // canvas units
+
     const Texture* MainTexture() const override;
     void Populate(UiMeshBuilder& out, const PopulateContext& ctx) override;
 
   private:
+    void ClampToLimits();
+
     std::string _text;
     Ref<Font> _font;
     int _fontSize = 40;

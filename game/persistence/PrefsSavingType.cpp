@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 
 namespace game {
@@ -52,6 +54,12 @@ void PrefsSavingType::Register(std::string_view key) {
     const std::string holder = HolderKey(key);
     if (Preferences::GetInt(holder, -1) >= 0) return;
     const int slot = Counts();
+    if (slot == std::numeric_limits<int>::max()) {
+        // Only a damaged counter gets here: the value is saved, it just cannot be listed.
+        SS_LOG_WARN("saved data: the key registry is full (\"{}\" is {}); '{}' is saved but not listed",
+                    NUMBERS_COUNTER_KEY, slot, key);
+        return;
+    }
     SetCounts(slot + 1);
     Preferences::SetInt(holder, slot);
     Preferences::SetString(SlotKey(slot), key);

@@ -167,6 +167,25 @@ void MakeDamagedPages(const TempDir& dir) {
     prefs_test::WriteAll(dir.File("prefs.sqlite"), bytes);
 }
 
+// Other programs' databases: each must be recognised before anything is written to it.
+void MakeDatabase(const TempDir& dir, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(dir.File("prefs.sqlite").c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+void MakePrefsView(const TempDir& dir) {
+    MakeDatabase(dir,
+                 "CREATE TABLE t(key, kind, value); INSERT INTO t VALUES('a', 0, 1);"
+                 "CREATE VIEW prefs AS SELECT key, kind, value FROM t;");
+}
+void MakePrefsOfAnotherShape(const TempDir& dir) {
+    MakeDatabase(dir, "CREATE TABLE prefs(key, kind, value); INSERT INTO prefs VALUES('a', 0, 1);");
+}
+void MakeOtherTablesOnly(const TempDir& dir) {
+    MakeDatabase(dir, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('x', 3);");
+}
+
 void MakeTruncatedHeader(const TempDir& dir) {
     prefs_test::WriteAll(dir.File("prefs.sqlite"), std::string("SQLite format 3\0\x10\x00", 18));
 }
@@ -203,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest,
                          ::testing::Values(BrokenFileCase{"TextFile", MakeTextFile},
                                            BrokenFileCase{"ForeignDatabase", MakeForeignDatabase},
                                            BrokenFileCase{"DamagedPages", MakeDamagedPages},
-                                           BrokenFileCase{"TruncatedHeader", MakeTruncatedHeader}),
+                                           BrokenFileCase{"TruncatedHeader", MakeTruncatedHeader},
+                                           BrokenFileCase{"PrefsView", MakePrefsView},
+                                           BrokenFileCase{"PrefsOfAnotherShape", MakePrefsOfAnotherShape},
+                                           BrokenFileCase{"OtherTablesOnly", MakeOtherTablesOnly}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Values written straight into the file with the wrong storage class (a hand-edited file) read
