@@ -789,7 +789,7 @@ void PhysicsWorld::GatherContacts() {
             if (!ca || !cb || ca == cb) continue;
             if (!(ListenMask(ca) | ListenMask(cb))) continue;
             const uint64_t key = PairKey(ca, cb);
-            auto [it, inserted] = _pairs.try_emplace(key);
+            auto [it, inserted] = EmplacePair(key);
             Pair& p = it->second;
             if (inserted) {
                 p.a = ca;
@@ -800,7 +800,10 @@ void PhysicsWorld::GatherContacts() {
                 p.stamp = _stamp;
                 p.contacts.clear();
                 p.impulse = Vector3(0);
-                _events.push_back({inserted ? EventKind::Enter : EventKind::Stay, key, p.a, p.b, trig});
+                // "Stays" only go where somebody hears them.
+                const uint32_t stayBit = trig ? kHookOverlapStays : kHookContactStays;
+                if (inserted || ((ListenMask(ca) | ListenMask(cb)) & stayBit))
+                    _events.push_back({inserted ? EventKind::Enter : EventKind::Stay, key, p.a, p.b, trig});
             }
             if (!trig) {
                 const bool aFirst = p.a.Get() == ca;
@@ -822,52 +825,63 @@ void PhysicsWorld::GatherContacts() {
     for (auto it = _pairs.begin(); it != _pairs.end();) {
         if (it->second.stamp != _stamp) {
             _events.push_back({EventKind::Exit, it->first, it->second.a, it->second.b, it->second.trigger});
-            it = _pairs.erase(it);
+            it = ErasePair(it);
         } else {
             ++it;
         }
     }
 }
 
+// Pair entries are recycled: pairs begin and end all the time as things move, and a frame
+// should not allocate for that.
+std::pair<PhysicsWorld::PairMap::iterator, bool> PhysicsWorld::EmplacePair(uint64_t key) {
+    auto it = _pairs.find(key);
+    if (it != _pairs.end()) return {it, false};
+    if (_freePairs.empty()) return _pairs.try_emplace(key);
+    PairMap::node_type node = std::move(_freePairs.back());
+    _freePairs.pop_back();
+    node.key() = key;
+    Pair& p = node.mapped();
+    p.stamp = 0;
+    p.trigger = false;
+    p.contacts.clear();
+    p.impulse = Vector3(0);
+    return {_pairs.insert(std::move(node)).position, true};
+}
+
+PhysicsWorld::PairMap::iterator PhysicsWorld::ErasePair(PairMap::iterator it) {
+    constexpr size_t kMaxFreePairs = 512;
+    auto next = std::next(it);
+    if (_freePairs.size() < kMaxFreePairs)
+        _freePairs.push_back(_pairs.extract(it));
+    else
+        _pairs.erase(it);
+    return next;
+}
+
 void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair) {
-    auto sides = [](Collider* self, std::vector<SceneObject*>& out) {
-        out.clear();
-        out.push_back(self->GetSceneObject());
-        if (Rigidbody* rb = self->_body)
-            if (rb->GetSceneObject() != self->GetSceneObject()) out.push_back(rb->GetSceneObject());
-    };
-    std::vector<SceneObject*> targets;
-    for (int side = 0; side < 2; ++side) {
-        Ref<Collider> selfRef = side == 0 ? a : b;
-        Ref<Collider> otherRef = side == 0 ? b : a;
-        Collider* self = selfRef.Get();
-        Collider* other = otherRef.Get();
-        if (!self || !other || !self->_registered) continue;
-        sides(self, targets);
-        if (trigger) {
-            const uint32_t bit = kind == EventKind::Enter  ? kHookOverlapBegins
-                                 : kind == EventKind::Stay ? kHookOverlapStays
-                                                           : kHookOverlapEnds;
-            for (SceneObject* go : targets) {
-                if (!AnyHook(go, bit)) continue;
-                Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
-                    if (!otherRef) return;
-                    if (kind == EventKind::Enter)
-                        mb->OverlapBegins(otherRef.Get());
-                    else if (kind == EventKind::Stay)
-                        mb->OverlapStays(otherRef.Get());
-                    else
-                        mb->OverlapEnds(otherRef.Get());
-                });
-            }
-        } else {
-            const uint32_t bit = kind == EventKind::Enter  ? kHookContactBegins
-                                 : kind == EventKind::Stay ? kHookContactStays
-                                                           : kHookContactEnds;
-            bool any = false;
-            for (SceneObject* go : targets) any = any || AnyHook(go, bit);
-            if (!any) continue;
-            Collision col;
+    // Both sides' collisions are filled before any handler runs (a handler may end the pair);
+    // the buffers are reused, one pair per nesting level of delivery.
+    const size_t level = static_cast<size_t>(_sendDepth);
+    if (_collisionPool.size() <= level)
+        _collisionPool.push_back(std::make_unique<std::array<Collision, 2>>());
+    std::array<Collision, 2>& cols = *_collisionPool[level];
+    struct DepthScope {
+        int& d;
+        explicit DepthScope(int& depth) : d(depth) { ++d; }
+        ~DepthScope() { --d; }
+    } depthScope(_sendDepth);
+    const uint32_t bit = trigger ? (kind == EventKind::Enter  ? kHookOverlapBegins
+                                    : kind == EventKind::Stay ? kHookOverlapStays
+                                                              : kHookOverlapEnds)
+                                 : (kind == EventKind::Enter  ? kHookContactBegins
+                                    : kind == EventKind::Stay ? kHookContactStays
+                                                              : kHookContactEnds);
+    if (!trigger) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? a : b;
+            Collider* other = side == 0 ? b : a;
+            Collision& col = cols[static_cast<size_t>(side)];
             col.collider = other;
             col.rigidbody = other->_body;
             Vector3 vs =
@@ -875,6 +889,8 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
             Vector3 vo =
                 other->_body && !other->_body->_isKinematic ? other->_body->_stepStartVelocity : Vector3(0);
             col.relativeVelocity = vs - vo;
+            col.impulse = Vector3(0);
+            col.contacts.clear();
             if (pair) {
                 const bool selfIsA = pair->a.Get() == self;
                 col.impulse = selfIsA ? pair->impulse : -pair->impulse;
@@ -886,18 +902,38 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
                     col.contacts.push_back(c);
                 }
             }
-            for (SceneObject* go : targets) {
-                if (!AnyHook(go, bit)) continue;
-                Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
-                    if (!otherRef) return;
+        }
+    }
+    Ref<Collider> refs[2] = {a, b};
+    for (int side = 0; side < 2; ++side) {
+        const Ref<Collider>& selfRef = refs[side];
+        const Ref<Collider>& otherRef = refs[1 - side];
+        Collider* self = selfRef.Get();
+        Collider* other = otherRef.Get();
+        if (!self || !other || !self->_registered) continue;
+        SceneObject* targets[2] = {self->GetSceneObject(), nullptr};
+        if (Rigidbody* rb = self->_body)
+            if (rb->GetSceneObject() != targets[0]) targets[1] = rb->GetSceneObject();
+        Collision& col = cols[static_cast<size_t>(side)];
+        for (SceneObject* go : targets) {
+            if (!go || !AnyHook(go, bit)) continue;
+            Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
+                if (!otherRef) return;
+                if (trigger) {
                     if (kind == EventKind::Enter)
-                        mb->ContactBegins(col);
+                        mb->OverlapBegins(otherRef.Get());
                     else if (kind == EventKind::Stay)
-                        mb->ContactStays(col);
+                        mb->OverlapStays(otherRef.Get());
                     else
-                        mb->ContactEnds(col);
-                });
-            }
+                        mb->OverlapEnds(otherRef.Get());
+                } else if (kind == EventKind::Enter) {
+                    mb->ContactBegins(col);
+                } else if (kind == EventKind::Stay) {
+                    mb->ContactStays(col);
+                } else {
+                    mb->ContactEnds(col);
+                }
+            });
         }
     }
 }
@@ -905,6 +941,7 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
 void PhysicsWorld::DeliverEvents() {
     if (_events.empty()) return;
     _delivering = true;
+    // The list is swapped out (a handler may step the world again) and its buffer kept.
     std::vector<PendingEvent> events;
     events.swap(_events);
     for (const PendingEvent& e : events) {
@@ -917,9 +954,10 @@ void PhysicsWorld::DeliverEvents() {
         }
         auto it = _pairs.find(e.key);
         if (it == _pairs.end()) continue;  // ended by a handler before its turn
-        Pair snapshot = it->second;
-        SendPairEvent(e.kind, a, b, e.trigger, &snapshot);
+        SendPairEvent(e.kind, a, b, e.trigger, &it->second);
     }
+    events.clear();
+    if (_events.empty()) _events.swap(events);
     _delivering = false;
 }
 
@@ -937,7 +975,7 @@ void PhysicsWorld::EndPairsOf(Collider* c) {
     for (auto it = _pairs.begin(); it != _pairs.end();) {
         if (it->second.a.Get() == c || it->second.b.Get() == c) {
             ended.push_back(it->second);
-            it = _pairs.erase(it);
+            it = ErasePair(it);
         } else {
             ++it;
         }

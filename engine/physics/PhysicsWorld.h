@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -157,7 +158,11 @@ class PhysicsWorld {
         std::vector<ContactPoint> contacts;  // seen from a
         Vector3 impulse{0};
     };
-    std::unordered_map<uint64_t, Pair> _pairs;
+    using PairMap = std::unordered_map<uint64_t, Pair>;
+    PairMap _pairs;
+    std::vector<PairMap::node_type> _freePairs;
+    std::pair<PairMap::iterator, bool> EmplacePair(uint64_t key);
+    PairMap::iterator ErasePair(PairMap::iterator it);
     uint32_t _stamp = 0;
     enum class EventKind { Enter, Stay, Exit };
     struct PendingEvent {
@@ -167,6 +172,8 @@ class PhysicsWorld {
         bool trigger;
     };
     std::vector<PendingEvent> _events;
+    std::vector<std::unique_ptr<std::array<Collision, 2>>> _collisionPool;
+    int _sendDepth = 0;
     void SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair);
 };
 
