@@ -10,6 +10,8 @@
 // A collider on an object that has a Rigidbody, or below one (without a body of its own), is part
 // of that body's compound shape; without a body it is static. Disabling the collider or its object
 // takes it out of the world. Scale changes on the transforms rescale the shape.
+// Solid contacts need a simulated body on one side; between kinematic or static colliders only
+// a trigger reports anything (see Physics.h for this and for queries hitting triggers).
 #pragma once
 
 #include <memory>

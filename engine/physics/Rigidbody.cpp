@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -139,8 +140,23 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (glm::dot(w, w) > 0) _body->activate(true);
 }
 
+// Forces on a kinematic body do nothing (game code moves it); say so once per body, since a
+// striking collider that forgot to go dynamic is a silent fault otherwise.
+bool Rigidbody::RefuseKinematicForce(const char* what) {
+    if (!_isKinematic) return false;
+    if (!_warnedKinematicForce) {
+        _warnedKinematicForce = true;
+        SS_LOG_WARN("Rigidbody on '{}' is kinematic: {} ignored (make it dynamic first)",
+                    GetSceneObject() ? GetSceneObject()->Name() : "?", what);
+    }
+    return true;
+}
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (!_registered || _isKinematic) return;
+    if (RefuseKinematicForce(mode == ForceMode::Impulse || mode == ForceMode::VelocityChange ? "impulse"
+                                                                                             : "force"))
+        return;
+    if (!_registered) return;
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);
@@ -162,7 +178,8 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    if (!_registered || _isKinematic) return;
+    if (RefuseKinematicForce("torque")) return;
+    if (!_registered) return;
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);
@@ -180,7 +197,10 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
-    if (!_registered || _isKinematic) return;
+    if (RefuseKinematicForce(mode == ForceMode::Impulse || mode == ForceMode::VelocityChange ? "impulse"
+                                                                                             : "force"))
+        return;
+    if (!_registered) return;
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);

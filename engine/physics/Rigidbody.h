@@ -66,6 +66,8 @@ class Rigidbody : public Component {
     Vector3 AngularVelocity() const;  // radians per second
     void SetAngularVelocity(Vector3 w);
 
+    // Forces, torques and impulses act on simulated bodies only; on a kinematic one they are
+    // ignored with a warning (once per body).
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode::Force);
@@ -103,6 +105,7 @@ class Rigidbody : public Component {
     void ApplyMaterialProps();
     void ApplyDamping();
     void ApplyFactors();
+    bool RefuseKinematicForce(const char* what);
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -132,6 +135,7 @@ class Rigidbody : public Component {
     Quaternion _placedRotation{1, 0, 0, 0};
     int _placedStep = -1;
     int _worldIndex = -1;
+    bool _warnedKinematicForce = false;
 };
 
 }  // namespace engine
