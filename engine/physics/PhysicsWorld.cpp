@@ -272,6 +272,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
 
 void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (!rb->_registered) return;
+    EndDrawnPoses();
     UnbindJointsOf(rb);
     if (rb->_inWorld) _world->removeRigidBody(rb->_body);
     rb->_inWorld = false;
@@ -655,6 +656,7 @@ void PhysicsWorld::SyncStructure() {
 }
 
 void PhysicsWorld::SyncPoses() {
+    EndDrawnPoses();
     SyncStructure();
     for (Rigidbody* rb : _bodies) {
         Transform* t = rb->GetTransform();
@@ -693,7 +695,15 @@ void PhysicsWorld::SyncPoses() {
             }
             if (changed) RebuildBody(rb);
         }
-        if (rb->_hasMovePosition || rb->_hasMoveRotation) {
+        const bool moves = rb->_hasMovePosition || rb->_hasMoveRotation;
+        if (rb->_interpolation == RigidbodyInterpolation::Interpolate &&
+            (moves || (!rb->_isKinematic && rb->_body->isActive()))) {
+            // Where the step starts from (after any teleport): the drawn pose blends from here.
+            const btTransform& from = rb->_body->getWorldTransform();
+            rb->_drawFromPos = FromBt(from.getOrigin());
+            rb->_drawFromRot = FromBt(from.getRotation());
+        }
+        if (moves) {
             btTransform cur = rb->_body->getWorldTransform();
             Vector3 p = rb->_hasMovePosition ? rb->_movePosition : FromBt(cur.getOrigin());
             Quaternion q = rb->_hasMoveRotation ? rb->_moveRotation : FromBt(cur.getRotation());
@@ -725,15 +735,18 @@ void PhysicsWorld::WriteBack() {
     for (Rigidbody* rb : _bodies) {
         if (!rb->_inWorld) continue;
         Transform* t = rb->GetTransform();
-        if (rb->_isKinematic) {
-            if (rb->_hasMovePosition || rb->_hasMoveRotation) {
-                const btTransform& w = rb->_body->getWorldTransform();
-                t->SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
-            }
-        } else if (rb->_body->isActive() || rb->_hasMovePosition || rb->_hasMoveRotation) {
+        const bool moved = rb->_hasMovePosition || rb->_hasMoveRotation;
+        if (moved || (!rb->_isKinematic && rb->_body->isActive())) {
             const btTransform& w = rb->_body->getWorldTransform();
-            t->SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
-            if (!rb->_triggers.empty()) UpdateAttachedTriggers(rb);
+            const Vector3 p = FromBt(w.getOrigin());
+            const Quaternion q = FromBt(w.getRotation());
+            t->SetPositionAndRotation(p, q);
+            if (!rb->_isKinematic && !rb->_triggers.empty()) UpdateAttachedTriggers(rb);
+            if (rb->_interpolation == RigidbodyInterpolation::Interpolate) {
+                rb->_drawToPos = p;
+                rb->_drawToRot = q;
+                rb->_drawStep = _stepCount;
+            }
         }
         rb->_hasMovePosition = rb->_hasMoveRotation = false;
     }
@@ -765,6 +778,52 @@ void PhysicsWorld::Simulate(float dt) {
     GatherContacts();
     _inStep = false;
     DeliverEvents();
+}
+
+// --- drawn poses -------------------------------------------------------------------------------
+void PhysicsWorld::BeginDrawnPoses() {
+    if (_drawOpen || !autoSimulation || _inStep) return;
+    const double fixed = Time::FixedDeltaTime();
+    const float alpha = static_cast<float>(std::clamp(Time::FixedStepRemainder() / fixed, 0.0, 1.0));
+    bool any = false;
+    for (Rigidbody* rb : _bodies) {
+        rb->_drawApplied = false;
+        if (!rb->_inWorld) continue;
+        Transform* t = rb->GetTransform();
+        rb->_drawWasSynced = t->ChangeVersion() == rb->_syncedVersion;
+        // Only bodies the last step moved, and that game code has not placed since.
+        if (rb->_interpolation != RigidbodyInterpolation::Interpolate || rb->_drawStep != _stepCount ||
+            !rb->_drawWasSynced)
+            continue;
+        const Vector3 p = glm::mix(rb->_drawFromPos, rb->_drawToPos, alpha);
+        const Quaternion q = glm::slerp(rb->_drawFromRot, rb->_drawToRot, alpha);
+        if (p == rb->_drawToPos && q == rb->_drawToRot) continue;
+        t->SetPositionAndRotation(p, q);  // parents come first: children follow them
+        rb->_drawApplied = any = true;
+    }
+    if (!any) return;
+    _drawOpen = true;
+    for (Rigidbody* rb : _bodies)
+        if (rb->_inWorld) rb->_drawVersion = rb->GetTransform()->ChangeVersion();
+}
+
+void PhysicsWorld::EndDrawnPoses() {
+    if (!_drawOpen) return;
+    _drawOpen = false;
+    // A transform written while the drawn poses were shown (a handler placing something) keeps
+    // that write; the others get their physics pose back, parents first.
+    for (Rigidbody* rb : _bodies) {
+        if (!rb->_inWorld) continue;
+        const bool touched = rb->GetTransform()->ChangeVersion() != rb->_drawVersion;
+        if (touched) rb->_drawWasSynced = false;
+        if (rb->_drawApplied && touched) rb->_drawApplied = false;
+    }
+    for (Rigidbody* rb : _bodies)
+        if (rb->_drawApplied) rb->GetTransform()->SetPositionAndRotation(rb->_drawToPos, rb->_drawToRot);
+    for (Rigidbody* rb : _bodies) {
+        rb->_drawApplied = false;
+        if (rb->_inWorld && rb->_drawWasSynced) rb->_syncedVersion = rb->GetTransform()->ChangeVersion();
+    }
 }
 
 // --- contacts ----------------------------------------------------------------------------------

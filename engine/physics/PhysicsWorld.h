@@ -73,6 +73,10 @@ class PhysicsWorld {
     void SyncPoses();
     void Simulate(float dt);
     bool InStep() const { return _inStep; }
+    // Drawn poses (see Rigidbody.h): between the steps' poses while cameras, the interface and the
+    // renderer run; the physics poses again afterwards. Stepping or syncing ends them first.
+    void BeginDrawnPoses();
+    void EndDrawnPoses();
 
     // Settings
     Vector3 Gravity() const { return _gravity; }
@@ -148,6 +152,7 @@ class PhysicsWorld {
     bool _bodiesSorted = true;
     bool _inStep = false;
     bool _delivering = false;
+    bool _drawOpen = false;
     int _stepCount = 0;
 
     // Contact pairs keyed by the two colliders' instance ids (smaller first).

@@ -224,15 +224,21 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
     _moveRotation = glm::normalize(rotation);
 }
 
+// Whether the world holds the pose (the transform may hold a drawn pose or a write of game code).
+bool Rigidbody::PoseInBody() const {
+    if (!_body || !_inWorld) return false;
+    const uint64_t v = GetTransform()->ChangeVersion();
+    return v == _syncedVersion || (_drawApplied && v == _drawVersion);
+}
+
 // A transform written by game code and not yet pushed to the world is the body's pose.
 Vector3 Rigidbody::Position() const {
-    if (_body && _inWorld && GetTransform()->ChangeVersion() == _syncedVersion)
-        return FromBt(_body->getWorldTransform().getOrigin());
+    if (PoseInBody()) return FromBt(_body->getWorldTransform().getOrigin());
     return GetTransform()->Position();
 }
 
 Quaternion Rigidbody::Rotation() const {
-    if (_body && _inWorld && GetTransform()->ChangeVersion() == _syncedVersion) {
+    if (PoseInBody()) {
         if (_placedStep >= 0 && _placedStep == PhysicsWorld::Get().StepCount()) return _placedRotation;
         return FromBt(_body->getWorldTransform().getRotation());
     }
