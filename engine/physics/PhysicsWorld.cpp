@@ -386,7 +386,7 @@ void PhysicsWorld::PlaceOwnObject(Collider* c) {
     }
     c->_object->setWorldTransform(pose);
     c->_object->setInterpolationWorldTransform(pose);
-    if (c->_object->getBroadphaseHandle()) _world->updateSingleAabb(c->_object);
+    if (c->_object->getBroadphaseHandle() && !_deferAabbs) _world->updateSingleAabb(c->_object);
 }
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
@@ -551,7 +551,7 @@ void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool telepo
     rb->_body->setWorldTransform(pose);
     if (teleport) rb->_body->setInterpolationWorldTransform(pose);
     if (!rb->_isKinematic) rb->_body->activate(true);
-    if (rb->_inWorld) _world->updateSingleAabb(rb->_body);
+    if (rb->_inWorld && !_deferAabbs) _world->updateSingleAabb(rb->_body);
     UpdateAttachedTriggers(rb);
 }
 
@@ -770,7 +770,11 @@ void PhysicsWorld::Simulate(float dt) {
     }
     if (dt <= 0) return;
     _inStep = true;
+    // The step brings every box up to date itself (it updates all of them): poses placed just
+    // before it need no box update of their own.
+    _deferAabbs = _world->getForceUpdateAllAabbs();
     SyncPoses();
+    _deferAabbs = false;
     // Each step uses exactly dt: no sub-stepping, so a step is repeatable.
     _world->stepSimulation(dt, 0, dt);
     ++_stepCount;
@@ -891,6 +895,28 @@ void PhysicsWorld::GatherContacts() {
     }
 }
 
+// The behaviours of `go` with the hook, from a snapshot (a hook may add or remove components)
+// kept in a buffer per nesting level, so delivering contacts does not allocate.
+template <class F>
+void PhysicsWorld::ForEachListener(SceneObject* go, uint32_t bit, F&& f) {
+    const size_t level = static_cast<size_t>(_listenerDepth);
+    if (_listenerPool.size() <= level) _listenerPool.emplace_back();
+    struct DepthScope {
+        int& d;
+        explicit DepthScope(int& depth) : d(depth) { ++d; }
+        ~DepthScope() { --d; }
+    } depthScope(_listenerDepth);
+    std::vector<Ref<Component>>& comps = _listenerPool[level];
+    comps.clear();
+    for (Component* c : go->Components()) comps.emplace_back(c);
+    for (const Ref<Component>& r : comps) {
+        auto* mb = dynamic_cast<Behaviour*>(r.Get());
+        if (!mb || !mb->HasHook(bit) || !mb->IsLiveEnabled() || mb->IsDestroyRequested()) continue;
+        f(mb);
+    }
+    comps.clear();
+}
+
 // Pair entries are recycled: pairs begin and end all the time as things move, and a frame
 // should not allocate for that.
 std::pair<PhysicsWorld::PairMap::iterator, bool> PhysicsWorld::EmplacePair(uint64_t key) {
@@ -976,7 +1002,7 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
         Collision& col = cols[static_cast<size_t>(side)];
         for (SceneObject* go : targets) {
             if (!go || !AnyHook(go, bit)) continue;
-            Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
+            ForEachListener(go, bit, [&](Behaviour* mb) {
                 if (!otherRef) return;
                 if (trigger) {
                     if (kind == EventKind::Enter)

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,8 @@ class btGhostPairCallback;
 
 namespace engine {
 class Rigidbody;
+class Component;
+class SceneObject;
 class Collider;
 class PhysicMaterial;
 class CharacterJoint;
@@ -153,6 +156,7 @@ class PhysicsWorld {
     bool _inStep = false;
     bool _delivering = false;
     bool _drawOpen = false;
+    bool _deferAabbs = false;
     int _stepCount = 0;
 
     // Contact pairs keyed by the two colliders' instance ids (smaller first).
@@ -179,6 +183,10 @@ class PhysicsWorld {
     std::vector<PendingEvent> _events;
     std::vector<std::unique_ptr<std::array<Collision, 2>>> _collisionPool;
     int _sendDepth = 0;
+    std::deque<std::vector<Ref<Component>>> _listenerPool;  // a deque: references stay valid
+    int _listenerDepth = 0;
+    template <class F>
+    void ForEachListener(SceneObject* go, uint32_t bit, F&& f);
     void SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair);
 };
 

@@ -94,7 +94,8 @@ void UiSystem::Draw() {
             Visit(c->GetSceneObject(), nullptr, c, nullptr, 1.0f, true, false, {}, true);
         }
     }
-    EventSystem::Current().SetTargets(_targets);
+    // Swapped rather than copied: both lists keep their buffers from frame to frame.
+    EventSystem::Current().Targets().swap(_targets);
     _submittedEnd = UiBatch::Current().Vertices().size();
 }
 
