@@ -159,7 +159,7 @@ void PhysicsWorld::Shutdown() {
     }
     w->_colliders.clear();
     for (Rigidbody* rb : std::vector<Rigidbody*>(w->_bodies)) {
-        if (rb->_inWorld) w->_world->removeRigidBody(rb->_body);
+        if (rb->_inWorld) w->_world->removeRigidBody(rb->_body.get());
         rb->_inWorld = false;
         rb->_registered = false;
         rb->_dirty = true;
@@ -274,7 +274,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (!rb->_registered) return;
     EndDrawnPoses();
     UnbindJointsOf(rb);
-    if (rb->_inWorld) _world->removeRigidBody(rb->_body);
+    if (rb->_inWorld) _world->removeRigidBody(rb->_body.get());
     rb->_inWorld = false;
     // Its colliders fall back to whatever holds them next (another body or static).
     for (Collider* c : std::vector<Collider*>(rb->_solids)) {
@@ -354,8 +354,8 @@ void PhysicsWorld::Unregister(CharacterController* cc) {
 // --- colliders ---------------------------------------------------------------------------------
 void PhysicsWorld::CreateOwnObject(Collider* c) {
     Transform* t = c->GetTransform();
-    c->_object = new btCollisionObject();
-    c->_object->setCollisionShape(c->_shape);
+    c->_object = MakeBullet<btCollisionObject>();
+    c->_object->setCollisionShape(c->_shape.get());
     c->_object->setUserPointer(c);
     c->_object->setUserIndex(kKindCollider);
     c->_object->setUserIndex3(c->GetSceneObject()->Layer());
@@ -363,11 +363,12 @@ void PhysicsWorld::CreateOwnObject(Collider* c) {
     if (c->_isTrigger) flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (c->_isTrigger && c->_body) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     c->_object->setCollisionFlags(flags);
-    ApplyMaterial(c->_object, c->_material.Get());
+    ApplyMaterial(c->_object.get(), c->_material.Get());
     c->_object->setActivationState(c->_isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     (void)t;
     PlaceOwnObject(c);
-    _world->addCollisionObject(c->_object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    _world->addCollisionObject(c->_object.get(), btBroadphaseProxy::DefaultFilter,
+                               btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::PlaceOwnObject(Collider* c) {
@@ -386,14 +387,13 @@ void PhysicsWorld::PlaceOwnObject(Collider* c) {
     }
     c->_object->setWorldTransform(pose);
     c->_object->setInterpolationWorldTransform(pose);
-    if (c->_object->getBroadphaseHandle() && !_deferAabbs) _world->updateSingleAabb(c->_object);
+    if (c->_object->getBroadphaseHandle() && !_deferAabbs) _world->updateSingleAabb(c->_object.get());
 }
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
     if (!c->_object) return;
-    _world->removeCollisionObject(c->_object);
-    delete c->_object;
-    c->_object = nullptr;
+    _world->removeCollisionObject(c->_object.get());
+    c->_object.reset();
 }
 
 void PhysicsWorld::DetachCollider(Collider* c) {
@@ -411,12 +411,10 @@ void PhysicsWorld::DetachCollider(Collider* c) {
     }
     c->_body = nullptr;
     c->_childIndex = -1;
-    delete c->_shape;
-    c->_shape = nullptr;
+    c->_shape.reset();
 }
 
 void PhysicsWorld::RefreshColliderShape(Collider* c, Vector3 scale) {
-    delete c->_shape;
     c->_shape = c->CreateShape(glm::abs(scale));
     c->_syncedScale = scale;
 }
@@ -447,8 +445,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
             "shapes; left out",
             c->GetSceneObject()->Name(), rb->GetSceneObject()->Name());
         c->_body = nullptr;
-        delete c->_shape;
-        c->_shape = nullptr;
+        c->_shape.reset();
         return;
     }
     if (c->_isTrigger || !rb) {
@@ -465,39 +462,38 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->_dirty = false;
     Transform* t = rb->GetTransform();
     if (!rb->_body) {
-        rb->_emptyShape = new btEmptyShape();
-        btRigidBody::btRigidBodyConstructionInfo info(rb->_mass, nullptr, rb->_emptyShape);
-        rb->_body = new btRigidBody(info);
+        rb->_emptyShape = BulletPtr<btCollisionShape>(new btEmptyShape());
+        btRigidBody::btRigidBodyConstructionInfo info(rb->_mass, nullptr, rb->_emptyShape.get());
+        rb->_body = MakeBullet<btRigidBody>(info);
         rb->_body->setUserPointer(rb);
         rb->_body->setUserIndex(kKindBody);
         btTransform pose = ToBt(t->Position(), t->Rotation());
         rb->_body->setWorldTransform(pose);
         rb->_body->setInterpolationWorldTransform(pose);
     }
-    if (rb->_inWorld) _world->removeRigidBody(rb->_body);
+    if (rb->_inWorld) _world->removeRigidBody(rb->_body.get());
     rb->_inWorld = false;
     const btVector3 lin = rb->_body->getLinearVelocity(), ang = rb->_body->getAngularVelocity();
 
     // Shape: the one collider directly, or a compound of all of them.
-    delete rb->_compound;
-    rb->_compound = nullptr;
-    btCollisionShape* shape = rb->_emptyShape;
+    rb->_compound.reset();
+    btCollisionShape* shape = rb->_emptyShape.get();
     bool single = rb->_solids.size() == 1 && rb->_solids[0]->GetSceneObject() == rb->GetSceneObject() &&
                   rb->_solids[0]->_center == Vector3(0);
     if (single) {
-        shape = rb->_solids[0]->_shape;
+        shape = rb->_solids[0]->_shape.get();
         rb->_solids[0]->_childIndex = 0;
     } else if (!rb->_solids.empty()) {
-        rb->_compound = new btCompoundShape(true, static_cast<int>(rb->_solids.size()));
+        rb->_compound = MakeBullet<btCompoundShape>(true, static_cast<int>(rb->_solids.size()));
         int i = 0;
         for (Collider* c : rb->_solids) {
             Matrix4x4 m = c->_localToBody;
             Quaternion r = glm::quat_cast(glm::mat3(m));
             Vector3 p = Vector3(m[3]) + r * (c->_center * c->GetTransform()->LossyScale());
-            rb->_compound->addChildShape(ToBt(p, r), c->_shape);
+            rb->_compound->addChildShape(ToBt(p, r), c->_shape.get());
             c->_childIndex = i++;
         }
-        shape = rb->_compound;
+        shape = rb->_compound.get();
     }
     rb->_body->setCollisionShape(shape);
     rb->_syncedScale = t->LossyScale();
@@ -510,7 +506,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         btVector3 inertia(0, 0, 0);
         const float mass = std::max(rb->_mass, 1e-4f);
-        if (shape != rb->_emptyShape)
+        if (shape != rb->_emptyShape.get())
             shape->calculateLocalInertia(mass, inertia);
         else
             inertia = btVector3(mass, mass, mass) * 0.1f;  // a point mass still turns
@@ -527,7 +523,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->ApplyFactors();
     rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
 
-    _world->addRigidBody(rb->_body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    _world->addRigidBody(rb->_body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->_inWorld = true;
     rb->_body->setGravity(rb->_useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
     if (rb->_isKinematic) {
@@ -551,7 +547,7 @@ void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool telepo
     rb->_body->setWorldTransform(pose);
     if (teleport) rb->_body->setInterpolationWorldTransform(pose);
     if (!rb->_isKinematic) rb->_body->activate(true);
-    if (rb->_inWorld && !_deferAabbs) _world->updateSingleAabb(rb->_body);
+    if (rb->_inWorld && !_deferAabbs) _world->updateSingleAabb(rb->_body.get());
     UpdateAttachedTriggers(rb);
 }
 
@@ -575,9 +571,8 @@ void PhysicsWorld::SortBodies() {
 // --- joints ------------------------------------------------------------------------------------
 void PhysicsWorld::UnbindJoint(CharacterJoint* j) {
     if (j->_constraint) {
-        _world->removeConstraint(j->_constraint);
-        delete j->_constraint;
-        j->_constraint = nullptr;
+        _world->removeConstraint(j->_constraint.get());
+        j->_constraint.reset();
     }
     j->_boundA = j->_boundB = nullptr;
     j->_dirty = true;
@@ -627,14 +622,14 @@ void PhysicsWorld::BindJoint(CharacterJoint* j) {
     btTransform frameB =
         ToBt(j->_frameBPos, j->_frameBRot) * btTransform(btQuaternion(btVector3(1, 0, 0), mid));
     if (b) {
-        j->_constraint = new btConeTwistConstraint(*b->_body, *a->_body, frameB, frameA);
+        j->_constraint = MakeBullet<btConeTwistConstraint>(*b->_body, *a->_body, frameB, frameA);
     } else {
-        j->_constraint = new btConeTwistConstraint(*a->_body, frameA);
+        j->_constraint = MakeBullet<btConeTwistConstraint>(*a->_body, frameA);
     }
     auto clampSpan = [](float deg) { return std::max(deg, 0.0f) * Mathf::Deg2Rad; };
     j->_constraint->setLimit(clampSpan(j->_swing2Limit.limit), clampSpan(j->_swing1Limit.limit), twistSpan,
                              0.9f, 0.3f, 1.0f);
-    _world->addConstraint(j->_constraint, !j->_enableCollision);
+    _world->addConstraint(j->_constraint.get(), !j->_enableCollision);
     j->_boundA = a;
     j->_boundB = b;
 }
@@ -662,7 +657,7 @@ void PhysicsWorld::SyncPoses() {
         Transform* t = rb->GetTransform();
         if (rb->_body->getUserIndex3() != rb->GetSceneObject()->Layer()) {
             rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
-            _world->refreshBroadphaseProxy(rb->_body);
+            _world->refreshBroadphaseProxy(rb->_body.get());
         }
         const uint64_t v = t->ChangeVersion();
         if (v != rb->_syncedVersion) {
@@ -715,7 +710,7 @@ void PhysicsWorld::SyncPoses() {
         if (!c->_object) continue;
         if (c->_object->getUserIndex3() != c->GetSceneObject()->Layer()) {
             c->_object->setUserIndex3(c->GetSceneObject()->Layer());
-            _world->refreshBroadphaseProxy(c->_object);
+            _world->refreshBroadphaseProxy(c->_object.get());
         }
         if (c->_body) continue;  // follows its body
         Transform* t = c->GetTransform();
@@ -1108,6 +1103,22 @@ void PhysicsWorld::CollectContacts(std::vector<ContactRecord>& out) const {
                 out.push_back({FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB)});
         }
     }
+}
+
+void BulletDelete::operator()(btCollisionObject* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btRigidBody* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btCollisionShape* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btCompoundShape* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btConeTwistConstraint* p) const {
+    delete p;
 }
 
 }  // namespace engine::internal

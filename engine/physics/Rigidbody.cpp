@@ -26,10 +26,11 @@ float DampingOf(float drag) {
 
 Rigidbody::~Rigidbody() {
     if (_registered && PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
-    if (_body && _inWorld && PhysicsWorld::Exists()) PhysicsWorld::Get().World()->removeRigidBody(_body);
-    delete _body;
-    delete _compound;
-    delete _emptyShape;
+    if (_body && _inWorld && PhysicsWorld::Exists())
+        PhysicsWorld::Get().World()->removeRigidBody(_body.get());
+    _body.reset();
+    _compound.reset();
+    _emptyShape.reset();
 }
 
 void Rigidbody::WhenCreated() {}
@@ -47,7 +48,7 @@ void Rigidbody::SetMass(float mass) {
     _mass = mass > 1e-4f ? mass : 1e-4f;
     if (_body && !_isKinematic) {
         btVector3 inertia(0, 0, 0);
-        if (_body->getCollisionShape() != _emptyShape)
+        if (_body->getCollisionShape() != _emptyShape.get())
             _body->getCollisionShape()->calculateLocalInertia(_mass, inertia);
         _body->setMassProps(_mass, inertia);
         _body->updateInertiaTensor();
@@ -78,7 +79,7 @@ void Rigidbody::ApplyFactors() {
 
 void Rigidbody::ApplyMaterialProps() {
     if (!_body) return;
-    internal::ApplyMaterial(_body, _solids.empty() ? nullptr : _solids.front()->Material());
+    internal::ApplyMaterial(_body.get(), _solids.empty() ? nullptr : _solids.front()->Material());
 }
 
 void Rigidbody::SetUseGravity(bool on) {

@@ -18,10 +18,12 @@
 // (kinematic bodies it moves itself, teleports) are drawn exactly where it put them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BulletPtr.h"
 
 class btRigidBody;
 class btCollisionShape;
@@ -102,7 +104,7 @@ class Rigidbody : public Component {
     // Velocity of the body at a world point.
     Vector3 GetPointVelocity(Vector3 worldPoint) const;
     bool IsInWorld() const { return _inWorld; }
-    btRigidBody* NativeBody() const { return _body; }
+    btRigidBody* NativeBody() const { return _body.get(); }
 
     void WhenCreated() override;
     void WhenEnabled() override;
@@ -127,9 +129,9 @@ class Rigidbody : public Component {
     RigidbodyInterpolation _interpolation = RigidbodyInterpolation::Interpolate;
 
     // World bookkeeping
-    btRigidBody* _body = nullptr;
-    btCompoundShape* _compound = nullptr;
-    btCollisionShape* _emptyShape = nullptr;
+    internal::BulletPtr<btRigidBody> _body;
+    internal::BulletPtr<btCompoundShape> _compound;
+    internal::BulletPtr<btCollisionShape> _emptyShape;
     std::vector<Collider*> _solids;    // colliders in the body's shape, by child index
     std::vector<Collider*> _triggers;  // trigger colliders riding on the body
     bool _registered = false;
