@@ -129,10 +129,9 @@ void ClipPose::SetRoot(SceneObject* root) {
     Clear();
 }
 
-ClipPose::Channel* ClipPose::Bind(const std::string& path, const std::string& property) {
+int ClipPose::Bind(const std::string& path, const std::string& property) {
     std::string key = path + '\n' + property;
-    if (auto it = _byKey.find(key); it != _byKey.end())
-        return it->second < 0 ? nullptr : &_channels[static_cast<size_t>(it->second)];
+    if (auto it = _byKey.find(key); it != _byKey.end()) return it->second;
     SceneObject* root = _root.Get();
     SceneObject* go = nullptr;
     if (root) {
@@ -192,11 +191,21 @@ ClipPose::Channel* ClipPose::Bind(const std::string& path, const std::string& pr
     }
     if (ch.kind == Kind::None) {
         _byKey[key] = -1;
-        return nullptr;
+        return -1;
     }
     _channels.push_back(ch);
     _byKey[key] = static_cast<int>(_channels.size() - 1);
-    return &_channels.back();
+    return static_cast<int>(_channels.size() - 1);
+}
+
+const std::vector<int>& ClipPose::BindingsOf(const AnimationClip& clip) {
+    std::vector<int>& b = _clipBindings[clip.GetInstanceID()];
+    // A clip whose curves were added to since is bound again.
+    if (b.size() != clip.Curves().size()) {
+        b.clear();
+        for (const ClipCurve& cc : clip.Curves()) b.push_back(Bind(cc.path, cc.property));
+    }
+    return b;
 }
 
 void ClipPose::Begin() {
@@ -205,22 +214,20 @@ void ClipPose::Begin() {
 
 void ClipPose::Sample(const AnimationClip& clip, float time, float weight) {
     if (weight <= 0) return;
-    for (const ClipCurve& cc : clip.Curves()) {
-        Channel* ch = Bind(cc.path, cc.property);
-        if (!ch) continue;
-        ch->sum += cc.curve.Evaluate(time) * weight;
-        ch->weight += weight;
+    const std::vector<int>& bindings = BindingsOf(clip);
+    const auto& curves = clip.Curves();
+    for (size_t i = 0; i < curves.size() && i < bindings.size(); ++i) {
+        if (bindings[i] < 0) continue;
+        Channel& ch = _channels[static_cast<size_t>(bindings[i])];
+        ch.sum += curves[i].curve.Evaluate(time) * weight;
+        ch.weight += weight;
     }
 }
 
 void ClipPose::Apply() {
     // Transform channels are gathered per transform so that one write sets all three axes.
-    struct Pending {
-        Transform* t;
-        Vector3 pos, rot, scale;
-        bool hasPos = false, hasRot = false, hasScale = false;
-    };
-    std::vector<Pending> pending;
+    std::vector<Pending>& pending = _pending;
+    pending.clear();
     auto pendingFor = [&](Transform* t) -> Pending& {
         for (Pending& p : pending)
             if (p.t == t) return p;

@@ -93,6 +93,7 @@ class ClipPose {
     void Clear() {
         _channels.clear();
         _byKey.clear();
+        _clipBindings.clear();
     }
 
   private:
@@ -124,10 +125,19 @@ class ClipPose {
         float base = 0;  // value before animation
         float sum = 0, weight = 0;
     };
-    Channel* Bind(const std::string& path, const std::string& property);
+    struct Pending {
+        Transform* t;
+        Vector3 pos, rot, scale;
+        bool hasPos = false, hasRot = false, hasScale = false;
+    };
+    int Bind(const std::string& path, const std::string& property);
+    const std::vector<int>& BindingsOf(const AnimationClip& clip);
     Ref<SceneObject> _root;
     std::vector<Channel> _channels;
     std::unordered_map<std::string, int> _byKey;  // path + '\n' + property -> channel (-1: unbound)
+    // Channel of each curve of a clip, bound on its first sample (no key building per frame).
+    std::unordered_map<int, std::vector<int>> _clipBindings;  // by clip instance id
+    std::vector<Pending> _pending;                            // reused by Apply
 };
 
 }  // namespace engine

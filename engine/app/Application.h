@@ -1,5 +1,10 @@
-// Application services: frame rate cap, quit, opening web addresses, the version text, and
-// whether this run is headless.
+// Application services: frame rate cap, quit, opening web addresses, the version text,
+// whether this run is headless, and the start-up hooks.
+//
+// Start-up hooks: the game registers its set-up (AppSetup: services, pools, saved settings) with
+// AddStartupHook before the app starts; the app calls RunStartupHooks once, after the engine
+// modules are started and before the first scene loads. Hooks run in the order they were added,
+// once per run (a second RunStartupHooks does nothing; a hook added afterwards runs at once).
 #pragma once
 
 #include <functional>
@@ -32,6 +37,9 @@ class Application {
     // Folder for saved data (the preference store lives here).
     static const std::string& PersistentDataPath() { return s_dataPath; }
     static void SetPersistentDataPath(std::string p) { s_dataPath = std::move(p); }
+    static void AddStartupHook(std::function<void()> hook);
+    static void RunStartupHooks();
+    static bool StartupHooksRan();
     static void ResetForTests();
 
   private:

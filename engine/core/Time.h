@@ -27,6 +27,8 @@ class Time {
     static float MaximumDeltaTime() { return s.maxDelta; }
     static void SetMaximumDeltaTime(float v) { s.maxDelta = v; }
     static int MaxFixedStepsPerFrame() { return s.maxFixedSteps; }
+    // Scaled time since the last fixed step (below FixedDeltaTime): how far drawing is between steps.
+    static double FixedStepRemainder() { return s.fixedAccumulator; }
     static void SetMaxFixedStepsPerFrame(int n) { s.maxFixedSteps = n < 1 ? 1 : n; }
 
     // A replaceable clock (seconds, monotonic) for windowed runs and tests.

@@ -26,10 +26,36 @@ NavMeshBuilder::SourceProvider& Provider() {
     return p;
 }
 
-std::unique_ptr<NavMeshData>& ActiveData() {
-    static std::unique_ptr<NavMeshData> d;
+std::shared_ptr<NavMeshData>& ActiveData() {
+    static std::shared_ptr<NavMeshData> d;
     return d;
 }
+
+// Baked meshes by input hash, most recently used last; a few levels are kept.
+struct BakeCache {
+    std::vector<std::pair<uint64_t, std::shared_ptr<NavMeshData>>> entries;
+    int bakes = 0;
+};
+BakeCache& Cache() {
+    static BakeCache c;
+    return c;
+}
+constexpr size_t kCachedLevels = 4;
+
+struct Fnv64 {
+    uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void AddValue(const T& v) {
+        Add(&v, sizeof v);
+    }
+};
 
 // Recast's working data, freed on every way out of a bake.
 struct BakeScratch {
@@ -80,30 +106,38 @@ bool NavMeshData::SamplePosition(Vector3 p, Vector3& hit, float maxDistance) con
 }
 
 bool NavMeshData::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) const {
+    switch (Plan(from, to, path)) {
+        case PlanResult::Ok:
+            return true;
+        case PlanResult::StartOffMesh:
+            SS_LOG_WARN("NavMesh: path start ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh", from.x,
+                        from.y, from.z);
+            return false;
+        case PlanResult::GoalOffMesh:
+            SS_LOG_WARN("NavMesh: path goal ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh", to.x, to.y,
+                        to.z);
+            return false;
+        case PlanResult::NoPath:
+            SS_LOG_WARN("NavMesh: no path found");
+            return false;
+    }
+    return false;
+}
+
+NavMeshData::PlanResult NavMeshData::Plan(Vector3 from, Vector3 to, NavMeshPath& path) const {
     path.ClearCorners();
     dtQueryFilter filter;
     filter.setIncludeFlags(kWalkFlag);
     dtPolyRef startRef = 0, endRef = 0;
     float startPt[3], endPt[3];
     _query->findNearestPoly(&from.x, kSnapExtents, &filter, &startRef, startPt);
-    if (startRef == 0) {
-        SS_LOG_WARN("NavMesh: path start ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh", from.x, from.y,
-                    from.z);
-        return false;
-    }
+    if (startRef == 0) return PlanResult::StartOffMesh;
     _query->findNearestPoly(&to.x, kSnapExtents, &filter, &endRef, endPt);
-    if (endRef == 0) {
-        SS_LOG_WARN("NavMesh: path goal ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh", to.x, to.y,
-                    to.z);
-        return false;
-    }
+    if (endRef == 0) return PlanResult::GoalOffMesh;
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
     dtStatus st = _query->findPath(startRef, endRef, startPt, endPt, &filter, polys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(st) || npolys == 0) {
-        SS_LOG_WARN("NavMesh: no path found");
-        return false;
-    }
+    if (dtStatusFailed(st) || npolys == 0) return PlanResult::NoPath;
     bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
     float target[3] = {endPt[0], endPt[1], endPt[2]};
     if (polys[npolys - 1] != endRef)  // aim at the closest point of the last reachable polygon
@@ -112,15 +146,12 @@ bool NavMeshData::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) con
     int nstraight = 0;
     st = _query->findStraightPath(startPt, target, polys, npolys, straight, nullptr, nullptr, &nstraight,
                                   kMaxPathPolys);
-    if (dtStatusFailed(st) || nstraight == 0) {
-        SS_LOG_WARN("NavMesh: no corner path found");
-        return false;
-    }
+    if (dtStatusFailed(st) || nstraight == 0) return PlanResult::NoPath;
     path.corners.reserve(static_cast<size_t>(nstraight));
     for (int i = 0; i < nstraight; ++i)
         path.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
-    return true;
+    return PlanResult::Ok;
 }
 
 void NavMeshData::CollectLines(std::vector<NavDebugLine>& out) const {
@@ -309,6 +340,67 @@ bool NavMesh::BakeScene(const NavMeshBuildSettings& settings) {
     return Active() != nullptr;
 }
 
+uint64_t NavMesh::HashOf(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& st) {
+    Fnv64 h;
+    const float settings[7] = {st.agentRadius, st.agentHeight, st.agentClimb,   st.agentSlope,
+                               st.cellSize,    st.cellHeight,  st.minRegionArea};
+    h.Add(settings, sizeof settings);
+    h.AddValue(sources.size());
+    for (const NavMeshBuildSource& src : sources) {
+        h.AddValue(src.vertices.size());
+        if (!src.vertices.empty()) h.Add(src.vertices.data(), src.vertices.size() * sizeof(Vector3));
+        h.AddValue(src.indices.size());
+        if (!src.indices.empty()) h.Add(src.indices.data(), src.indices.size() * sizeof(int));
+        h.Add(&src.transform, sizeof src.transform);
+        h.AddValue(src.walkable);
+    }
+    return h.h;
+}
+
+bool NavMesh::BakeLevel(const NavMeshBuildSettings& settings) {
+    if (!Provider()) {
+        SS_LOG_ERROR("NavMeshBuilder: no scene geometry provider is registered; nothing to bake");
+        ActiveData().reset();
+        return false;
+    }
+    std::vector<NavMeshBuildSource> sources;
+    Provider()(sources);
+    return BakeLevel(sources, settings);
+}
+
+bool NavMesh::BakeLevel(const std::vector<NavMeshBuildSource>& sources,
+                        const NavMeshBuildSettings& settings) {
+    const uint64_t key = HashOf(sources, settings);
+    auto& entries = Cache().entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first != key) continue;
+        auto entry = std::move(entries[i]);
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        ActiveData() = entry.second;
+        entries.push_back(std::move(entry));
+        return ActiveData() != nullptr;
+    }
+    ++Cache().bakes;
+    std::shared_ptr<NavMeshData> mesh = NavMeshBuilder::Build(sources, settings);
+    ActiveData() = mesh;
+    // Levels without walkable area are remembered too: they would only fail again.
+    entries.emplace_back(key, std::move(mesh));
+    if (entries.size() > kCachedLevels) entries.erase(entries.begin());
+    return ActiveData() != nullptr;
+}
+
+int NavMesh::BakeCount() {
+    return Cache().bakes;
+}
+
+void NavMesh::ClearCache() {
+    Cache().entries.clear();
+}
+
+bool NavMesh::NearestPoint(Vector3 p, Vector3& nearest, float maxDistance) {
+    return Active() && maxDistance >= 0 && Active()->SamplePosition(p, nearest, maxDistance);
+}
+
 void NavMesh::SetActive(std::unique_ptr<NavMeshData> data) {
     ActiveData() = std::move(data);
 }
@@ -332,11 +424,22 @@ bool NavMesh::SamplePosition(Vector3 p, Vector3& hit, float maxDistance) {
 // --- NavAgent ------------------------------------------------------------------------------
 bool NavAgent::CalculatePath(Vector3 target, NavMeshPath& path) const {
     Transform* t = GetTransform();
-    if (!t) {
-        path.ClearCorners();
+    NavMeshData* mesh = NavMesh::Active();
+    if (!t || !mesh) return NavMesh::CalculatePath(t ? t->Position() : Vector3(0), target, path);
+    const Vector3 from = t->Position();
+    const NavMeshData::PlanResult r = mesh->Plan(from, target, path);
+    if (r == NavMeshData::PlanResult::Ok) return true;
+    // An agent re-plans often; where it stands off the mesh that is said once, not every time.
+    if (r == NavMeshData::PlanResult::StartOffMesh) {
+        if (!_warnedOffMesh) {
+            _warnedOffMesh = true;
+            SS_LOG_WARN(
+                "NavAgent on '{}': plans from ({:.2f}, {:.2f}, {:.2f}), off the navigation mesh (said once)",
+                GetSceneObject()->Name(), from.x, from.y, from.z);
+        }
         return false;
     }
-    return NavMesh::CalculatePath(t->Position(), target, path);
+    return mesh->CalculatePath(from, target, path);  // says what else went wrong
 }
 
 bool NavAgent::SetDestination(Vector3 target) {

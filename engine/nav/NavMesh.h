@@ -7,10 +7,22 @@
 //   NavMeshPath            result of a path query: corner points and a status
 //   NavMeshData            one baked mesh and its query object
 //   NavMeshBuilder         Build(sources) and Build() from the registered scene geometry provider
-//   NavMesh                the level's active mesh (static): CalculatePath, SamplePosition
-//   NavAgent           component that plans paths for its object; it never moves or turns it
+//   NavMesh                the level's active mesh (static): BakeLevel, CalculatePath,
+//                          SamplePosition, NearestPoint
+//   NavAgent               component that plans paths for its object; it never moves or turns it
+//
+// How a level gets its mesh: a level is a prefab instantiated into the game scene. Once the
+// instance is placed (its static colliders enabled), the code that builds the level calls
+// NavMesh::BakeLevel(). It gathers the static solid colliders through the scene source provider
+// (the app registers one reading Physics::CollectStaticGeometry), bakes them and makes the result
+// the active mesh. Bakes are cached by a hash of the input geometry and the settings, so a restart
+// of the same level (the same prefab instantiated again) reuses the mesh instead of baking again;
+// a different level, or a moved wall, bakes anew. Spawn points are placed and checked with
+// NearestPoint: a point farther than its tolerance from the mesh is not a valid spawn.
+// Planning from off the mesh fails; an agent says so in the log once, not at every re-plan.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +80,9 @@ class NavMeshData {
     // Corner points from `from` to `to`. Start or goal off the mesh: empty path, false, a log line.
     // A goal in an unconnected part gives the corners up to the nearest reachable point (partial).
     bool CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) const;
+    enum class PlanResult { Ok, StartOffMesh, GoalOffMesh, NoPath };
+    // The same without logging; says why a plan failed.
+    PlanResult Plan(Vector3 from, Vector3 to, NavMeshPath& path) const;
     // The nearest point of the mesh within `maxDistance` of `p`.
     bool SamplePosition(Vector3 p, Vector3& hit, float maxDistance) const;
     int PolygonCount() const;
@@ -94,12 +109,28 @@ class NavMesh {
   public:
     // Bakes the loaded scenes' static geometry and makes it the active mesh (null when empty).
     static bool BakeScene(const NavMeshBuildSettings& settings = {});
+    // The level's mesh: the scene's static geometry (through the provider) or the given sources,
+    // baked or taken from the cache when the same geometry was baked before. Makes it active;
+    // false (and no active mesh) when the level has no walkable area.
+    static bool BakeLevel(const NavMeshBuildSettings& settings = {});
+    static bool BakeLevel(const std::vector<NavMeshBuildSource>& sources,
+                          const NavMeshBuildSettings& settings = {});
+    // Hash of the bake input (geometry, transforms, walkable flags, settings): the cache key.
+    static uint64_t HashOf(const std::vector<NavMeshBuildSource>& sources,
+                           const NavMeshBuildSettings& settings);
+    // Bakes actually run by BakeLevel (cache hits do not count), and dropping the cache.
+    static int BakeCount();
+    static void ClearCache();
+
     static void SetActive(std::unique_ptr<NavMeshData> data);
     static NavMeshData* Active();
     static void Clear() { SetActive(nullptr); }
     // Plans on the active mesh; no mesh: empty path, false, a log line.
     static bool CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path);
     static bool SamplePosition(Vector3 p, Vector3& hit, float maxDistance);
+    // The nearest point of the active mesh to `p` within `maxDistance` (in every direction), for
+    // placing spawn points and checking them: false when no mesh is that close.
+    static bool NearestPoint(Vector3 p, Vector3& nearest, float maxDistance = 2.0f);
 };
 
 // Plans paths for its object on the active mesh. Movement stays with game code.
@@ -123,6 +154,7 @@ class NavAgent : public Behaviour {
     float StoppingDistance() const { return _stoppingDistance; }
 
   private:
+    mutable bool _warnedOffMesh = false;  // planning from off the mesh is logged once per agent
     float _radius = 0.4f;
     float _height = 1.8f;
     float _speed = 3.5f;

@@ -3,8 +3,11 @@
 // axis perpendicular to both. Used by ragdolls.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BulletPtr.h"
 #include "engine/physics/Rigidbody.h"
 
 class btConeTwistConstraint;
@@ -72,7 +75,7 @@ class CharacterJoint : public Component {
     SoftJointLimit _swing2Limit{40, 0, 0};
     bool _enableCollision = false;
 
-    btConeTwistConstraint* _constraint = nullptr;
+    internal::BulletPtr<btConeTwistConstraint> _constraint;
     Rigidbody* _boundA = nullptr;
     Rigidbody* _boundB = nullptr;
     bool _registered = false;

@@ -15,8 +15,7 @@ using internal::ToBt;
 
 Collider::~Collider() {
     if (_registered && PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
-    delete _shape;
-    _shape = nullptr;
+    _shape.reset();
 }
 
 void Collider::WhenEnabled() {
@@ -95,22 +94,22 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
 }
 
 // --- shapes ------------------------------------------------------------------------------------
-btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {
+internal::BulletPtr<btCollisionShape> BoxCollider::CreateShape(Vector3 scale) const {
     Vector3 h = glm::abs(_size) * scale * 0.5f;
     h = glm::max(h, Vector3(1e-3f));
-    auto* box = new btBoxShape(ToBt(h));
+    auto box = internal::MakeBullet<btBoxShape>(ToBt(h));
     // Bullet keeps its margin inside the box; thin boxes need a thinner one.
     const float minHalf = std::min({h.x, h.y, h.z});
     box->setMargin(std::min(0.04f, minHalf * 0.5f));
     return box;
 }
 
-btCollisionShape* SphereCollider::CreateShape(Vector3 scale) const {
+internal::BulletPtr<btCollisionShape> SphereCollider::CreateShape(Vector3 scale) const {
     const float s = std::max({scale.x, scale.y, scale.z});
-    return new btSphereShape(std::max(1e-3f, std::fabs(_radius) * s));
+    return internal::BulletPtr<btCollisionShape>(new btSphereShape(std::max(1e-3f, std::fabs(_radius) * s)));
 }
 
-btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
+internal::BulletPtr<btCollisionShape> CapsuleCollider::CreateShape(Vector3 scale) const {
     const int axis = _direction < 0 || _direction > 2 ? 1 : _direction;
     const float along = scale[axis];
     const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
@@ -118,11 +117,11 @@ btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
     const float h = std::max(0.0f, std::fabs(_height) * along - 2.0f * r);  // cylinder part
     switch (axis) {
         case 0:
-            return new btCapsuleShapeX(r, h);
+            return internal::BulletPtr<btCollisionShape>(new btCapsuleShapeX(r, h));
         case 2:
-            return new btCapsuleShapeZ(r, h);
+            return internal::BulletPtr<btCollisionShape>(new btCapsuleShapeZ(r, h));
         default:
-            return new btCapsuleShape(r, h);
+            return internal::BulletPtr<btCollisionShape>(new btCapsuleShape(r, h));
     }
 }
 
@@ -153,7 +152,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
     if (wasIn) PhysicsWorld::Get().Register(this);
 }
 
-btCollisionShape* MeshCollider::CreateShape(Vector3 scale) const {
+internal::BulletPtr<btCollisionShape> MeshCollider::CreateShape(Vector3 scale) const {
     bool ok = !_indices.empty() && _indices.size() % 3 == 0;
     for (int i : _indices) ok = ok && i >= 0 && i < static_cast<int>(_vertices.size());
     if (!ok) {
@@ -170,7 +169,8 @@ btCollisionShape* MeshCollider::CreateShape(Vector3 scale) const {
             3 * static_cast<int>(sizeof(float)));
         _unscaled = std::make_unique<btBvhTriangleMeshShape>(_meshData.get(), true);
     }
-    return new btScaledBvhTriangleMeshShape(_unscaled.get(), ToBt(scale));
+    return internal::BulletPtr<btCollisionShape>(
+        new btScaledBvhTriangleMeshShape(_unscaled.get(), ToBt(scale)));
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 // A collider on an object that has a Rigidbody, or below one (without a body of its own), is part
 // of that body's compound shape; without a body it is static. Disabling the collider or its object
 // takes it out of the world. Scale changes on the transforms rescale the shape.
+// Solid contacts need a simulated body on one side; between kinematic or static colliders only
+// a trigger reports anything (see Physics.h for this and for queries hitting triggers).
 #pragma once
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/BulletPtr.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -79,7 +82,7 @@ class Collider : public Behaviour {
   protected:
     // The shape in the collider's local frame with the given absolute scale, centred on `_center`
     // (the centre is applied by the world as an offset).
-    virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
+    virtual internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const = 0;
     void ShapeChanged();
     bool IsRegistered() const { return _registered; }
 
@@ -92,9 +95,9 @@ class Collider : public Behaviour {
 
     // World bookkeeping
     bool _registered = false;
-    btCollisionShape* _shape = nullptr;    // current scaled shape
-    btCollisionObject* _object = nullptr;  // own object (static colliders and triggers)
-    Rigidbody* _body = nullptr;            // body whose compound holds the shape
+    internal::BulletPtr<btCollisionShape> _shape;    // current scaled shape
+    internal::BulletPtr<btCollisionObject> _object;  // own object (static colliders and triggers)
+    Rigidbody* _body = nullptr;                      // body whose compound holds the shape
     int _childIndex = -1;
     int _worldIndex = -1;
     uint64_t _syncedVersion = 0;
@@ -117,7 +120,7 @@ class BoxCollider : public Collider {
     }
 
   protected:
-    btCollisionShape* CreateShape(Vector3 scale) const override;
+    internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
 
   private:
     Vector3 _size{1};
@@ -134,7 +137,7 @@ class SphereCollider : public Collider {
     }
 
   protected:
-    btCollisionShape* CreateShape(Vector3 scale) const override;
+    internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
 
   private:
     float _radius = 0.5f;
@@ -161,7 +164,7 @@ class CapsuleCollider : public Collider {
     }
 
   protected:
-    btCollisionShape* CreateShape(Vector3 scale) const override;
+    internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
 
   private:
     float _radius = 0.5f;
@@ -182,7 +185,7 @@ class MeshCollider : public Collider {
     const std::vector<int>& Indices() const { return _indices; }
 
   protected:
-    btCollisionShape* CreateShape(Vector3 scale) const override;
+    internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
 
   private:
     std::vector<Vector3> _vertices;

@@ -37,6 +37,8 @@ class Collision {
 
     int ContactCount() const { return static_cast<int>(contacts.size()); }
     const ContactPoint& GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
+    // The object that was hit: the other side's body object, or the collider's own for a static one
+    // (a limb of a ragdoll gives the limb).
     SceneObject* GetSceneObject() const;
     Transform* GetTransform() const;
 };

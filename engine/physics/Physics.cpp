@@ -274,6 +274,16 @@ Transform* RaycastHit::GetTransform() const {
     return collider ? collider->GetTransform() : nullptr;
 }
 
+SceneObject* Collision::GetSceneObject() const {
+    if (rigidbody) return rigidbody->GetSceneObject();
+    return collider ? collider->GetSceneObject() : nullptr;
+}
+
+Transform* Collision::GetTransform() const {
+    if (rigidbody) return rigidbody->GetTransform();
+    return collider ? collider->GetTransform() : nullptr;
+}
+
 // --- layers ------------------------------------------------------------------------------------
 int LayerMask::NameToLayer(std::string_view name) {
     World();

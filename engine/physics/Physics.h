@@ -7,6 +7,15 @@
 //   Physics                  gravity, automatic or manual stepping, the layer collision matrix,
 //                            Raycast / Linecast / SphereCast (closest and all), OverlapSphere / Box
 // "All" queries fill a caller's buffer with at most `maxResults` hits, nearest first.
+//
+// Wiring rules the gameplay meets:
+// - Ray, line, sphere and overlap queries hit trigger colliders by default (UseGlobal follows
+//   QueriesHitTriggers, which starts on). Pass QueryTriggerInteraction::Ignore, or keep the
+//   triggers on a layer the mask leaves out, to see solids only.
+// - Two colliders that are each static or on a kinematic body never report a solid contact
+//   (ContactBegins and the rest need a simulated body on one side). A volume that must notice a
+//   kinematic or static object (a save zone, a striking weapon collider, a pick-up area) must be a
+//   trigger: triggers report overlaps with anything that has a body, kinematic ones included.
 #pragma once
 
 #include <initializer_list>

@@ -16,7 +16,24 @@ PhysicsSystem& PhysicsSystem::Instance() {
     return s;
 }
 
+namespace {
+PhysicsDrawnPoses& DrawBegin() {
+    static PhysicsDrawnPoses s(true);
+    return s;
+}
+PhysicsDrawnPoses& DrawEnd() {
+    static PhysicsDrawnPoses s(false);
+    return s;
+}
+}  // namespace
+
 void PhysicsSystem::OnFixedStep(float dt) {
+    if (!_drawInstalled) {
+        // Installed with the step however the app put the step in (and again after a shutdown).
+        _drawInstalled = true;
+        Engine::Instance().AddSubsystem(&DrawBegin());
+        Engine::Instance().AddSubsystem(&DrawEnd());
+    }
     auto& w = internal::PhysicsWorld::Get();
     // The layer matrix must be in place before the first pairs are made.
     if (!w.layersLoaded) Physics::LoadLayerSettings();
@@ -24,7 +41,16 @@ void PhysicsSystem::OnFixedStep(float dt) {
 }
 
 void PhysicsSystem::OnShutdown() {
+    _drawInstalled = false;
     internal::PhysicsWorld::Shutdown();
+}
+
+void PhysicsDrawnPoses::OnCameraUpdate() {
+    if (_begin && internal::PhysicsWorld::Exists()) internal::PhysicsWorld::Get().BeginDrawnPoses();
+}
+
+void PhysicsDrawnPoses::OnFrameEnd() {
+    if (!_begin && internal::PhysicsWorld::Exists()) internal::PhysicsWorld::Get().EndDrawnPoses();
 }
 
 void RegisterPhysicsTypes() {
@@ -55,6 +81,8 @@ void RegisterPhysicsTypes() {
     }();
     (void)once;
     Engine::Instance().AddSubsystem(&PhysicsSystem::Instance());
+    Engine::Instance().AddSubsystem(&DrawBegin());
+    Engine::Instance().AddSubsystem(&DrawEnd());
 }
 
 }  // namespace engine

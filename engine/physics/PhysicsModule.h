@@ -17,6 +17,23 @@ class PhysicsSystem : public Subsystem {
     int Order() const override { return -100; }  // before other fixed-step systems
     void OnFixedStep(float dt) override;
     void OnShutdown() override;
+
+  private:
+    bool _drawInstalled = false;
+};
+
+// Puts the drawn poses of moving bodies in place before the cameras and takes them out after the
+// renderer (two systems: the first runs before every other, the second after).
+class PhysicsDrawnPoses : public Subsystem {
+  public:
+    explicit PhysicsDrawnPoses(bool begin) : _begin(begin) {}
+    const char* Name() const override { return _begin ? "Physics drawn poses" : "Physics poses back"; }
+    int Order() const override { return _begin ? -10000 : 10000; }
+    void OnCameraUpdate() override;
+    void OnFrameEnd() override;
+
+  private:
+    bool _begin;
 };
 
 }  // namespace engine

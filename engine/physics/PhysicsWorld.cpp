@@ -159,7 +159,7 @@ void PhysicsWorld::Shutdown() {
     }
     w->_colliders.clear();
     for (Rigidbody* rb : std::vector<Rigidbody*>(w->_bodies)) {
-        if (rb->_inWorld) w->_world->removeRigidBody(rb->_body);
+        if (rb->_inWorld) w->_world->removeRigidBody(rb->_body.get());
         rb->_inWorld = false;
         rb->_registered = false;
         rb->_dirty = true;
@@ -272,8 +272,9 @@ void PhysicsWorld::Register(Rigidbody* rb) {
 
 void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (!rb->_registered) return;
+    EndDrawnPoses();
     UnbindJointsOf(rb);
-    if (rb->_inWorld) _world->removeRigidBody(rb->_body);
+    if (rb->_inWorld) _world->removeRigidBody(rb->_body.get());
     rb->_inWorld = false;
     // Its colliders fall back to whatever holds them next (another body or static).
     for (Collider* c : std::vector<Collider*>(rb->_solids)) {
@@ -353,8 +354,8 @@ void PhysicsWorld::Unregister(CharacterController* cc) {
 // --- colliders ---------------------------------------------------------------------------------
 void PhysicsWorld::CreateOwnObject(Collider* c) {
     Transform* t = c->GetTransform();
-    c->_object = new btCollisionObject();
-    c->_object->setCollisionShape(c->_shape);
+    c->_object = MakeBullet<btCollisionObject>();
+    c->_object->setCollisionShape(c->_shape.get());
     c->_object->setUserPointer(c);
     c->_object->setUserIndex(kKindCollider);
     c->_object->setUserIndex3(c->GetSceneObject()->Layer());
@@ -362,11 +363,12 @@ void PhysicsWorld::CreateOwnObject(Collider* c) {
     if (c->_isTrigger) flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (c->_isTrigger && c->_body) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     c->_object->setCollisionFlags(flags);
-    ApplyMaterial(c->_object, c->_material.Get());
+    ApplyMaterial(c->_object.get(), c->_material.Get());
     c->_object->setActivationState(c->_isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     (void)t;
     PlaceOwnObject(c);
-    _world->addCollisionObject(c->_object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    _world->addCollisionObject(c->_object.get(), btBroadphaseProxy::DefaultFilter,
+                               btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::PlaceOwnObject(Collider* c) {
@@ -385,14 +387,13 @@ void PhysicsWorld::PlaceOwnObject(Collider* c) {
     }
     c->_object->setWorldTransform(pose);
     c->_object->setInterpolationWorldTransform(pose);
-    if (c->_object->getBroadphaseHandle()) _world->updateSingleAabb(c->_object);
+    if (c->_object->getBroadphaseHandle() && !_deferAabbs) _world->updateSingleAabb(c->_object.get());
 }
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
     if (!c->_object) return;
-    _world->removeCollisionObject(c->_object);
-    delete c->_object;
-    c->_object = nullptr;
+    _world->removeCollisionObject(c->_object.get());
+    c->_object.reset();
 }
 
 void PhysicsWorld::DetachCollider(Collider* c) {
@@ -410,12 +411,10 @@ void PhysicsWorld::DetachCollider(Collider* c) {
     }
     c->_body = nullptr;
     c->_childIndex = -1;
-    delete c->_shape;
-    c->_shape = nullptr;
+    c->_shape.reset();
 }
 
 void PhysicsWorld::RefreshColliderShape(Collider* c, Vector3 scale) {
-    delete c->_shape;
     c->_shape = c->CreateShape(glm::abs(scale));
     c->_syncedScale = scale;
 }
@@ -446,8 +445,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
             "shapes; left out",
             c->GetSceneObject()->Name(), rb->GetSceneObject()->Name());
         c->_body = nullptr;
-        delete c->_shape;
-        c->_shape = nullptr;
+        c->_shape.reset();
         return;
     }
     if (c->_isTrigger || !rb) {
@@ -464,39 +462,38 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->_dirty = false;
     Transform* t = rb->GetTransform();
     if (!rb->_body) {
-        rb->_emptyShape = new btEmptyShape();
-        btRigidBody::btRigidBodyConstructionInfo info(rb->_mass, nullptr, rb->_emptyShape);
-        rb->_body = new btRigidBody(info);
+        rb->_emptyShape = BulletPtr<btCollisionShape>(new btEmptyShape());
+        btRigidBody::btRigidBodyConstructionInfo info(rb->_mass, nullptr, rb->_emptyShape.get());
+        rb->_body = MakeBullet<btRigidBody>(info);
         rb->_body->setUserPointer(rb);
         rb->_body->setUserIndex(kKindBody);
         btTransform pose = ToBt(t->Position(), t->Rotation());
         rb->_body->setWorldTransform(pose);
         rb->_body->setInterpolationWorldTransform(pose);
     }
-    if (rb->_inWorld) _world->removeRigidBody(rb->_body);
+    if (rb->_inWorld) _world->removeRigidBody(rb->_body.get());
     rb->_inWorld = false;
     const btVector3 lin = rb->_body->getLinearVelocity(), ang = rb->_body->getAngularVelocity();
 
     // Shape: the one collider directly, or a compound of all of them.
-    delete rb->_compound;
-    rb->_compound = nullptr;
-    btCollisionShape* shape = rb->_emptyShape;
+    rb->_compound.reset();
+    btCollisionShape* shape = rb->_emptyShape.get();
     bool single = rb->_solids.size() == 1 && rb->_solids[0]->GetSceneObject() == rb->GetSceneObject() &&
                   rb->_solids[0]->_center == Vector3(0);
     if (single) {
-        shape = rb->_solids[0]->_shape;
+        shape = rb->_solids[0]->_shape.get();
         rb->_solids[0]->_childIndex = 0;
     } else if (!rb->_solids.empty()) {
-        rb->_compound = new btCompoundShape(true, static_cast<int>(rb->_solids.size()));
+        rb->_compound = MakeBullet<btCompoundShape>(true, static_cast<int>(rb->_solids.size()));
         int i = 0;
         for (Collider* c : rb->_solids) {
             Matrix4x4 m = c->_localToBody;
             Quaternion r = glm::quat_cast(glm::mat3(m));
             Vector3 p = Vector3(m[3]) + r * (c->_center * c->GetTransform()->LossyScale());
-            rb->_compound->addChildShape(ToBt(p, r), c->_shape);
+            rb->_compound->addChildShape(ToBt(p, r), c->_shape.get());
             c->_childIndex = i++;
         }
-        shape = rb->_compound;
+        shape = rb->_compound.get();
     }
     rb->_body->setCollisionShape(shape);
     rb->_syncedScale = t->LossyScale();
@@ -509,7 +506,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         btVector3 inertia(0, 0, 0);
         const float mass = std::max(rb->_mass, 1e-4f);
-        if (shape != rb->_emptyShape)
+        if (shape != rb->_emptyShape.get())
             shape->calculateLocalInertia(mass, inertia);
         else
             inertia = btVector3(mass, mass, mass) * 0.1f;  // a point mass still turns
@@ -526,7 +523,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->ApplyFactors();
     rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
 
-    _world->addRigidBody(rb->_body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    _world->addRigidBody(rb->_body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->_inWorld = true;
     rb->_body->setGravity(rb->_useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
     if (rb->_isKinematic) {
@@ -550,7 +547,7 @@ void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool telepo
     rb->_body->setWorldTransform(pose);
     if (teleport) rb->_body->setInterpolationWorldTransform(pose);
     if (!rb->_isKinematic) rb->_body->activate(true);
-    if (rb->_inWorld) _world->updateSingleAabb(rb->_body);
+    if (rb->_inWorld && !_deferAabbs) _world->updateSingleAabb(rb->_body.get());
     UpdateAttachedTriggers(rb);
 }
 
@@ -574,9 +571,8 @@ void PhysicsWorld::SortBodies() {
 // --- joints ------------------------------------------------------------------------------------
 void PhysicsWorld::UnbindJoint(CharacterJoint* j) {
     if (j->_constraint) {
-        _world->removeConstraint(j->_constraint);
-        delete j->_constraint;
-        j->_constraint = nullptr;
+        _world->removeConstraint(j->_constraint.get());
+        j->_constraint.reset();
     }
     j->_boundA = j->_boundB = nullptr;
     j->_dirty = true;
@@ -626,14 +622,14 @@ void PhysicsWorld::BindJoint(CharacterJoint* j) {
     btTransform frameB =
         ToBt(j->_frameBPos, j->_frameBRot) * btTransform(btQuaternion(btVector3(1, 0, 0), mid));
     if (b) {
-        j->_constraint = new btConeTwistConstraint(*b->_body, *a->_body, frameB, frameA);
+        j->_constraint = MakeBullet<btConeTwistConstraint>(*b->_body, *a->_body, frameB, frameA);
     } else {
-        j->_constraint = new btConeTwistConstraint(*a->_body, frameA);
+        j->_constraint = MakeBullet<btConeTwistConstraint>(*a->_body, frameA);
     }
     auto clampSpan = [](float deg) { return std::max(deg, 0.0f) * Mathf::Deg2Rad; };
     j->_constraint->setLimit(clampSpan(j->_swing2Limit.limit), clampSpan(j->_swing1Limit.limit), twistSpan,
                              0.9f, 0.3f, 1.0f);
-    _world->addConstraint(j->_constraint, !j->_enableCollision);
+    _world->addConstraint(j->_constraint.get(), !j->_enableCollision);
     j->_boundA = a;
     j->_boundB = b;
 }
@@ -655,12 +651,13 @@ void PhysicsWorld::SyncStructure() {
 }
 
 void PhysicsWorld::SyncPoses() {
+    EndDrawnPoses();
     SyncStructure();
     for (Rigidbody* rb : _bodies) {
         Transform* t = rb->GetTransform();
         if (rb->_body->getUserIndex3() != rb->GetSceneObject()->Layer()) {
             rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
-            _world->refreshBroadphaseProxy(rb->_body);
+            _world->refreshBroadphaseProxy(rb->_body.get());
         }
         const uint64_t v = t->ChangeVersion();
         if (v != rb->_syncedVersion) {
@@ -693,7 +690,15 @@ void PhysicsWorld::SyncPoses() {
             }
             if (changed) RebuildBody(rb);
         }
-        if (rb->_hasMovePosition || rb->_hasMoveRotation) {
+        const bool moves = rb->_hasMovePosition || rb->_hasMoveRotation;
+        if (rb->_interpolation == RigidbodyInterpolation::Interpolate &&
+            (moves || (!rb->_isKinematic && rb->_body->isActive()))) {
+            // Where the step starts from (after any teleport): the drawn pose blends from here.
+            const btTransform& from = rb->_body->getWorldTransform();
+            rb->_drawFromPos = FromBt(from.getOrigin());
+            rb->_drawFromRot = FromBt(from.getRotation());
+        }
+        if (moves) {
             btTransform cur = rb->_body->getWorldTransform();
             Vector3 p = rb->_hasMovePosition ? rb->_movePosition : FromBt(cur.getOrigin());
             Quaternion q = rb->_hasMoveRotation ? rb->_moveRotation : FromBt(cur.getRotation());
@@ -705,7 +710,7 @@ void PhysicsWorld::SyncPoses() {
         if (!c->_object) continue;
         if (c->_object->getUserIndex3() != c->GetSceneObject()->Layer()) {
             c->_object->setUserIndex3(c->GetSceneObject()->Layer());
-            _world->refreshBroadphaseProxy(c->_object);
+            _world->refreshBroadphaseProxy(c->_object.get());
         }
         if (c->_body) continue;  // follows its body
         Transform* t = c->GetTransform();
@@ -725,15 +730,18 @@ void PhysicsWorld::WriteBack() {
     for (Rigidbody* rb : _bodies) {
         if (!rb->_inWorld) continue;
         Transform* t = rb->GetTransform();
-        if (rb->_isKinematic) {
-            if (rb->_hasMovePosition || rb->_hasMoveRotation) {
-                const btTransform& w = rb->_body->getWorldTransform();
-                t->SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
-            }
-        } else if (rb->_body->isActive() || rb->_hasMovePosition || rb->_hasMoveRotation) {
+        const bool moved = rb->_hasMovePosition || rb->_hasMoveRotation;
+        if (moved || (!rb->_isKinematic && rb->_body->isActive())) {
             const btTransform& w = rb->_body->getWorldTransform();
-            t->SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
-            if (!rb->_triggers.empty()) UpdateAttachedTriggers(rb);
+            const Vector3 p = FromBt(w.getOrigin());
+            const Quaternion q = FromBt(w.getRotation());
+            t->SetPositionAndRotation(p, q);
+            if (!rb->_isKinematic && !rb->_triggers.empty()) UpdateAttachedTriggers(rb);
+            if (rb->_interpolation == RigidbodyInterpolation::Interpolate) {
+                rb->_drawToPos = p;
+                rb->_drawToRot = q;
+                rb->_drawStep = _stepCount;
+            }
         }
         rb->_hasMovePosition = rb->_hasMoveRotation = false;
     }
@@ -757,7 +765,11 @@ void PhysicsWorld::Simulate(float dt) {
     }
     if (dt <= 0) return;
     _inStep = true;
+    // The step brings every box up to date itself (it updates all of them): poses placed just
+    // before it need no box update of their own.
+    _deferAabbs = _world->getForceUpdateAllAabbs();
     SyncPoses();
+    _deferAabbs = false;
     // Each step uses exactly dt: no sub-stepping, so a step is repeatable.
     _world->stepSimulation(dt, 0, dt);
     ++_stepCount;
@@ -765,6 +777,52 @@ void PhysicsWorld::Simulate(float dt) {
     GatherContacts();
     _inStep = false;
     DeliverEvents();
+}
+
+// --- drawn poses -------------------------------------------------------------------------------
+void PhysicsWorld::BeginDrawnPoses() {
+    if (_drawOpen || !autoSimulation || _inStep) return;
+    const double fixed = Time::FixedDeltaTime();
+    const float alpha = static_cast<float>(std::clamp(Time::FixedStepRemainder() / fixed, 0.0, 1.0));
+    bool any = false;
+    for (Rigidbody* rb : _bodies) {
+        rb->_drawApplied = false;
+        if (!rb->_inWorld) continue;
+        Transform* t = rb->GetTransform();
+        rb->_drawWasSynced = t->ChangeVersion() == rb->_syncedVersion;
+        // Only bodies the last step moved, and that game code has not placed since.
+        if (rb->_interpolation != RigidbodyInterpolation::Interpolate || rb->_drawStep != _stepCount ||
+            !rb->_drawWasSynced)
+            continue;
+        const Vector3 p = glm::mix(rb->_drawFromPos, rb->_drawToPos, alpha);
+        const Quaternion q = glm::slerp(rb->_drawFromRot, rb->_drawToRot, alpha);
+        if (p == rb->_drawToPos && q == rb->_drawToRot) continue;
+        t->SetPositionAndRotation(p, q);  // parents come first: children follow them
+        rb->_drawApplied = any = true;
+    }
+    if (!any) return;
+    _drawOpen = true;
+    for (Rigidbody* rb : _bodies)
+        if (rb->_inWorld) rb->_drawVersion = rb->GetTransform()->ChangeVersion();
+}
+
+void PhysicsWorld::EndDrawnPoses() {
+    if (!_drawOpen) return;
+    _drawOpen = false;
+    // A transform written while the drawn poses were shown (a handler placing something) keeps
+    // that write; the others get their physics pose back, parents first.
+    for (Rigidbody* rb : _bodies) {
+        if (!rb->_inWorld) continue;
+        const bool touched = rb->GetTransform()->ChangeVersion() != rb->_drawVersion;
+        if (touched) rb->_drawWasSynced = false;
+        if (rb->_drawApplied && touched) rb->_drawApplied = false;
+    }
+    for (Rigidbody* rb : _bodies)
+        if (rb->_drawApplied) rb->GetTransform()->SetPositionAndRotation(rb->_drawToPos, rb->_drawToRot);
+    for (Rigidbody* rb : _bodies) {
+        rb->_drawApplied = false;
+        if (rb->_inWorld && rb->_drawWasSynced) rb->_syncedVersion = rb->GetTransform()->ChangeVersion();
+    }
 }
 
 // --- contacts ----------------------------------------------------------------------------------
@@ -789,7 +847,7 @@ void PhysicsWorld::GatherContacts() {
             if (!ca || !cb || ca == cb) continue;
             if (!(ListenMask(ca) | ListenMask(cb))) continue;
             const uint64_t key = PairKey(ca, cb);
-            auto [it, inserted] = _pairs.try_emplace(key);
+            auto [it, inserted] = EmplacePair(key);
             Pair& p = it->second;
             if (inserted) {
                 p.a = ca;
@@ -800,7 +858,10 @@ void PhysicsWorld::GatherContacts() {
                 p.stamp = _stamp;
                 p.contacts.clear();
                 p.impulse = Vector3(0);
-                _events.push_back({inserted ? EventKind::Enter : EventKind::Stay, key, p.a, p.b, trig});
+                // "Stays" only go where somebody hears them.
+                const uint32_t stayBit = trig ? kHookOverlapStays : kHookContactStays;
+                if (inserted || ((ListenMask(ca) | ListenMask(cb)) & stayBit))
+                    _events.push_back({inserted ? EventKind::Enter : EventKind::Stay, key, p.a, p.b, trig});
             }
             if (!trig) {
                 const bool aFirst = p.a.Get() == ca;
@@ -822,52 +883,85 @@ void PhysicsWorld::GatherContacts() {
     for (auto it = _pairs.begin(); it != _pairs.end();) {
         if (it->second.stamp != _stamp) {
             _events.push_back({EventKind::Exit, it->first, it->second.a, it->second.b, it->second.trigger});
-            it = _pairs.erase(it);
+            it = ErasePair(it);
         } else {
             ++it;
         }
     }
 }
 
+// The behaviours of `go` with the hook, from a snapshot (a hook may add or remove components)
+// kept in a buffer per nesting level, so delivering contacts does not allocate.
+template <class F>
+void PhysicsWorld::ForEachListener(SceneObject* go, uint32_t bit, F&& f) {
+    const size_t level = static_cast<size_t>(_listenerDepth);
+    if (_listenerPool.size() <= level) _listenerPool.emplace_back();
+    struct DepthScope {
+        int& d;
+        explicit DepthScope(int& depth) : d(depth) { ++d; }
+        ~DepthScope() { --d; }
+    } depthScope(_listenerDepth);
+    std::vector<Ref<Component>>& comps = _listenerPool[level];
+    comps.clear();
+    for (Component* c : go->Components()) comps.emplace_back(c);
+    for (const Ref<Component>& r : comps) {
+        auto* mb = dynamic_cast<Behaviour*>(r.Get());
+        if (!mb || !mb->HasHook(bit) || !mb->IsLiveEnabled() || mb->IsDestroyRequested()) continue;
+        f(mb);
+    }
+    comps.clear();
+}
+
+// Pair entries are recycled: pairs begin and end all the time as things move, and a frame
+// should not allocate for that.
+std::pair<PhysicsWorld::PairMap::iterator, bool> PhysicsWorld::EmplacePair(uint64_t key) {
+    auto it = _pairs.find(key);
+    if (it != _pairs.end()) return {it, false};
+    if (_freePairs.empty()) return _pairs.try_emplace(key);
+    PairMap::node_type node = std::move(_freePairs.back());
+    _freePairs.pop_back();
+    node.key() = key;
+    Pair& p = node.mapped();
+    p.stamp = 0;
+    p.trigger = false;
+    p.contacts.clear();
+    p.impulse = Vector3(0);
+    return {_pairs.insert(std::move(node)).position, true};
+}
+
+PhysicsWorld::PairMap::iterator PhysicsWorld::ErasePair(PairMap::iterator it) {
+    constexpr size_t kMaxFreePairs = 512;
+    auto next = std::next(it);
+    if (_freePairs.size() < kMaxFreePairs)
+        _freePairs.push_back(_pairs.extract(it));
+    else
+        _pairs.erase(it);
+    return next;
+}
+
 void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair) {
-    auto sides = [](Collider* self, std::vector<SceneObject*>& out) {
-        out.clear();
-        out.push_back(self->GetSceneObject());
-        if (Rigidbody* rb = self->_body)
-            if (rb->GetSceneObject() != self->GetSceneObject()) out.push_back(rb->GetSceneObject());
-    };
-    std::vector<SceneObject*> targets;
-    for (int side = 0; side < 2; ++side) {
-        Ref<Collider> selfRef = side == 0 ? a : b;
-        Ref<Collider> otherRef = side == 0 ? b : a;
-        Collider* self = selfRef.Get();
-        Collider* other = otherRef.Get();
-        if (!self || !other || !self->_registered) continue;
-        sides(self, targets);
-        if (trigger) {
-            const uint32_t bit = kind == EventKind::Enter  ? kHookOverlapBegins
-                                 : kind == EventKind::Stay ? kHookOverlapStays
-                                                           : kHookOverlapEnds;
-            for (SceneObject* go : targets) {
-                if (!AnyHook(go, bit)) continue;
-                Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
-                    if (!otherRef) return;
-                    if (kind == EventKind::Enter)
-                        mb->OverlapBegins(otherRef.Get());
-                    else if (kind == EventKind::Stay)
-                        mb->OverlapStays(otherRef.Get());
-                    else
-                        mb->OverlapEnds(otherRef.Get());
-                });
-            }
-        } else {
-            const uint32_t bit = kind == EventKind::Enter  ? kHookContactBegins
-                                 : kind == EventKind::Stay ? kHookContactStays
-                                                           : kHookContactEnds;
-            bool any = false;
-            for (SceneObject* go : targets) any = any || AnyHook(go, bit);
-            if (!any) continue;
-            Collision col;
+    // Both sides' collisions are filled before any handler runs (a handler may end the pair);
+    // the buffers are reused, one pair per nesting level of delivery.
+    const size_t level = static_cast<size_t>(_sendDepth);
+    if (_collisionPool.size() <= level)
+        _collisionPool.push_back(std::make_unique<std::array<Collision, 2>>());
+    std::array<Collision, 2>& cols = *_collisionPool[level];
+    struct DepthScope {
+        int& d;
+        explicit DepthScope(int& depth) : d(depth) { ++d; }
+        ~DepthScope() { --d; }
+    } depthScope(_sendDepth);
+    const uint32_t bit = trigger ? (kind == EventKind::Enter  ? kHookOverlapBegins
+                                    : kind == EventKind::Stay ? kHookOverlapStays
+                                                              : kHookOverlapEnds)
+                                 : (kind == EventKind::Enter  ? kHookContactBegins
+                                    : kind == EventKind::Stay ? kHookContactStays
+                                                              : kHookContactEnds);
+    if (!trigger) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? a : b;
+            Collider* other = side == 0 ? b : a;
+            Collision& col = cols[static_cast<size_t>(side)];
             col.collider = other;
             col.rigidbody = other->_body;
             Vector3 vs =
@@ -875,6 +969,8 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
             Vector3 vo =
                 other->_body && !other->_body->_isKinematic ? other->_body->_stepStartVelocity : Vector3(0);
             col.relativeVelocity = vs - vo;
+            col.impulse = Vector3(0);
+            col.contacts.clear();
             if (pair) {
                 const bool selfIsA = pair->a.Get() == self;
                 col.impulse = selfIsA ? pair->impulse : -pair->impulse;
@@ -886,18 +982,38 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
                     col.contacts.push_back(c);
                 }
             }
-            for (SceneObject* go : targets) {
-                if (!AnyHook(go, bit)) continue;
-                Behaviour::ForEachWithHook(go, bit, [&](Behaviour* mb) {
-                    if (!otherRef) return;
+        }
+    }
+    Ref<Collider> refs[2] = {a, b};
+    for (int side = 0; side < 2; ++side) {
+        const Ref<Collider>& selfRef = refs[side];
+        const Ref<Collider>& otherRef = refs[1 - side];
+        Collider* self = selfRef.Get();
+        Collider* other = otherRef.Get();
+        if (!self || !other || !self->_registered) continue;
+        SceneObject* targets[2] = {self->GetSceneObject(), nullptr};
+        if (Rigidbody* rb = self->_body)
+            if (rb->GetSceneObject() != targets[0]) targets[1] = rb->GetSceneObject();
+        Collision& col = cols[static_cast<size_t>(side)];
+        for (SceneObject* go : targets) {
+            if (!go || !AnyHook(go, bit)) continue;
+            ForEachListener(go, bit, [&](Behaviour* mb) {
+                if (!otherRef) return;
+                if (trigger) {
                     if (kind == EventKind::Enter)
-                        mb->ContactBegins(col);
+                        mb->OverlapBegins(otherRef.Get());
                     else if (kind == EventKind::Stay)
-                        mb->ContactStays(col);
+                        mb->OverlapStays(otherRef.Get());
                     else
-                        mb->ContactEnds(col);
-                });
-            }
+                        mb->OverlapEnds(otherRef.Get());
+                } else if (kind == EventKind::Enter) {
+                    mb->ContactBegins(col);
+                } else if (kind == EventKind::Stay) {
+                    mb->ContactStays(col);
+                } else {
+                    mb->ContactEnds(col);
+                }
+            });
         }
     }
 }
@@ -905,6 +1021,7 @@ void PhysicsWorld::SendPairEvent(EventKind kind, Collider* a, Collider* b, bool 
 void PhysicsWorld::DeliverEvents() {
     if (_events.empty()) return;
     _delivering = true;
+    // The list is swapped out (a handler may step the world again) and its buffer kept.
     std::vector<PendingEvent> events;
     events.swap(_events);
     for (const PendingEvent& e : events) {
@@ -917,9 +1034,10 @@ void PhysicsWorld::DeliverEvents() {
         }
         auto it = _pairs.find(e.key);
         if (it == _pairs.end()) continue;  // ended by a handler before its turn
-        Pair snapshot = it->second;
-        SendPairEvent(e.kind, a, b, e.trigger, &snapshot);
+        SendPairEvent(e.kind, a, b, e.trigger, &it->second);
     }
+    events.clear();
+    if (_events.empty()) _events.swap(events);
     _delivering = false;
 }
 
@@ -937,7 +1055,7 @@ void PhysicsWorld::EndPairsOf(Collider* c) {
     for (auto it = _pairs.begin(); it != _pairs.end();) {
         if (it->second.a.Get() == c || it->second.b.Get() == c) {
             ended.push_back(it->second);
-            it = _pairs.erase(it);
+            it = ErasePair(it);
         } else {
             ++it;
         }
@@ -985,6 +1103,22 @@ void PhysicsWorld::CollectContacts(std::vector<ContactRecord>& out) const {
                 out.push_back({FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB)});
         }
     }
+}
+
+void BulletDelete::operator()(btCollisionObject* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btRigidBody* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btCollisionShape* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btCompoundShape* p) const {
+    delete p;
+}
+void BulletDelete::operator()(btConeTwistConstraint* p) const {
+    delete p;
 }
 
 }  // namespace engine::internal

@@ -6,6 +6,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +20,8 @@ class btGhostPairCallback;
 
 namespace engine {
 class Rigidbody;
+class Component;
+class SceneObject;
 class Collider;
 class PhysicMaterial;
 class CharacterJoint;
@@ -72,6 +76,10 @@ class PhysicsWorld {
     void SyncPoses();
     void Simulate(float dt);
     bool InStep() const { return _inStep; }
+    // Drawn poses (see Rigidbody.h): between the steps' poses while cameras, the interface and the
+    // renderer run; the physics poses again afterwards. Stepping or syncing ends them first.
+    void BeginDrawnPoses();
+    void EndDrawnPoses();
 
     // Settings
     Vector3 Gravity() const { return _gravity; }
@@ -147,6 +155,8 @@ class PhysicsWorld {
     bool _bodiesSorted = true;
     bool _inStep = false;
     bool _delivering = false;
+    bool _drawOpen = false;
+    bool _deferAabbs = false;
     int _stepCount = 0;
 
     // Contact pairs keyed by the two colliders' instance ids (smaller first).
@@ -157,7 +167,11 @@ class PhysicsWorld {
         std::vector<ContactPoint> contacts;  // seen from a
         Vector3 impulse{0};
     };
-    std::unordered_map<uint64_t, Pair> _pairs;
+    using PairMap = std::unordered_map<uint64_t, Pair>;
+    PairMap _pairs;
+    std::vector<PairMap::node_type> _freePairs;
+    std::pair<PairMap::iterator, bool> EmplacePair(uint64_t key);
+    PairMap::iterator ErasePair(PairMap::iterator it);
     uint32_t _stamp = 0;
     enum class EventKind { Enter, Stay, Exit };
     struct PendingEvent {
@@ -167,6 +181,12 @@ class PhysicsWorld {
         bool trigger;
     };
     std::vector<PendingEvent> _events;
+    std::vector<std::unique_ptr<std::array<Collision, 2>>> _collisionPool;
+    int _sendDepth = 0;
+    std::deque<std::vector<Ref<Component>>> _listenerPool;  // a deque: references stay valid
+    int _listenerDepth = 0;
+    template <class F>
+    void ForEachListener(SceneObject* go, uint32_t bit, F&& f);
     void SendPairEvent(EventKind kind, Collider* a, Collider* b, bool trigger, const Pair* pair);
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -25,10 +26,11 @@ float DampingOf(float drag) {
 
 Rigidbody::~Rigidbody() {
     if (_registered && PhysicsWorld::Exists()) PhysicsWorld::Get().Unregister(this);
-    if (_body && _inWorld && PhysicsWorld::Exists()) PhysicsWorld::Get().World()->removeRigidBody(_body);
-    delete _body;
-    delete _compound;
-    delete _emptyShape;
+    if (_body && _inWorld && PhysicsWorld::Exists())
+        PhysicsWorld::Get().World()->removeRigidBody(_body.get());
+    _body.reset();
+    _compound.reset();
+    _emptyShape.reset();
 }
 
 void Rigidbody::WhenCreated() {}
@@ -46,7 +48,7 @@ void Rigidbody::SetMass(float mass) {
     _mass = mass > 1e-4f ? mass : 1e-4f;
     if (_body && !_isKinematic) {
         btVector3 inertia(0, 0, 0);
-        if (_body->getCollisionShape() != _emptyShape)
+        if (_body->getCollisionShape() != _emptyShape.get())
             _body->getCollisionShape()->calculateLocalInertia(_mass, inertia);
         _body->setMassProps(_mass, inertia);
         _body->updateInertiaTensor();
@@ -77,7 +79,7 @@ void Rigidbody::ApplyFactors() {
 
 void Rigidbody::ApplyMaterialProps() {
     if (!_body) return;
-    internal::ApplyMaterial(_body, _solids.empty() ? nullptr : _solids.front()->Material());
+    internal::ApplyMaterial(_body.get(), _solids.empty() ? nullptr : _solids.front()->Material());
 }
 
 void Rigidbody::SetUseGravity(bool on) {
@@ -139,8 +141,23 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (glm::dot(w, w) > 0) _body->activate(true);
 }
 
+// Forces on a kinematic body do nothing (game code moves it); say so once per body, since a
+// striking collider that forgot to go dynamic is a silent fault otherwise.
+bool Rigidbody::RefuseKinematicForce(const char* what) {
+    if (!_isKinematic) return false;
+    if (!_warnedKinematicForce) {
+        _warnedKinematicForce = true;
+        SS_LOG_WARN("Rigidbody on '{}' is kinematic: {} ignored (make it dynamic first)",
+                    GetSceneObject() ? GetSceneObject()->Name() : "?", what);
+    }
+    return true;
+}
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (!_registered || _isKinematic) return;
+    if (RefuseKinematicForce(mode == ForceMode::Impulse || mode == ForceMode::VelocityChange ? "impulse"
+                                                                                             : "force"))
+        return;
+    if (!_registered) return;
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);
@@ -162,7 +179,8 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    if (!_registered || _isKinematic) return;
+    if (RefuseKinematicForce("torque")) return;
+    if (!_registered) return;
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);
@@ -180,7 +198,10 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
-    if (!_registered || _isKinematic) return;
+    if (RefuseKinematicForce(mode == ForceMode::Impulse || mode == ForceMode::VelocityChange ? "impulse"
+                                                                                             : "force"))
+        return;
+    if (!_registered) return;
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);
@@ -204,15 +225,21 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
     _moveRotation = glm::normalize(rotation);
 }
 
+// Whether the world holds the pose (the transform may hold a drawn pose or a write of game code).
+bool Rigidbody::PoseInBody() const {
+    if (!_body || !_inWorld) return false;
+    const uint64_t v = GetTransform()->ChangeVersion();
+    return v == _syncedVersion || (_drawApplied && v == _drawVersion);
+}
+
 // A transform written by game code and not yet pushed to the world is the body's pose.
 Vector3 Rigidbody::Position() const {
-    if (_body && _inWorld && GetTransform()->ChangeVersion() == _syncedVersion)
-        return FromBt(_body->getWorldTransform().getOrigin());
+    if (PoseInBody()) return FromBt(_body->getWorldTransform().getOrigin());
     return GetTransform()->Position();
 }
 
 Quaternion Rigidbody::Rotation() const {
-    if (_body && _inWorld && GetTransform()->ChangeVersion() == _syncedVersion) {
+    if (PoseInBody()) {
         if (_placedStep >= 0 && _placedStep == PhysicsWorld::Get().StepCount()) return _placedRotation;
         return FromBt(_body->getWorldTransform().getRotation());
     }

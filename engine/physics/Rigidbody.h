@@ -8,12 +8,22 @@
 //                          moves applied in the physics step, pose, sleeping
 // Game code that writes the transform (or a parent's) teleports the body before the next step;
 // simulated bodies write their poses back to the transform after each step.
+//
+// Drawn poses: physics steps at a fixed rate (50 a second) under frames at another (60), so a body
+// moved by the step would be drawn standing still one frame in six. With interpolation on (the
+// default) the cameras, the interface and the renderer see bodies moved by the last step at a pose
+// between the step before and the last one, by how far the frame time is past the last step. The
+// transforms hold the physics pose again after drawing: game code in behaviours, routines and the
+// physics step always reads and writes the real pose. Bodies game code placed since the step
+// (kinematic bodies it moves itself, teleports) are drawn exactly where it put them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BulletPtr.h"
 
 class btRigidBody;
 class btCollisionShape;
@@ -40,11 +50,12 @@ enum RigidbodyConstraints : int {
 };
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+enum class RigidbodyInterpolation { None, Interpolate };
 
 class Rigidbody : public Component {
   public:
     SS_CLASS(Rigidbody, Component)
-    SS_FIELDS(_mass, _drag, _angularDrag, _useGravity, _isKinematic, _constraints)
+    SS_FIELDS(_mass, _drag, _angularDrag, _useGravity, _isKinematic, _constraints, _interpolation)
 
     ~Rigidbody() override;
 
@@ -60,12 +71,16 @@ class Rigidbody : public Component {
     void SetIsKinematic(bool on);
     int Constraints() const { return _constraints; }
     void SetConstraints(int constraints);
+    RigidbodyInterpolation Interpolation() const { return _interpolation; }
+    void SetInterpolation(RigidbodyInterpolation i) { _interpolation = i; }
 
     Vector3 Velocity() const;
     void SetVelocity(Vector3 v);
     Vector3 AngularVelocity() const;  // radians per second
     void SetAngularVelocity(Vector3 w);
 
+    // Forces, torques and impulses act on simulated bodies only; on a kinematic one they are
+    // ignored with a warning (once per body).
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode::Force);
@@ -89,7 +104,7 @@ class Rigidbody : public Component {
     // Velocity of the body at a world point.
     Vector3 GetPointVelocity(Vector3 worldPoint) const;
     bool IsInWorld() const { return _inWorld; }
-    btRigidBody* NativeBody() const { return _body; }
+    btRigidBody* NativeBody() const { return _body.get(); }
 
     void WhenCreated() override;
     void WhenEnabled() override;
@@ -103,6 +118,7 @@ class Rigidbody : public Component {
     void ApplyMaterialProps();
     void ApplyDamping();
     void ApplyFactors();
+    bool RefuseKinematicForce(const char* what);
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -110,11 +126,12 @@ class Rigidbody : public Component {
     bool _useGravity = true;
     bool _isKinematic = false;
     int _constraints = RigidbodyConstraintsNone;
+    RigidbodyInterpolation _interpolation = RigidbodyInterpolation::Interpolate;
 
     // World bookkeeping
-    btRigidBody* _body = nullptr;
-    btCompoundShape* _compound = nullptr;
-    btCollisionShape* _emptyShape = nullptr;
+    internal::BulletPtr<btRigidBody> _body;
+    internal::BulletPtr<btCompoundShape> _compound;
+    internal::BulletPtr<btCollisionShape> _emptyShape;
     std::vector<Collider*> _solids;    // colliders in the body's shape, by child index
     std::vector<Collider*> _triggers;  // trigger colliders riding on the body
     bool _registered = false;
@@ -132,6 +149,17 @@ class Rigidbody : public Component {
     Quaternion _placedRotation{1, 0, 0, 0};
     int _placedStep = -1;
     int _worldIndex = -1;
+    bool _warnedKinematicForce = false;
+    // Drawn poses: the pose before and after the last step that moved the body, and the window
+    // bookkeeping while the drawn pose is in the transform.
+    Vector3 _drawFromPos{0}, _drawToPos{0};
+    Quaternion _drawFromRot{1, 0, 0, 0}, _drawToRot{1, 0, 0, 0};
+    int _drawStep = -1;
+    uint64_t _drawVersion = 0;
+    bool _drawApplied = false, _drawWasSynced = false;
+    bool PoseInBody() const;
 };
 
 }  // namespace engine
+
+SS_ENUM_NAMES(engine::RigidbodyInterpolation, None, Interpolate)

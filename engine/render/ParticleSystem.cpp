@@ -64,6 +64,7 @@ void ParticleSystem::Play() {
     if (_playing && _emitting) return;
     _playing = true;
     _emitting = true;
+    _played = true;
     _time = 0;
     _delayLeft = std::max(0.0f, _startDelay);
 }
@@ -198,6 +199,11 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     if (_playing && !_emitting && _particles.empty()) _playing = false;
+    // Finished: played, no longer emitting (cycle over or stopped) and the last particle gone.
+    if (_played && !_emitting && _particles.empty()) {
+        _played = false;
+        if (_destroyWhenFinished && GetSceneObject()) Object::Destroy(GetSceneObject());
+    }
 }
 
 Color ParticleSystem::ColorAt(float t) const {

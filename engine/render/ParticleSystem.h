@@ -10,6 +10,9 @@
 //   SimulationSpace                 Local (particles move with the object) or World
 //   ShapeType                       Point, Sphere (random direction), Cone (around +Z), Box
 //   Play / Stop / Clear / Emit / Simulate / IsPlaying / IsAlive / ParticleCount
+//   _destroyWhenFinished            once a played system has finished (not looping, cycle over, last
+//                                   particle gone) its object is destroyed: one-shot effects such as
+//                                   blood and hit sparks do not pile up in the scene
 #pragma once
 
 #include <cstdint>
@@ -55,7 +58,7 @@ class ParticleSystem : public Renderer {
     SS_FIELDS(_duration, _looping, _playWhenEnabled, _startDelay, _startLifetime, _startSpeed, _startSize,
               _startColor, _startColor2, _gravityModifier, _simulationSpace, _maxParticles, _rateOverTime,
               _bursts, _shape, _shapeRadius, _shapeAngle, _shapeBox, _colorOverLifetime, _endSizeMultiplier,
-              _drag, _randomSeed)
+              _drag, _randomSeed, _destroyWhenFinished)
 
     ParticleSystem();
     ~ParticleSystem() override;
@@ -86,6 +89,8 @@ class ParticleSystem : public Renderer {
     bool Looping() const { return _looping; }
     void SetLooping(bool on) { _looping = on; }
     void SetPlayWhenEnabled(bool on) { _playWhenEnabled = on; }
+    bool DestroyWhenFinished() const { return _destroyWhenFinished; }
+    void SetDestroyWhenFinished(bool on) { _destroyWhenFinished = on; }
     void SetStartDelay(float d) { _startDelay = d; }
     void SetStartLifetime(float min, float max) { _startLifetime = {min, max}; }
     void SetStartSpeed(float min, float max) { _startSpeed = {min, max}; }
@@ -155,11 +160,13 @@ class ParticleSystem : public Renderer {
     float _endSizeMultiplier = 1;
     float _drag = 0;
     int64_t _randomSeed = 0;  // 0: a seed of its own per system, in creation order
+    bool _destroyWhenFinished = false;
 
     std::vector<Particle> _particles;
     bool _playing = false;
     bool _paused = false;
     bool _emitting = false;
+    bool _played = false;                          // played since it last finished
     Bounds _localBounds{Vector3(0), Vector3(-1)};  // of the particles, in simulation space
     float _time = 0;                               // within the current cycle
     float _delayLeft = 0;

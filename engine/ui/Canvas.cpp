@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Screen.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ bool Canvas::IsRootCanvas() const {
 void Canvas::WhenEnabled() {
     _order = ++Reg().counter;
     Reg().canvases.emplace_back(this);
+    // The subtree exists already (children are enabled after their parent): lay it out now so
+    // their creation hooks read final positions.
+    if (IsRootCanvas()) UiSystem::Instance().LayoutCanvas(this);
 }
 
 void Canvas::WhenDisabled() {
@@ -35,13 +39,21 @@ void Canvas::WhenDisabled() {
 
 std::vector<Canvas*> Canvas::All() {
     std::vector<Canvas*> out;
+    CollectAll(out);
+    return out;
+}
+
+void Canvas::CollectAll(std::vector<Canvas*>& out) {
+    out.clear();
     for (const Ref<Canvas>& r : Reg().canvases)
         if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Insertion sort: a handful of canvases, kept stable, and no buffer to allocate each frame.
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->_sortingOrder != b->_sortingOrder) return a->_sortingOrder < b->_sortingOrder;
         return a->_order < b->_order;
-    });
-    return out;
+    };
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t k = i; k > 0 && before(out[k], out[k - 1]); --k) std::swap(out[k], out[k - 1]);
 }
 
 void Canvas::UpdateRoot() {

@@ -4,7 +4,13 @@
 // Index
 //   Canvas::RenderMode     ScreenSpaceOverlay (drawn over the scene) or WorldSpace (drawn in the scene)
 //   Canvas::ScaleFactor    window pixels per canvas unit (screen-space)
-//   Canvas::All            enabled root canvases in drawing order (sorting order, then creation)
+//   Canvas::All            enabled root canvases in drawing order (sorting order, then creation);
+//                          CollectAll fills a caller's list instead
+//
+// A canvas lays out its whole subtree when it is enabled (and the UI system lays out every canvas
+// after a scene load), and each UiRect lays itself out on creation, so positions read in creation
+// hooks or at the first frame are final. UiRect::EnsureLayout serves reads from objects created
+// before the canvas.
 //   CanvasScaling           ConstantPixelSize or ScaleWithScreenSize from _referenceResolution
 //                          (1080 x 1920), blending the width and height ratios by _matchWidthOrHeight
 //                          (0 = match width, 1 = match height) on a logarithmic scale
@@ -40,6 +46,7 @@ class Canvas : public Behaviour {
     void UpdateRoot();
 
     static std::vector<Canvas*> All();
+    static void CollectAll(std::vector<Canvas*>& out);
 
     void WhenEnabled() override;
     void WhenDisabled() override;

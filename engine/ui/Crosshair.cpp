@@ -8,6 +8,7 @@ namespace engine {
 Vector2 Crosshair::ScreenPoint() const {
     UiRect* rt = GetUiRect();
     if (!rt) return Vector2(GetTransform()->Position());
+    rt->EnsureLayout();
     Rect r = rt->LocalRect();
     return Vector2(GetTransform()->TransformPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0}));
 }

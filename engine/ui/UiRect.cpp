@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/Canvas.h"
+
 namespace engine {
 
 RectLayout UiRect::ComputeLayout(Vector2 parentSize, Vector2 parentPivot, Vector2 anchorMin,
@@ -55,6 +57,23 @@ void UiRect::SetAnchoredPosition(Vector2 v) {
 
 void UiRect::UpdateLayout() {
     UpdateLayout(ParentRect());
+}
+
+void UiRect::WhenCreated() {
+    if (UiRect* parent = ParentRect()) UpdateLayout(parent);
+}
+
+void UiRect::EnsureLayout() {
+    // The chain of rectangles up to the outermost canvas, then laid out from the top.
+    UiRect* chain[32];
+    int n = 0;
+    for (UiRect* r = this; r && n < 32; r = r->ParentRect()) chain[n++] = r;
+    Canvas* canvas = nullptr;
+    for (int i = n - 1; i >= 0 && !canvas; --i)
+        if (auto* c = chain[i]->GetSceneObject()->GetComponent<Canvas>(); c && c->IsRootCanvas()) canvas = c;
+    if (canvas) canvas->UpdateRoot();
+    for (int i = n - 1; i >= 0; --i)
+        if (!chain[i]->IsDrivenByCanvas()) chain[i]->UpdateLayout(i + 1 < n ? chain[i + 1] : nullptr);
 }
 
 void UiRect::UpdateLayout(UiRect* parent) {

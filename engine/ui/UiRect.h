@@ -83,6 +83,13 @@ class UiRect : public Component {
     void UpdateLayout();
     // The same with the parent's rectangle already known (null: none).
     void UpdateLayout(UiRect* parent);
+    // Lays out the chain from the root canvas down to this element now, so a read made before
+    // the canvas itself was enabled (an object earlier in the scene) sees the final place.
+    void EnsureLayout();
+
+    // Places itself in the parent's rectangle (parents are created first, so a whole subtree
+    // being created lays itself out top down).
+    void WhenCreated() override;
     // The UiRect of an object, or null.
     static UiRect* Of(const SceneObject* go) { return go ? go->GetComponent<UiRect>() : nullptr; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/UiBatch.h"
@@ -31,7 +32,14 @@ void UiSystem::Install() {
     UiSystem& s = Instance();
     Engine& e = Engine::Instance();
     if (!e.GetSubsystem<UiSystem>()) e.AddSubsystem(&s);
+    // Objects placed by a load read their positions at their first frame: lay out first.
+    SceneLoader::SceneLoaded.Remove(&s, &UiSystem::OnSceneLoaded);
+    SceneLoader::SceneLoaded.Add(&s, &UiSystem::OnSceneLoaded);
     s._installed = true;
+}
+
+void UiSystem::OnSceneLoaded(Scene*) {
+    if (Engine::Instance().GetSubsystem<UiSystem>()) LayoutAll();
 }
 
 void UiSystem::OnShutdown() {
@@ -40,10 +48,14 @@ void UiSystem::OnShutdown() {
 }
 
 void UiSystem::LayoutAll() {
-    for (Canvas* c : Canvas::All()) {
-        c->UpdateRoot();
-        Visit(c->GetSceneObject(), nullptr, c, nullptr, 1.0f, true, false, {}, false);
-    }
+    Canvas::CollectAll(_canvases);
+    for (Canvas* c : _canvases) LayoutCanvas(c);
+}
+
+void UiSystem::LayoutCanvas(Canvas* c) {
+    if (!c || !c->GetSceneObject()) return;
+    c->UpdateRoot();
+    Visit(c->GetSceneObject(), nullptr, c, nullptr, 1.0f, true, false, {}, false);
 }
 
 void UiSystem::OnUi() {
@@ -72,7 +84,8 @@ void UiSystem::OnUi() {
 void UiSystem::Draw() {
     _targets.clear();
     _elements = _vertices = 0;
-    for (Canvas* c : Canvas::All()) {
+    Canvas::CollectAll(_canvases);
+    for (Canvas* c : _canvases) {
         c->UpdateRoot();
         if (c->GetRenderMode() == Canvas::RenderMode::WorldSpace) {
             Matrix4x4 toCanvas = glm::inverse(c->GetTransform()->LocalToWorldMatrix());
@@ -81,7 +94,8 @@ void UiSystem::Draw() {
             Visit(c->GetSceneObject(), nullptr, c, nullptr, 1.0f, true, false, {}, true);
         }
     }
-    EventSystem::Current().SetTargets(_targets);
+    // Swapped rather than copied: both lists keep their buffers from frame to frame.
+    EventSystem::Current().Targets().swap(_targets);
     _submittedEnd = UiBatch::Current().Vertices().size();
 }
 

@@ -3,7 +3,8 @@
 //
 // Index
 //   UiSystem::OnUi         layout -> pointer routing (from Input) -> layout again -> draw submission
-//   UiSystem::LayoutAll    layout only (tests and tools that read positions)
+//   UiSystem::LayoutAll    layout only (also after every scene load)
+//   UiSystem::LayoutCanvas layout of one canvas's subtree (a canvas does it when enabled)
 //   UiSystem::Draw         layout and draw submission of every canvas; fills the pointer targets
 //   UiSystem::SetPointerFromInput   false: the pointer is fed by hand through EventSystem::Process
 //   RegisterUiTypes        every reflected interface type, the ".ttf" / ".otf" loaders
@@ -16,6 +17,7 @@
 namespace engine {
 
 class Canvas;
+class Scene;
 
 class UiSystem : public Subsystem {
   public:
@@ -29,6 +31,8 @@ class UiSystem : public Subsystem {
     void OnShutdown() override;
 
     void LayoutAll();
+    void LayoutCanvas(Canvas* canvas);
+    void OnSceneLoaded(Scene* scene);
     void Draw();
     void SetPointerFromInput(bool on) { _pointerFromInput = on; }
 
@@ -39,6 +43,7 @@ class UiSystem : public Subsystem {
   private:
     void Visit(SceneObject* go, UiRect* parentRect, Canvas* canvas, const Matrix4x4* toCanvas, float alpha,
                bool blocks, bool clipped, Rect clip, bool draw);
+    std::vector<Canvas*> _canvases;  // reused each walk
     UiMeshBuilder _mesh;
     std::vector<RaycastTarget> _targets;
     bool _pointerFromInput = true;

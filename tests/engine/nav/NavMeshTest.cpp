@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "engine/core/CoreModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/nav/NavMesh.h"
 
 using namespace engine;
@@ -105,6 +111,91 @@ TEST(NavMeshTest, BadSourcesAreSkippedAndTheAgentPlansFromItsObject) {
     EXPECT_TRUE(NavMesh::CalculatePath({-3, 0, -3}, {3, 0, 3}, path));
     EXPECT_EQ(path.corners.size(), 2u);
     NavMesh::Clear();
+}
+
+// A level built twice from the same geometry bakes once; other geometry bakes again.
+TEST(NavMeshTest, LevelBakesAreCachedByTheirGeometry) {
+    NavMesh::ClearCache();
+    const std::vector<NavMeshBuildSource> level = {Quad({10, 0, 10}, 10, 10),
+                                                   Block({10, 0.75f, 10}, {2, 0.75f, 2})};
+    const std::vector<NavMeshBuildSource> moved = {Quad({10, 0, 10}, 10, 10),
+                                                   Block({6, 0.75f, 10}, {2, 0.75f, 2})};
+    const int before = NavMesh::BakeCount();
+    ASSERT_TRUE(NavMesh::BakeLevel(level));
+    NavMeshData* first = NavMesh::Active();
+    EXPECT_EQ(NavMesh::BakeCount(), before + 1);
+    ASSERT_TRUE(NavMesh::BakeLevel(level)) << "a restart of the level";
+    EXPECT_EQ(NavMesh::BakeCount(), before + 1) << "no second bake";
+    EXPECT_EQ(NavMesh::Active(), first);
+    ASSERT_TRUE(NavMesh::BakeLevel(moved));
+    EXPECT_EQ(NavMesh::BakeCount(), before + 2);
+    EXPECT_NE(NavMesh::HashOf(level, {}), NavMesh::HashOf(moved, {}));
+    NavMeshBuildSettings wide;
+    wide.agentRadius = 0.8f;
+    EXPECT_NE(NavMesh::HashOf(level, {}), NavMesh::HashOf(level, wide)) << "settings are part of the key";
+    ASSERT_TRUE(NavMesh::BakeLevel(level));
+    EXPECT_EQ(NavMesh::BakeCount(), before + 2) << "the first level is still cached";
+    NavMeshPath path;
+    EXPECT_TRUE(NavMesh::CalculatePath({2, 0, 10}, {18, 0, 10}, path));
+    NavMesh::Clear();
+    NavMesh::ClearCache();
+}
+
+TEST(NavMeshTest, NearestPointPlacesAndValidatesSpawnPoints) {
+    Vector3 p;
+    EXPECT_FALSE(NavMesh::NearestPoint({0, 0, 0}, p)) << "no mesh";
+    ASSERT_TRUE(NavMesh::BakeLevel({Quad({0, 0, 0}, 5, 5)}));
+    struct Case {
+        const char* what;
+        Vector3 point;
+        float maxDistance;
+        bool found;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"above the floor", {1, 1.5f, 1}, 2, true, {1, 0, 1}},
+        {"beside the edge", {6, 0, 0}, 2, true, {4.6f, 0, 0}},  // the edge lies an agent radius in
+        {"too far beside it", {9, 0, 0}, 2, false, {}},
+        {"too far above it", {0, 5, 0}, 2, false, {}},
+    };
+    for (const Case& c : cases) {
+        Vector3 hit(-100);
+        EXPECT_EQ(NavMesh::NearestPoint(c.point, hit, c.maxDistance), c.found) << c.what;
+        if (c.found) {
+            EXPECT_LT(glm::length(hit - c.expected), 0.45f) << c.what << ": " << hit.x << "," << hit.y;
+        }
+    }
+    NavMesh::Clear();
+    NavMesh::ClearCache();
+}
+
+TEST(NavMeshTest, AnAgentOffTheMeshSaysSoOnce) {
+    RegisterCoreTypes();
+    RegisterNavTypes();
+    EngineOptions o;
+    Engine::Instance().Initialize(o);
+    SceneLoader::CreateScene("Nav");
+    ASSERT_TRUE(NavMesh::BakeLevel({Quad({0, 0, 0}, 5, 5)}));
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    Log::Get().sinks().push_back(sink);
+    auto* a = SceneObject::Create("Stray")->AddComponent<NavAgent>();
+    auto* b = SceneObject::Create("Other stray")->AddComponent<NavAgent>();
+    a->GetTransform()->SetPosition({20, 0, 20});
+    b->GetTransform()->SetPosition({-20, 0, -20});
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(a->SetDestination({0, 0, 0}));
+        EXPECT_FALSE(b->SetDestination({0, 0, 0}));
+    }
+    a->GetTransform()->SetPosition({1, 0, 1});
+    EXPECT_TRUE(a->SetDestination({-3, 0, -3})) << "back on the mesh it plans again";
+    std::erase(Log::Get().sinks(), std::static_pointer_cast<spdlog::sinks::sink>(sink));
+    int warnings = 0;
+    for (const std::string& line : sink->last_formatted())
+        warnings += line.find("off the navigation mesh") != std::string::npos;
+    EXPECT_EQ(warnings, 2) << "one per agent";
+    Engine::Instance().Shutdown();
+    NavMesh::Clear();
+    NavMesh::ClearCache();
 }
 
 }  // namespace

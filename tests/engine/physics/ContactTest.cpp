@@ -22,8 +22,12 @@ class ContactProbe : public Behaviour {
     Vector3 lastNormal{0};
     Vector3 lastRelative{0};
     bool disableSelfOnEnter = false;
+    SceneObject* hitObject = nullptr;
+    Transform* hitTransform = nullptr;
     void ContactBegins(const Collision& c) override {
         Note("CollisionEnter", c.collider);
+        hitObject = c.GetSceneObject();
+        hitTransform = c.GetTransform();
         if (!c.contacts.empty()) lastNormal = c.contacts[0].normal;
         lastRelative = c.relativeVelocity;
         if (disableSelfOnEnter) GetSceneObject()->SetActive(false);
@@ -108,6 +112,11 @@ TEST_F(ContactTest, CollisionsReachBothObjectsWithNormalsSeenFromEach) {
     EXPECT_LT(probe->lastRelative.y, -3.0f);        // impact speed before the solver stopped it
     auto* gp = ground->GetSceneObject()->GetComponent<ContactProbe>();
     EXPECT_NEAR(gp->lastNormal.y, -1.0f, 1e-3f);
+    // The object hit: the collider's own for a static one, the body's for a body.
+    EXPECT_EQ(probe->hitObject, ground->GetSceneObject());
+    EXPECT_EQ(probe->hitTransform, ground->GetTransform());
+    EXPECT_EQ(gp->hitObject, box->GetSceneObject());
+    EXPECT_EQ(gp->hitTransform, box->GetTransform());
     // Lifting it off ends the pair once, on both sides.
     box->GetTransform()->SetPosition({0, 5, 0});
     Steps(2);

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <memory>
+#include <string>
 
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -18,6 +23,32 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace phystest {
+
+// Collects the engine log's lines while alive.
+class LogCapture {
+  public:
+    LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
+        _sink->set_pattern("%l %v");
+        engine::Log::Get().sinks().push_back(_sink);
+    }
+    ~LogCapture() {
+        auto& sinks = engine::Log::Get().sinks();
+        std::erase(sinks, std::static_pointer_cast<spdlog::sinks::sink>(_sink));
+    }
+    std::string Text() const {
+        std::string all;
+        for (auto& l : _sink->last_formatted()) all += l + "\n";
+        return all;
+    }
+    int Count(const std::string& needle) const {
+        int n = 0;
+        for (auto& l : _sink->last_formatted()) n += l.find(needle) != std::string::npos;
+        return n;
+    }
+
+  private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
+};
 
 class PhysicsFixture : public ::testing::Test {
   protected:

@@ -126,7 +126,16 @@ TEST_F(RigidbodyTest, ConstraintsFreezeAxesAndKinematicBodiesIgnoreForces) {
 
     Rigidbody* k = Box({5, 10, 0});
     k->SetIsKinematic(true);
-    k->AddForce({0, 100, 0}, ForceMode::Impulse);
+    Rigidbody* k2 = Box({9, 10, 0});
+    k2->SetIsKinematic(true);
+    {
+        phystest::LogCapture log;
+        k->AddForce({0, 100, 0}, ForceMode::Impulse);
+        k->AddForce({0, 100, 0}, ForceMode::Impulse);
+        k->AddTorque({0, 10, 0});
+        k2->AddForceAtPosition({0, 100, 0}, {9, 10, 0}, ForceMode::Impulse);
+        EXPECT_EQ(log.Count("is kinematic"), 2) << "once per body:\n" << log.Text();
+    }
     k->SetVelocity({0, 5, 0});
     Steps(10);
     EXPECT_FLOAT_EQ(k->Position().y, 10.0f);

@@ -153,3 +153,35 @@ TEST_F(RenderFixture, ParticlesAreRepeatableAndSimulatedByTheHeadlessRenderer) {
     EXPECT_TRUE(c->IsVisible());
     EXPECT_GE(render->LastStats().particles, c->ParticleCount());
 }
+
+TEST_F(RenderFixture, FinishedEffectsMarkedSoAreDestroyedAndOthersStay) {
+    struct Case {
+        const char* name;
+        bool destroyWhenFinished, looping, stopEarly;
+        bool expectGone;
+    };
+    const Case cases[] = {
+        {"one-shot burst", true, false, false, true},
+        {"one-shot stopped early", true, true, true, true},
+        {"looping effect", true, true, false, false},
+        {"one-shot without the option", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* ps = MakeSystem();
+        ps->SetStartLifetime(0.3f, 0.3f);
+        ps->SetDuration(0.2f);
+        ps->SetLooping(c.looping);
+        ParticleSystem::Burst b;
+        b.count = 5;
+        ps->SetBursts({b});
+        ps->SetDestroyWhenFinished(c.destroyWhenFinished);
+        ps->Play();
+        Ref<SceneObject> go(ps->GetSceneObject());
+        Frames(6);
+        ASSERT_TRUE(go) << c.name << ": alive while its particles fly";
+        if (c.stopEarly) ps->Stop();
+        Frames(60);
+        EXPECT_EQ(!go, c.expectGone) << c.name;
+        if (go) Object::DestroyImmediate(go.Get());
+    }
+}

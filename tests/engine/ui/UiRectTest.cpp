@@ -199,3 +199,48 @@ TEST_F(CanvasLayoutTest, TheCrosshairReportsItsCentreInWindowPixels) {
     EXPECT_EQ(EventSystem::Current().Raycast(p), nullptr) << "the mark never takes the pointer";
     UiBatch::Current().Clear();
 }
+
+// Reads the crosshair's place in its creation hook and at its first frame.
+class CrossReader : public Behaviour {
+  public:
+    SS_CLASS(CrossReader, Behaviour)
+    SS_FIELDS(_cross)
+    Ref<Crosshair> _cross;
+    static inline std::vector<std::pair<std::string, Vector2>> reads;
+    void Read(const char* when) {
+        Crosshair* c = _cross.Get();
+        if (!c) return;
+        reads.emplace_back(GetSceneObject()->Name() + " " + when, c->ScreenPoint());
+        reads.emplace_back(GetSceneObject()->Name() + " " + when + " transform",
+                           Vector2(c->GetTransform()->Position()));
+    }
+    void WhenCreated() override { Read("created"); }
+    void AtFirstFrame() override { Read("first frame"); }
+};
+
+TEST_F(CanvasLayoutTest, PositionsReadInCreationHooksAndAtTheFirstFrameAreFinal) {
+    RegisterType<CrossReader>();
+    CrossReader::reads.clear();
+    Screen::SetSize(540, 960);
+    // One reader before the canvas in the scene, one on the crosshair itself, one below it.
+    const Json scene = Json::parse(R"({"objects": [
+        {"name": "Before", "components": [{"$type": "CrossReader", "_cross": {"$ref": 3}}]},
+        {"name": "Canvas", "components": [{"$type": "UiRect"}, {"$type": "CanvasScaling"}, {"$type": "Canvas"}],
+         "children": [{"name": "Crosshair", "components": [
+            {"$type": "UiRect", "_sizeDelta": [120, 120], "_anchoredPosition": [0, 192]},
+            {"$type": "Crosshair", "id": 3}, {"$type": "CrossReader", "_cross": {"$ref": 3}}],
+            "children": [{"name": "Below", "components": [{"$type": "CrossReader", "_cross": {"$ref": 3}}]}]}]}
+    ]})");
+    std::string error;
+    ASSERT_TRUE(
+        SceneLoader::BuildSceneFromJson(SceneLoader::GetActiveScene(), scene, "Scenes/Hud.json", &error))
+        << error;
+    Frames(1);
+    ASSERT_EQ(CrossReader::reads.size(), 12u);
+    for (const auto& [when, p] : CrossReader::reads) {
+        if (when.starts_with("Before created transform")) continue;  // not laid out by anyone yet
+        EXPECT_NEAR(p.x, 270.0f, 1e-3f) << when;
+        EXPECT_NEAR(p.y, 576.0f, 1e-3f) << when;
+    }
+    UiBatch::Current().Clear();
+}
