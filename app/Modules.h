@@ -13,8 +13,7 @@ namespace app {
 
 // Enters every reflected type of the engine and the game into the registry.
 void RegisterAllTypes();
-// The renderer's demo scene (--demo-scene), and the scene a run starts in without --scene. Until
-// the game's own scenes exist the demo is also the start scene.
+// The renderer's demo scene (--demo-scene), and the scene a run starts in without --scene.
 inline constexpr const char* kDemoScene = "Demo";
 inline constexpr const char* kGameStartScene = "Loader";  // the game starts in its loader scene
 // The first scene of a run: the demo with --demo-scene, else --scene, else the game's start scene.
