@@ -213,6 +213,10 @@ void PhysicsWorld::RefilterLayers(int a, int b) {
 }
 
 // --- lookups -----------------------------------------------------------------------------------
+Transform* PhysicsWorld::TransformOf(const Rigidbody* rb) {
+    return rb->_transform;
+}
+
 Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* obj) {
     if (obj->getUserIndex() == kKindBody) return static_cast<Rigidbody*>(obj->getUserPointer());
     if (obj->getUserIndex() == kKindCollider) return static_cast<Collider*>(obj->getUserPointer())->_body;
@@ -259,6 +263,7 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObjec
 void PhysicsWorld::Register(Rigidbody* rb) {
     if (rb->_registered) return;
     rb->_registered = true;
+    rb->_transform = rb->GetTransform();
     rb->_dirty = true;
     rb->_worldIndex = static_cast<int>(_bodies.size());
     _bodies.push_back(rb);
@@ -355,6 +360,8 @@ void PhysicsWorld::Unregister(CharacterController* cc) {
 void PhysicsWorld::CreateOwnObject(Collider* c) {
     Transform* t = c->GetTransform();
     c->_object = MakeBullet<btCollisionObject>();
+    c->_objectIndex = static_cast<int>(_objectColliders.size());
+    _objectColliders.push_back(c);
     c->_object->setCollisionShape(c->_shape.get());
     c->_object->setUserPointer(c);
     c->_object->setUserIndex(kKindCollider);
@@ -394,6 +401,13 @@ void PhysicsWorld::DestroyOwnObject(Collider* c) {
     if (!c->_object) return;
     _world->removeCollisionObject(c->_object.get());
     c->_object.reset();
+    const size_t i = static_cast<size_t>(c->_objectIndex);
+    if (i < _objectColliders.size() && _objectColliders[i] == c) {
+        _objectColliders[i] = _objectColliders.back();
+        _objectColliders[i]->_objectIndex = static_cast<int>(i);
+        _objectColliders.pop_back();
+    }
+    c->_objectIndex = -1;
 }
 
 void PhysicsWorld::DetachCollider(Collider* c) {
@@ -542,6 +556,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
 
 void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool teleport) {
     if (!rb->_body) return;
+    rb->_drawStep = -1;  // placed: no longer where the last step left it
     if (std::fabs(glm::length(q) - 1.0f) > 1e-6f) q = glm::normalize(q);
     btTransform pose = ToBt(p, q);
     rb->_body->setWorldTransform(pose);
@@ -564,7 +579,11 @@ void PhysicsWorld::SortBodies() {
     }
     std::stable_sort(_bodies.begin(), _bodies.end(),
                      [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; });
-    for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->_worldIndex = static_cast<int>(i);
+    _firstNested = _bodies.size();
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        _bodies[i]->_worldIndex = static_cast<int>(i);
+        if (_bodies[i]->_depth > 0 && _firstNested == _bodies.size()) _firstNested = i;
+    }
     _bodiesSorted = true;
 }
 
@@ -650,11 +669,26 @@ void PhysicsWorld::SyncStructure() {
     if (!_bodiesSorted) SortBodies();
 }
 
+namespace {
+// The per-body loops are bound by memory: ask for the next bodies' data a few turns ahead.
+inline void PrefetchAhead(const std::vector<Rigidbody*>& bodies, size_t i) {
+    if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8]);
+    if (i + 4 < bodies.size()) {
+        const Rigidbody* r = bodies[i + 4];
+        __builtin_prefetch(r->NativeBody());
+        __builtin_prefetch(r->GetSceneObject());
+        __builtin_prefetch(PhysicsWorld::TransformOf(r));
+    }
+}
+}  // namespace
+
 void PhysicsWorld::SyncPoses() {
     EndDrawnPoses();
     SyncStructure();
-    for (Rigidbody* rb : _bodies) {
-        Transform* t = rb->GetTransform();
+    for (size_t bi = 0; bi < _bodies.size(); ++bi) {
+        PrefetchAhead(_bodies, bi);
+        Rigidbody* rb = _bodies[bi];
+        Transform* t = rb->_transform;
         if (rb->_body->getUserIndex3() != rb->GetSceneObject()->Layer()) {
             rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
             _world->refreshBroadphaseProxy(rb->_body.get());
@@ -694,9 +728,15 @@ void PhysicsWorld::SyncPoses() {
         if (rb->_interpolation == RigidbodyInterpolation::Interpolate &&
             (moves || (!rb->_isKinematic && rb->_body->isActive()))) {
             // Where the step starts from (after any teleport): the drawn pose blends from here.
-            const btTransform& from = rb->_body->getWorldTransform();
-            rb->_drawFromPos = FromBt(from.getOrigin());
-            rb->_drawFromRot = FromBt(from.getRotation());
+            // Unplaced since the last step, that is the pose the last step wrote back.
+            if (rb->_drawStep == _stepCount) {
+                rb->_drawFromPos = rb->_drawToPos;
+                rb->_drawFromRot = rb->_drawToRot;
+            } else {
+                const btTransform& from = rb->_body->getWorldTransform();
+                rb->_drawFromPos = FromBt(from.getOrigin());
+                rb->_drawFromRot = FromBt(from.getRotation());
+            }
         }
         if (moves) {
             btTransform cur = rb->_body->getWorldTransform();
@@ -706,8 +746,10 @@ void PhysicsWorld::SyncPoses() {
         }
         if (!rb->_isKinematic) rb->_stepStartVelocity = FromBt(rb->_body->getLinearVelocity());
     }
-    for (Collider* c : _colliders) {
-        if (!c->_object) continue;
+    // Colliders with objects of their own (static ones and triggers); a rescaled one is made
+    // again, which moves another into its place in the list: that place is looked at again.
+    for (size_t i = 0; i < _objectColliders.size(); ++i) {
+        Collider* c = _objectColliders[i];
         if (c->_object->getUserIndex3() != c->GetSceneObject()->Layer()) {
             c->_object->setUserIndex3(c->GetSceneObject()->Layer());
             _world->refreshBroadphaseProxy(c->_object.get());
@@ -720,6 +762,7 @@ void PhysicsWorld::SyncPoses() {
             DestroyOwnObject(c);
             RefreshColliderShape(c, t->LossyScale());
             if (c->_shape) CreateOwnObject(c);
+            --i;
         } else {
             PlaceOwnObject(c);
         }
@@ -727,15 +770,19 @@ void PhysicsWorld::SyncPoses() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* rb : _bodies) {
+    for (size_t bi = 0; bi < _bodies.size(); ++bi) {
+        PrefetchAhead(_bodies, bi);
+        Rigidbody* rb = _bodies[bi];
         if (!rb->_inWorld) continue;
-        Transform* t = rb->GetTransform();
+        Transform* t = rb->_transform;
         const bool moved = rb->_hasMovePosition || rb->_hasMoveRotation;
         if (moved || (!rb->_isKinematic && rb->_body->isActive())) {
             const btTransform& w = rb->_body->getWorldTransform();
             const Vector3 p = FromBt(w.getOrigin());
             const Quaternion q = FromBt(w.getRotation());
             t->SetPositionAndRotation(p, q);
+            // Nothing else moves a transform without parents: it is in step with the body now.
+            if (rb->_depth == 0) rb->_syncedVersion = t->ChangeVersion();
             if (!rb->_isKinematic && !rb->_triggers.empty()) UpdateAttachedTriggers(rb);
             if (rb->_interpolation == RigidbodyInterpolation::Interpolate) {
                 rb->_drawToPos = p;
@@ -745,8 +792,10 @@ void PhysicsWorld::WriteBack() {
         }
         rb->_hasMovePosition = rb->_hasMoveRotation = false;
     }
-    // Second pass: a parent's write moved its children; kinematic children follow at once.
-    for (Rigidbody* rb : _bodies) {
+    // Second pass: a parent's write moved its children; kinematic children follow at once. The
+    // bodies are sorted by depth: those without parents are done.
+    for (size_t i = _bodiesSorted ? _firstNested : 0; i < _bodies.size(); ++i) {
+        Rigidbody* rb = _bodies[i];
         if (!rb->_inWorld) continue;
         Transform* t = rb->GetTransform();
         const uint64_t v = t->ChangeVersion();
@@ -754,8 +803,8 @@ void PhysicsWorld::WriteBack() {
         if (rb->_isKinematic && rb->_depth > 0) PlaceBody(rb, t->Position(), t->Rotation(), false);
         rb->_syncedVersion = t->ChangeVersion();
     }
-    for (Collider* c : _colliders)
-        if (c->_object && !c->_body) c->_syncedVersion = c->GetTransform()->ChangeVersion();
+    for (Collider* c : _objectColliders)
+        if (!c->_body) c->_syncedVersion = c->GetTransform()->ChangeVersion();
 }
 
 void PhysicsWorld::Simulate(float dt) {
