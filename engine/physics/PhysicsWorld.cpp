@@ -887,6 +887,8 @@ void PhysicsWorld::GatherContacts() {
         const btCollisionObject* ob = m->getBody1();
         if (oa->getUserIndex() == kKindController || ob->getUserIndex() == kKindController) continue;
         if (oa->getUserIndex() == kKindNone || ob->getUserIndex() == kKindNone) continue;
+        // Both asleep (or static): the manifold is as it was; its pairs stay (see below).
+        if (!oa->isActive() && !ob->isActive()) continue;
         const bool trig = IsTriggerObject(oa) || IsTriggerObject(ob);
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
@@ -930,7 +932,9 @@ void PhysicsWorld::GatherContacts() {
         }
     }
     for (auto it = _pairs.begin(); it != _pairs.end();) {
-        if (it->second.stamp != _stamp) {
+        if (it->second.stamp != _stamp && PairAsleep(it->second)) {
+            ++it;  // resting things keep touching (and, asleep, hear no "stays")
+        } else if (it->second.stamp != _stamp) {
             _events.push_back({EventKind::Exit, it->first, it->second.a, it->second.b, it->second.trigger});
             it = ErasePair(it);
         } else {
@@ -959,6 +963,18 @@ void PhysicsWorld::ForEachListener(SceneObject* go, uint32_t bit, F&& f) {
         f(mb);
     }
     comps.clear();
+}
+
+// Whether both sides of a pair are asleep or static: Bullet leaves their manifold alone.
+bool PhysicsWorld::PairAsleep(const Pair& p) const {
+    for (const Ref<Collider>& ref : {p.a, p.b}) {
+        const Collider* c = ref.Get();
+        if (!c) return false;
+        const btCollisionObject* o =
+            c->_object ? c->_object.get() : (c->_body ? c->_body->_body.get() : nullptr);
+        if (!o || o->isActive()) return false;
+    }
+    return true;
 }
 
 // Pair entries are recycled: pairs begin and end all the time as things move, and a frame

@@ -176,6 +176,7 @@ class PhysicsWorld {
     std::vector<PairMap::node_type> _freePairs;
     std::pair<PairMap::iterator, bool> EmplacePair(uint64_t key);
     PairMap::iterator ErasePair(PairMap::iterator it);
+    bool PairAsleep(const Pair& p) const;
     uint32_t _stamp = 0;
     enum class EventKind { Enter, Stay, Exit };
     struct PendingEvent {
