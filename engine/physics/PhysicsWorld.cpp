@@ -890,13 +890,25 @@ void PhysicsWorld::GatherContacts() {
         // Both asleep (or static): the manifold is as it was; its pairs stay (see below).
         if (!oa->isActive() && !ob->isActive()) continue;
         const bool trig = IsTriggerObject(oa) || IsTriggerObject(ob);
+        // A single-shape object is one collider for every point: resolve it, and ask whether
+        // anyone listens, once per manifold.
+        auto compound = [](const btCollisionObject* o) {
+            return o->getUserIndex() == kKindBody &&
+                   static_cast<const Rigidbody*>(o->getUserPointer())->_compound;
+        };
+        const bool multiA = compound(oa), multiB = compound(ob);
+        Collider* fixedA = multiA ? nullptr : ResolveCollider(oa, 0);
+        Collider* fixedB = multiB ? nullptr : ResolveCollider(ob, 0);
+        if (!multiA && !multiB &&
+            (!fixedA || !fixedB || fixedA == fixedB || !(ListenMask(fixedA) | ListenMask(fixedB))))
+            continue;
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > (trig ? 0.0f : kTouchDistance)) continue;
-            Collider* ca = ResolveCollider(oa, pt.m_index0);
-            Collider* cb = ResolveCollider(ob, pt.m_index1);
+            Collider* ca = multiA ? ResolveCollider(oa, pt.m_index0) : fixedA;
+            Collider* cb = multiB ? ResolveCollider(ob, pt.m_index1) : fixedB;
             if (!ca || !cb || ca == cb) continue;
-            if (!(ListenMask(ca) | ListenMask(cb))) continue;
+            if ((multiA || multiB) && !(ListenMask(ca) | ListenMask(cb))) continue;
             const uint64_t key = PairKey(ca, cb);
             auto [it, inserted] = EmplacePair(key);
             Pair& p = it->second;
