@@ -1,9 +1,15 @@
 // One physics step of a scene built through the engine's components against the same scene built
 // directly with Bullet, measured side by side in the same iterations (counters: engine_us,
-// bullet_us and their ratio). Also ray and sphere casts against direct Bullet queries.
+// bullet_us and their ratio). The two sides are the same scene: shapes and margins, masses,
+// combined friction (the engine's default material gives 0.6), damping, joint frames and limits,
+// solver settings, step, and the order things enter the world; `max_apart_m` is the largest
+// distance between a body and its twin after the run (0: the same simulation). The awake case is
+// 3000 boxes spinning in the air without touching: the engine's bookkeeping per awake body.
+// Also ray and sphere casts against direct Bullet queries.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -45,6 +51,12 @@ Vector3 BoxPos(int i) {
     return {static_cast<float>(i % side) * 1.3f - 9.0f, 1.0f + static_cast<float>(i / (side * side)) * 1.3f,
             static_cast<float>((i / side) % side) * 1.3f - 9.0f};
 }
+// Floating boxes sit farther apart: turning, a unit box reaches 0.87 m from its centre.
+Vector3 FloatPos(int i) {
+    const int side = 15;
+    return {static_cast<float>(i % side) * 2.2f - 16.0f, 5.0f + static_cast<float>(i / (side * side)) * 2.2f,
+            static_cast<float>((i / side) % side) * 2.2f - 16.0f};
+}
 Vector3 RagdollPos(int i) {
     return {static_cast<float>(i) * 2.0f - 10.0f, 0.2f, 14.0f};
 }
@@ -59,7 +71,8 @@ Vector3 AnchorOf(const PartDef& p) {
 // --- the scene through the engine --------------------------------------------------------------
 struct EngineScene {
     std::vector<Rigidbody*> bodies;
-    void Build(int boxes, int ragdolls) {
+    std::vector<CharacterJoint*> joints;
+    void Build(int boxes, int ragdolls, bool floating = false) {
         Log::SetLevel("warn");
         RegisterCoreTypes();
         EngineOptions o;
@@ -72,9 +85,11 @@ struct EngineScene {
         g->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
         for (int i = 0; i < boxes; ++i) {
             auto* b = SceneObject::Create("Box");
-            b->GetTransform()->SetPosition(BoxPos(i));
+            b->GetTransform()->SetPosition(floating ? FloatPos(i) : BoxPos(i));
             b->AddComponent<BoxCollider>();
-            bodies.push_back(b->AddComponent<Rigidbody>());
+            auto* rb = b->AddComponent<Rigidbody>();
+            if (floating) rb->SetUseGravity(false);
+            bodies.push_back(rb);
         }
         for (int r = 0; r < ragdolls; ++r) {
             std::vector<Rigidbody*> parts;
@@ -93,12 +108,19 @@ struct EngineScene {
                     j->SetAnchor(AnchorOf(p));
                     j->SetAxis(Vec::Normalized(AnchorOf(p)));
                     j->SetConnectedBody(parts[static_cast<size_t>(p.parent)]);
+                    joints.push_back(j);
                 }
             }
             bodies.insert(bodies.end(), parts.begin(), parts.end());
         }
         Physics::SyncTransforms();
+        if (floating) Spin();
     }
+    // Floating boxes turn fast enough to stay awake, too slowly to reach each other.
+    void Spin() {
+        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetAngularVelocity(SpinOf(i));
+    }
+    static Vector3 SpinOf(size_t i) { return {0, i % 2 ? 2.0f : -2.0f, 0.5f}; }
     void Step() { Physics::Simulate(kDt); }
     ~EngineScene() { Engine::Instance().Shutdown(); }
 };
@@ -116,54 +138,92 @@ struct BulletScene {
     std::unique_ptr<btCollisionObject> ground;
     std::vector<btTransform> poses;  // what a game reads back after each step
 
+    // A box as a box collider makes it (one shape per collider, margin inside thin boxes).
     btBoxShape* Box(Vector3 size) {
-        Vector3 h = size * 0.5f;
+        Vector3 h = glm::max(glm::abs(size) * 0.5f, Vector3(1e-3f));
         auto* s = new btBoxShape(btVector3(h.x, h.y, h.z));
         s->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
         shapes.emplace_back(s);
         return s;
     }
-    btRigidBody* Body(btCollisionShape* s, float mass, Vector3 p) {
+    // A body as a rigidbody makes it: the default material's friction (0.6 combined), no
+    // bounce, the default angular drag as Bullet damping.
+    btRigidBody* Body(btCollisionShape* s, float mass, const btTransform& pose, bool floating) {
         btVector3 inertia;
         s->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, s, inertia);
-        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
-        info.m_friction = 0.6f;
+        info.m_startWorldTransform = pose;
+        info.m_friction = std::sqrt(0.6f);
+        info.m_restitution = 0;
         auto* b = new btRigidBody(info);
-        b->setDamping(0, 1.0f - std::pow(1.0f / (1.0f + 0.05f * kDt), 1.0f / kDt));
-        world.addRigidBody(b);
+        const float perStep = 1.0f / (1.0f + 0.05f * kDt);
+        b->setDamping(0, std::clamp(1.0f - std::pow(perStep, 1.0f / kDt), 0.0f, 1.0f));
+        if (floating) b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        world.addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b->setGravity(floating ? btVector3(0, 0, 0) : world.getGravity());
         bodies.emplace_back(b);
         return b;
     }
-    void Build(int boxes, int ragdolls) {
+    // The engine's joint frame: twist along the anchor's direction, swing from the Y axis, asymmetric
+    // twist limits turned to their middle on the connected side.
+    void Joint(btRigidBody* self, btRigidBody* parent, const PartDef& p, Vector3 selfPos) {
+        const Vector3 anchor = AnchorOf(p);
+        const Vector3 anchorWorld = selfPos + anchor;
+        Vector3 twist = Vec::Normalized(anchor);
+        Vector3 swing = Vec::Normalized(Vector3(0, 1, 0) - twist * glm::dot(Vector3(0, 1, 0), twist));
+        if (glm::length(swing) < 0.5f)
+            swing = Vec::Normalized(glm::cross(twist, std::fabs(twist.y) < 0.9f ? Vec3::Up : Vec3::Right));
+        const Vector3 third = glm::cross(twist, swing);
+        const Quaternion frameRot = glm::normalize(glm::quat_cast(glm::mat3(twist, swing, third)));
+        const btTransform worldFrame(btQuaternion(frameRot.x, frameRot.y, frameRot.z, frameRot.w),
+                                     btVector3(anchorWorld.x, anchorWorld.y, anchorWorld.z));
+        const btTransform fa = self->getWorldTransform().inverse() * worldFrame;
+        btTransform fb = parent->getWorldTransform().inverse() * worldFrame;
+        const float mid = (-20.0f + 70.0f) * 0.5f * Mathf::Deg2Rad;
+        fb = fb * btTransform(btQuaternion(btVector3(1, 0, 0), mid));
+        auto* c = new btConeTwistConstraint(*parent, *self, fb, fa);
+        c->setLimit(40.0f * Mathf::Deg2Rad, 40.0f * Mathf::Deg2Rad, 90.0f * 0.5f * Mathf::Deg2Rad, 0.9f, 0.3f,
+                    1.0f);
+        world.addConstraint(c, true);
+        joints.emplace_back(c);
+    }
+    // Built from the engine scene's start poses, in the order the engine puts things in its world.
+    void Build(const EngineScene& e, int boxes, int ragdolls, bool floating = false) {
         world.setGravity(btVector3(0, -9.81f, 0));
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(Box({100, 1, 100}));
         ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        ground->setFriction(0.6f);
-        world.addCollisionObject(ground.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        btBoxShape* unit = Box({1, 1, 1});
-        for (int i = 0; i < boxes; ++i) Body(unit, 1, BoxPos(i));
-        for (int r = 0; r < ragdolls; ++r) {
-            std::vector<btRigidBody*> parts;
+        ground->setInterpolationWorldTransform(ground->getWorldTransform());
+        ground->setFriction(std::sqrt(0.6f));
+        ground->setRestitution(0);
+        ground->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        ground->setActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(ground.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        size_t k = 0;
+        for (int i = 0; i < boxes; ++i, ++k)
+            Body(Box({1, 1, 1}), 1, e.bodies[k]->NativeBody()->getWorldTransform(), floating);
+        std::vector<btRigidBody*> all;
+        for (int r = 0; r < ragdolls; ++r)
             for (const PartDef& p : kParts) {
-                btRigidBody* b = Body(Box(p.size), 2, RagdollPos(r) + p.pos);
-                parts.push_back(b);
-                if (p.parent >= 0) {
-                    Vector3 a = AnchorOf(p);
-                    Vector3 wp = RagdollPos(r) + p.pos + a;
-                    btRigidBody* pb = parts[static_cast<size_t>(p.parent)];
-                    btTransform fa(btQuaternion::getIdentity(), btVector3(a.x, a.y, a.z));
-                    btTransform fb = pb->getWorldTransform().inverse() *
-                                     btTransform(btQuaternion::getIdentity(), btVector3(wp.x, wp.y, wp.z));
-                    auto* c = new btConeTwistConstraint(*pb, *b, fb, fa);
-                    c->setLimit(0.7f, 0.7f, 0.8f, 0.9f, 0.3f, 1.0f);
-                    world.addConstraint(c, true);
-                    joints.emplace_back(c);
-                }
+                (void)p;
+                all.push_back(Body(Box(p.size), 2, e.bodies[k++]->NativeBody()->getWorldTransform(), false));
             }
-        }
+        // Joints go in after every body, as the engine binds them.
+        size_t first = 0;
+        for (int r = 0; r < ragdolls; ++r, first += 11)
+            for (int i = 0; i < 11; ++i)
+                if (kParts[i].parent >= 0) {
+                    btRigidBody* self = all[first + static_cast<size_t>(i)];
+                    const btVector3& o = self->getWorldTransform().getOrigin();
+                    Joint(self, all[first + static_cast<size_t>(kParts[i].parent)], kParts[i],
+                          Vector3(o.x(), o.y(), o.z()));
+                }
+        if (floating)
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                const Vector3 w = EngineScene::SpinOf(i);
+                bodies[i]->setAngularVelocity(btVector3(w.x, w.y, w.z));
+            }
         poses.resize(bodies.size());
     }
     void Step() {
@@ -178,16 +238,29 @@ struct BulletScene {
     }
 };
 
+// The largest distance between an engine body and its twin.
+double MaxApart(const EngineScene& e, const BulletScene& b) {
+    double worst = 0;
+    for (size_t i = 0; i < e.bodies.size() && i < b.bodies.size(); ++i) {
+        const Vector3 p = e.bodies[i]->Position();
+        const btVector3& q = b.bodies[i]->getWorldTransform().getOrigin();
+        worst = std::max(worst, static_cast<double>(glm::length(p - Vector3(q.x(), q.y(), q.z()))));
+    }
+    return worst;
+}
+
 double Micros(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
 void StepSideBySide(benchmark::State& state) {
     const int boxes = static_cast<int>(state.range(0));
+    const bool floating = state.range(1) != 0;
+    const int ragdolls = floating ? 0 : 10;
     EngineScene e;
-    e.Build(boxes, 10);
+    e.Build(boxes, ragdolls, floating);
     BulletScene b;
-    b.Build(boxes, 10);
+    b.Build(e, boxes, ragdolls, floating);
     double te = 0, tb = 0;
     int64_t n = 0;
     for (auto _ : state) {
@@ -200,13 +273,22 @@ void StepSideBySide(benchmark::State& state) {
         tb += Micros(t2 - t1);
         ++n;
         // The scene settles and falls asleep; rebuilding would cost more than a step, so every
-        // 150 steps both scenes are thrown up again alike.
+        // 150 steps both scenes are thrown up again alike (floating boxes are spun again).
         if (n % 150 == 0) {
             state.PauseTiming();
-            for (Rigidbody* rb : e.bodies) rb->SetVelocity({0, 6, 0});
-            for (auto& body : b.bodies) {
-                body->activate(true);
-                body->setLinearVelocity(btVector3(0, 6, 0));
+            if (floating) {
+                e.Spin();
+                for (size_t i = 0; i < b.bodies.size(); ++i) {
+                    const Vector3 w = EngineScene::SpinOf(i);
+                    b.bodies[i]->activate(true);
+                    b.bodies[i]->setAngularVelocity(btVector3(w.x, w.y, w.z));
+                }
+            } else {
+                for (Rigidbody* rb : e.bodies) rb->SetVelocity({0, 6, 0});
+                for (auto& body : b.bodies) {
+                    body->activate(true);
+                    body->setLinearVelocity(btVector3(0, 6, 0));
+                }
             }
             state.ResumeTiming();
         }
@@ -215,8 +297,16 @@ void StepSideBySide(benchmark::State& state) {
     state.counters["bullet_us"] = tb / static_cast<double>(n);
     state.counters["ratio"] = te / tb;
     state.counters["bodies"] = static_cast<double>(e.bodies.size());
+    state.counters["max_apart_m"] = MaxApart(e, b);
 }
-BENCHMARK(StepSideBySide)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(StepSideBySide)
+    ->ArgNames({"boxes", "floating"})
+    ->Args({300, 0})
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Args({3000, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
 
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
     using AllHitsRayResultCallback::AllHitsRayResultCallback;
@@ -233,7 +323,7 @@ void QueriesSideBySide(benchmark::State& state) {
     EngineScene e;
     e.Build(300, 10);
     BulletScene b;
-    b.Build(300, 10);
+    b.Build(e, 300, 10);
     for (int i = 0; i < 100; ++i) {
         e.Step();
         b.Step();

@@ -100,6 +100,7 @@ class Collider : public Behaviour {
     Rigidbody* _body = nullptr;                      // body whose compound holds the shape
     int _childIndex = -1;
     int _worldIndex = -1;
+    int _objectIndex = -1;  // in the world's list of colliders with their own object
     uint64_t _syncedVersion = 0;
     Vector3 _syncedScale{0};
     Matrix4x4 _localToBody{1.0f};  // pose (without scale) relative to the body

@@ -213,6 +213,10 @@ void PhysicsWorld::RefilterLayers(int a, int b) {
 }
 
 // --- lookups -----------------------------------------------------------------------------------
+Transform* PhysicsWorld::TransformOf(const Rigidbody* rb) {
+    return rb->_transform;
+}
+
 Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* obj) {
     if (obj->getUserIndex() == kKindBody) return static_cast<Rigidbody*>(obj->getUserPointer());
     if (obj->getUserIndex() == kKindCollider) return static_cast<Collider*>(obj->getUserPointer())->_body;
@@ -259,6 +263,7 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObjec
 void PhysicsWorld::Register(Rigidbody* rb) {
     if (rb->_registered) return;
     rb->_registered = true;
+    rb->_transform = rb->GetTransform();
     rb->_dirty = true;
     rb->_worldIndex = static_cast<int>(_bodies.size());
     _bodies.push_back(rb);
@@ -355,6 +360,8 @@ void PhysicsWorld::Unregister(CharacterController* cc) {
 void PhysicsWorld::CreateOwnObject(Collider* c) {
     Transform* t = c->GetTransform();
     c->_object = MakeBullet<btCollisionObject>();
+    c->_objectIndex = static_cast<int>(_objectColliders.size());
+    _objectColliders.push_back(c);
     c->_object->setCollisionShape(c->_shape.get());
     c->_object->setUserPointer(c);
     c->_object->setUserIndex(kKindCollider);
@@ -394,6 +401,13 @@ void PhysicsWorld::DestroyOwnObject(Collider* c) {
     if (!c->_object) return;
     _world->removeCollisionObject(c->_object.get());
     c->_object.reset();
+    const size_t i = static_cast<size_t>(c->_objectIndex);
+    if (i < _objectColliders.size() && _objectColliders[i] == c) {
+        _objectColliders[i] = _objectColliders.back();
+        _objectColliders[i]->_objectIndex = static_cast<int>(i);
+        _objectColliders.pop_back();
+    }
+    c->_objectIndex = -1;
 }
 
 void PhysicsWorld::DetachCollider(Collider* c) {
@@ -542,6 +556,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
 
 void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool teleport) {
     if (!rb->_body) return;
+    rb->_drawStep = -1;  // placed: no longer where the last step left it
     if (std::fabs(glm::length(q) - 1.0f) > 1e-6f) q = glm::normalize(q);
     btTransform pose = ToBt(p, q);
     rb->_body->setWorldTransform(pose);
@@ -564,7 +579,11 @@ void PhysicsWorld::SortBodies() {
     }
     std::stable_sort(_bodies.begin(), _bodies.end(),
                      [](const Rigidbody* a, const Rigidbody* b) { return a->_depth < b->_depth; });
-    for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->_worldIndex = static_cast<int>(i);
+    _firstNested = _bodies.size();
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        _bodies[i]->_worldIndex = static_cast<int>(i);
+        if (_bodies[i]->_depth > 0 && _firstNested == _bodies.size()) _firstNested = i;
+    }
     _bodiesSorted = true;
 }
 
@@ -650,11 +669,26 @@ void PhysicsWorld::SyncStructure() {
     if (!_bodiesSorted) SortBodies();
 }
 
+namespace {
+// The per-body loops are bound by memory: ask for the next bodies' data a few turns ahead.
+inline void PrefetchAhead(const std::vector<Rigidbody*>& bodies, size_t i) {
+    if (i + 8 < bodies.size()) __builtin_prefetch(bodies[i + 8]);
+    if (i + 4 < bodies.size()) {
+        const Rigidbody* r = bodies[i + 4];
+        __builtin_prefetch(r->NativeBody());
+        __builtin_prefetch(r->GetSceneObject());
+        __builtin_prefetch(PhysicsWorld::TransformOf(r));
+    }
+}
+}  // namespace
+
 void PhysicsWorld::SyncPoses() {
     EndDrawnPoses();
     SyncStructure();
-    for (Rigidbody* rb : _bodies) {
-        Transform* t = rb->GetTransform();
+    for (size_t bi = 0; bi < _bodies.size(); ++bi) {
+        PrefetchAhead(_bodies, bi);
+        Rigidbody* rb = _bodies[bi];
+        Transform* t = rb->_transform;
         if (rb->_body->getUserIndex3() != rb->GetSceneObject()->Layer()) {
             rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
             _world->refreshBroadphaseProxy(rb->_body.get());
@@ -694,9 +728,15 @@ void PhysicsWorld::SyncPoses() {
         if (rb->_interpolation == RigidbodyInterpolation::Interpolate &&
             (moves || (!rb->_isKinematic && rb->_body->isActive()))) {
             // Where the step starts from (after any teleport): the drawn pose blends from here.
-            const btTransform& from = rb->_body->getWorldTransform();
-            rb->_drawFromPos = FromBt(from.getOrigin());
-            rb->_drawFromRot = FromBt(from.getRotation());
+            // Unplaced since the last step, that is the pose the last step wrote back.
+            if (rb->_drawStep == _stepCount) {
+                rb->_drawFromPos = rb->_drawToPos;
+                rb->_drawFromRot = rb->_drawToRot;
+            } else {
+                const btTransform& from = rb->_body->getWorldTransform();
+                rb->_drawFromPos = FromBt(from.getOrigin());
+                rb->_drawFromRot = FromBt(from.getRotation());
+            }
         }
         if (moves) {
             btTransform cur = rb->_body->getWorldTransform();
@@ -706,8 +746,10 @@ void PhysicsWorld::SyncPoses() {
         }
         if (!rb->_isKinematic) rb->_stepStartVelocity = FromBt(rb->_body->getLinearVelocity());
     }
-    for (Collider* c : _colliders) {
-        if (!c->_object) continue;
+    // Colliders with objects of their own (static ones and triggers); a rescaled one is made
+    // again, which moves another into its place in the list: that place is looked at again.
+    for (size_t i = 0; i < _objectColliders.size(); ++i) {
+        Collider* c = _objectColliders[i];
         if (c->_object->getUserIndex3() != c->GetSceneObject()->Layer()) {
             c->_object->setUserIndex3(c->GetSceneObject()->Layer());
             _world->refreshBroadphaseProxy(c->_object.get());
@@ -720,6 +762,7 @@ void PhysicsWorld::SyncPoses() {
             DestroyOwnObject(c);
             RefreshColliderShape(c, t->LossyScale());
             if (c->_shape) CreateOwnObject(c);
+            --i;
         } else {
             PlaceOwnObject(c);
         }
@@ -727,15 +770,19 @@ void PhysicsWorld::SyncPoses() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* rb : _bodies) {
+    for (size_t bi = 0; bi < _bodies.size(); ++bi) {
+        PrefetchAhead(_bodies, bi);
+        Rigidbody* rb = _bodies[bi];
         if (!rb->_inWorld) continue;
-        Transform* t = rb->GetTransform();
+        Transform* t = rb->_transform;
         const bool moved = rb->_hasMovePosition || rb->_hasMoveRotation;
         if (moved || (!rb->_isKinematic && rb->_body->isActive())) {
             const btTransform& w = rb->_body->getWorldTransform();
             const Vector3 p = FromBt(w.getOrigin());
             const Quaternion q = FromBt(w.getRotation());
             t->SetPositionAndRotation(p, q);
+            // Nothing else moves a transform without parents: it is in step with the body now.
+            if (rb->_depth == 0) rb->_syncedVersion = t->ChangeVersion();
             if (!rb->_isKinematic && !rb->_triggers.empty()) UpdateAttachedTriggers(rb);
             if (rb->_interpolation == RigidbodyInterpolation::Interpolate) {
                 rb->_drawToPos = p;
@@ -745,8 +792,10 @@ void PhysicsWorld::WriteBack() {
         }
         rb->_hasMovePosition = rb->_hasMoveRotation = false;
     }
-    // Second pass: a parent's write moved its children; kinematic children follow at once.
-    for (Rigidbody* rb : _bodies) {
+    // Second pass: a parent's write moved its children; kinematic children follow at once. The
+    // bodies are sorted by depth: those without parents are done.
+    for (size_t i = _bodiesSorted ? _firstNested : 0; i < _bodies.size(); ++i) {
+        Rigidbody* rb = _bodies[i];
         if (!rb->_inWorld) continue;
         Transform* t = rb->GetTransform();
         const uint64_t v = t->ChangeVersion();
@@ -754,8 +803,8 @@ void PhysicsWorld::WriteBack() {
         if (rb->_isKinematic && rb->_depth > 0) PlaceBody(rb, t->Position(), t->Rotation(), false);
         rb->_syncedVersion = t->ChangeVersion();
     }
-    for (Collider* c : _colliders)
-        if (c->_object && !c->_body) c->_syncedVersion = c->GetTransform()->ChangeVersion();
+    for (Collider* c : _objectColliders)
+        if (!c->_body) c->_syncedVersion = c->GetTransform()->ChangeVersion();
 }
 
 void PhysicsWorld::Simulate(float dt) {
@@ -838,14 +887,28 @@ void PhysicsWorld::GatherContacts() {
         const btCollisionObject* ob = m->getBody1();
         if (oa->getUserIndex() == kKindController || ob->getUserIndex() == kKindController) continue;
         if (oa->getUserIndex() == kKindNone || ob->getUserIndex() == kKindNone) continue;
+        // Both asleep (or static): the manifold is as it was; its pairs stay (see below).
+        if (!oa->isActive() && !ob->isActive()) continue;
         const bool trig = IsTriggerObject(oa) || IsTriggerObject(ob);
+        // A single-shape object is one collider for every point: resolve it, and ask whether
+        // anyone listens, once per manifold.
+        auto compound = [](const btCollisionObject* o) {
+            return o->getUserIndex() == kKindBody &&
+                   static_cast<const Rigidbody*>(o->getUserPointer())->_compound;
+        };
+        const bool multiA = compound(oa), multiB = compound(ob);
+        Collider* fixedA = multiA ? nullptr : ResolveCollider(oa, 0);
+        Collider* fixedB = multiB ? nullptr : ResolveCollider(ob, 0);
+        if (!multiA && !multiB &&
+            (!fixedA || !fixedB || fixedA == fixedB || !(ListenMask(fixedA) | ListenMask(fixedB))))
+            continue;
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > (trig ? 0.0f : kTouchDistance)) continue;
-            Collider* ca = ResolveCollider(oa, pt.m_index0);
-            Collider* cb = ResolveCollider(ob, pt.m_index1);
+            Collider* ca = multiA ? ResolveCollider(oa, pt.m_index0) : fixedA;
+            Collider* cb = multiB ? ResolveCollider(ob, pt.m_index1) : fixedB;
             if (!ca || !cb || ca == cb) continue;
-            if (!(ListenMask(ca) | ListenMask(cb))) continue;
+            if ((multiA || multiB) && !(ListenMask(ca) | ListenMask(cb))) continue;
             const uint64_t key = PairKey(ca, cb);
             auto [it, inserted] = EmplacePair(key);
             Pair& p = it->second;
@@ -881,7 +944,9 @@ void PhysicsWorld::GatherContacts() {
         }
     }
     for (auto it = _pairs.begin(); it != _pairs.end();) {
-        if (it->second.stamp != _stamp) {
+        if (it->second.stamp != _stamp && PairAsleep(it->second)) {
+            ++it;  // resting things keep touching (and, asleep, hear no "stays")
+        } else if (it->second.stamp != _stamp) {
             _events.push_back({EventKind::Exit, it->first, it->second.a, it->second.b, it->second.trigger});
             it = ErasePair(it);
         } else {
@@ -910,6 +975,18 @@ void PhysicsWorld::ForEachListener(SceneObject* go, uint32_t bit, F&& f) {
         f(mb);
     }
     comps.clear();
+}
+
+// Whether both sides of a pair are asleep or static: Bullet leaves their manifold alone.
+bool PhysicsWorld::PairAsleep(const Pair& p) const {
+    for (const Ref<Collider>& ref : {p.a, p.b}) {
+        const Collider* c = ref.Get();
+        if (!c) return false;
+        const btCollisionObject* o =
+            c->_object ? c->_object.get() : (c->_body ? c->_body->_body.get() : nullptr);
+        if (!o || o->isActive()) return false;
+    }
+    return true;
 }
 
 // Pair entries are recycled: pairs begin and end all the time as things move, and a frame

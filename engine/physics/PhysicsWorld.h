@@ -21,6 +21,7 @@ class btGhostPairCallback;
 namespace engine {
 class Rigidbody;
 class Component;
+class Transform;
 class SceneObject;
 class Collider;
 class PhysicMaterial;
@@ -99,6 +100,7 @@ class PhysicsWorld {
     int LayerOf(const btCollisionObject* obj) const;
     bool IsTriggerObject(const btCollisionObject* obj) const;
 
+    static Transform* TransformOf(const Rigidbody* rb);
     // Body helpers used by the components
     void RebuildBody(Rigidbody* rb);
     void PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool teleport);
@@ -149,10 +151,12 @@ class PhysicsWorld {
 
     std::vector<Rigidbody*> _bodies;
     std::vector<Collider*> _colliders;
+    std::vector<Collider*> _objectColliders;  // those with a collision object of their own
     std::vector<CharacterJoint*> _joints;
     std::vector<CharacterController*> _controllers;
     bool _structureDirty = true;
     bool _bodiesSorted = true;
+    size_t _firstNested = 0;  // first body with a parent transform (bodies are sorted by depth)
     bool _inStep = false;
     bool _delivering = false;
     bool _drawOpen = false;
@@ -172,6 +176,7 @@ class PhysicsWorld {
     std::vector<PairMap::node_type> _freePairs;
     std::pair<PairMap::iterator, bool> EmplacePair(uint64_t key);
     PairMap::iterator ErasePair(PairMap::iterator it);
+    bool PairAsleep(const Pair& p) const;
     uint32_t _stamp = 0;
     enum class EventKind { Enter, Stay, Exit };
     struct PendingEvent {

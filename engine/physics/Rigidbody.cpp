@@ -15,7 +15,7 @@ using internal::PhysicsWorld;
 using internal::ToBt;
 
 namespace {
-// Unity-style drag (v' = v / (1 + drag dt)) as Bullet's per-second damping fraction.
+// Drag slows a body per step as v' = v / (1 + drag dt); Bullet wants it as a per-second damping fraction.
 float DampingOf(float drag) {
     if (drag <= 0) return 0;
     const float dt = Time::FixedDeltaTime();

@@ -129,6 +129,7 @@ class Rigidbody : public Component {
     RigidbodyInterpolation _interpolation = RigidbodyInterpolation::Interpolate;
 
     // World bookkeeping
+    Transform* _transform = nullptr;  // this object's, kept while registered (the step's loops)
     internal::BulletPtr<btRigidBody> _body;
     internal::BulletPtr<btCompoundShape> _compound;
     internal::BulletPtr<btCollisionShape> _emptyShape;

@@ -117,6 +117,11 @@ TEST_F(ContactTest, CollisionsReachBothObjectsWithNormalsSeenFromEach) {
     EXPECT_EQ(probe->hitTransform, ground->GetTransform());
     EXPECT_EQ(gp->hitObject, box->GetSceneObject());
     EXPECT_EQ(gp->hitTransform, box->GetTransform());
+    // Resting until it sleeps keeps the contact: no end while asleep.
+    Steps(200);
+    ASSERT_TRUE(box->IsSleeping());
+    EXPECT_EQ(Count("Box:CollisionExit:Ground"), 0);
+    EXPECT_EQ(Count("Ground:CollisionExit:Box"), 0);
     // Lifting it off ends the pair once, on both sides.
     box->GetTransform()->SetPosition({0, 5, 0});
     Steps(2);
