@@ -123,7 +123,7 @@ class Ref {
     explicit operator bool() const { return Get() != nullptr; }
     operator T*() const { return Get(); }
     ObjectId Id() const { return _id; }
-    // True when this reference was set to an object (alive or not); Unity's "assigned" check.
+    // True when this reference was set to an object (alive or not), even if it is gone since.
     bool WasAssigned() const { return _id.slot != 0; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
