@@ -1,17 +1,72 @@
 # ss_module(<target> DIR <dir> [DEPS ...])
 # A static library made of every .cpp under <dir>; its headers are included as "engine/x/Y.h".
+# Each module has its own include root (build/include/<target>/engine/<x> -> <dir>), so it sees
+# only its own headers and, through DEPS, those of the modules it declares: an include of another
+# module, the game or the app does not compile (ss_check_layering checks that in every build).
 function(ss_module target)
   cmake_parse_arguments(M "" "DIR" "DEPS" ${ARGN})
+  get_filename_component(name ${M_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(MAKE_DIRECTORY ${root}/engine)
+  file(CREATE_LINK ${M_DIR} ${root}/engine/${name} SYMBOLIC)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${M_DIR}/*.cpp)
   if(srcs)
     add_library(${target} STATIC ${srcs})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC ${M_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${root})
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
+  set(roots ${root})
+  foreach(dep ${M_DEPS})
+    get_property(dep_roots GLOBAL PROPERTY SS_ROOTS_${dep})
+    list(APPEND roots ${dep_roots})
+  endforeach()
+  list(REMOVE_DUPLICATES roots)
+  set_property(GLOBAL PROPERTY SS_ROOTS_${target} ${roots})
+  set_property(GLOBAL PROPERTY SS_DIR_${target} ${M_DIR})
+  set_property(GLOBAL APPEND PROPERTY SS_MODULES ${target})
+endfunction()
+
+# ss_check_layering(): a step of every build that compiles, with each module's include roots
+# alone, an include of one header of every other module, of the game and of the app, and fails
+# the build if any of them is found.
+function(ss_check_layering)
+  get_property(modules GLOBAL PROPERTY SS_MODULES)
+  set(outside "")
+  foreach(area game app)
+    file(GLOB_RECURSE hs RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${area}/*.h)
+    if(hs)
+      list(GET hs 0 h)
+      list(APPEND outside ${h})
+    endif()
+  endforeach()
+  set(stamps "")
+  foreach(m ${modules})
+    get_property(roots GLOBAL PROPERTY SS_ROOTS_${m})
+    set(forbidden ${outside})
+    foreach(other ${modules})
+      get_property(dir GLOBAL PROPERTY SS_DIR_${other})
+      get_filename_component(name ${dir} NAME)
+      if(NOT "${CMAKE_BINARY_DIR}/include/${other}" IN_LIST roots)
+        file(GLOB hs RELATIVE ${dir} ${dir}/*.h)
+        if(hs)
+          list(GET hs 0 h)
+          list(APPEND forbidden engine/${name}/${h})
+        endif()
+      endif()
+    endforeach()
+    set(stamp ${CMAKE_BINARY_DIR}/layering/${m}.ok)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} "-DROOTS=${roots}" "-DFORBIDDEN=${forbidden}"
+              -DMODULE=${m} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake
+      DEPENDS ${CMAKE_SOURCE_DIR}/cmake/CheckLayering.cmake
+      COMMENT "Checking what ${m} can include" VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  add_custom_target(layering ALL DEPENDS ${stamps})
 endfunction()
 
 # ss_test_dir(<dir> DEPS ...): one GoogleTest executable per folder of tests/.
@@ -24,6 +79,7 @@ function(ss_test_dir dir)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})  # tests/... helpers
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE SS_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets"
                              SS_BUILD_DIR="${CMAKE_BINARY_DIR}")

@@ -4,43 +4,13 @@
 // (how the game subscribes) and a lambda.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "game/core/events/EventDisposal.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// GCC 12 pairs the inlined library deletes with malloc and warns; the pair is consistent here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -51,7 +21,7 @@ struct Counter {
 
 void Report(benchmark::State& state, long before) {
     state.counters["allocs_per_raise"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 
 // The member function to call, hidden from the optimiser as a subscription made elsewhere is.
@@ -69,7 +39,7 @@ void BM_BusRaise(benchmark::State& state) {
     const Method m = HitMethod();
     for (Counter& c : counters) disposal.Add(game::EventManager::Add(game::MainEnumEvent::Win, &c, m));
     game::EventManager::Invoke(game::MainEnumEvent::Win);  // the first raise numbers the key
-    const long before = gAllocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) game::EventManager::Invoke(game::MainEnumEvent::Win);
     Report(state, before);
 }
@@ -80,7 +50,7 @@ void BM_StdFunctionLoop(benchmark::State& state) {
     std::vector<std::function<void()>> fns;
     const Method m = HitMethod();
     for (Counter& c : counters) fns.emplace_back([&c, m] { (c.*m)(); });
-    const long before = gAllocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state)
         for (const auto& f : fns) f();
     Report(state, before);
@@ -94,7 +64,7 @@ void BM_BusRaiseLambda(benchmark::State& state) {
         disposal.Add(game::EventManager::Add(
             game::MainEnumEvent::Win, game::EventManager::VoidHandler::FromCallable([&c] { c.OnHit(); })));
     game::EventManager::Invoke(game::MainEnumEvent::Win);
-    const long before = gAllocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) game::EventManager::Invoke(game::MainEnumEvent::Win);
     Report(state, before);
 }
@@ -104,7 +74,7 @@ void BM_StdFunctionLoopLambda(benchmark::State& state) {
     std::vector<Counter> counters(static_cast<size_t>(n));
     std::vector<std::function<void()>> fns;
     for (Counter& c : counters) fns.emplace_back([&c] { c.OnHit(); });
-    const long before = gAllocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state)
         for (const auto& f : fns) f();
     Report(state, before);
@@ -115,7 +85,7 @@ void BM_BusRaiseTextKey(benchmark::State& state) {
     std::vector<Counter> counters(static_cast<size_t>(n));
     game::EventDisposal disposal;
     for (Counter& c : counters) disposal.Add(game::EventManager::Add("SegmentDone", &c, &Counter::OnHit));
-    const long before = gAllocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) game::EventManager::Invoke("SegmentDone");
     Report(state, before);
 }
@@ -141,7 +111,7 @@ void BM_BusRaiseWithChurn(benchmark::State& state) {
     disposal.Add(game::EventManager::Add(game::LevelEnum::EndPlayerItems, &c, &Counter::OnHit));
     // Let the list reach its capacity first.
     for (int i = 0; i < 8; ++i) game::EventManager::Invoke(game::LevelEnum::SetNextStage);
-    const long before = gAllocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) game::EventManager::Invoke(game::LevelEnum::SetNextStage);
     Report(state, before);
 }

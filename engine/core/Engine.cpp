@@ -162,6 +162,7 @@ void Engine::Tick(double frameTime) {
     SceneLoader::EndOfFrame();
     FlushDestroyQueue();
     t.frameCount++;
+    if (t.frameCount == 1) SS_LOG_DEBUG("first frame done");  // start-up timing (bench_core)
     _inFrame = false;
 }
 

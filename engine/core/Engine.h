@@ -132,23 +132,7 @@ class Engine {
     double _lastClock = -1;
 };
 
-// Bookkeeping of behaviour hooks (internal to the engine core).
-class Lifecycle {
-  public:
-    static void Activate(SceneObject* root);    // object became active in hierarchy
-    static void Deactivate(SceneObject* root);  // object is no longer active in hierarchy
-    static void EnableComponent(Component* c);  // awake if needed, enable, schedule
-    static void DisableComponent(Component* c);
-    static void RunStartQueue();
-    static void RunUpdate();
-    static void RunLateUpdate();
-    static void RunFixedUpdate();
-    static void Clear();
-    static size_t UpdateCount();
-
-  private:
-    static void Schedule(Behaviour* mb);
-    static void Unschedule(Behaviour* mb);
-};
-
 }  // namespace engine
+
+// Internal to the engine core; included here only until the prefab builder includes it itself.
+#include "engine/core/Lifecycle.h"  // IWYU pragma: keep
