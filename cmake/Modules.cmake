@@ -86,12 +86,9 @@ function(ss_test_dir dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # The whole environment of every test (no display or sound card is opened; the sanitizer build
   # checks for leaks), set once the tests are discovered: a list given through the discovery's
-  # PROPERTIES loses all but its first entry. The GL screenshot tests are the one exemption from
-  # leak checking: Mesa's software driver is unloaded when the context goes, before the check
-  # runs, so its own allocations show up as leaks with no frames to tell them from ours.
+  # PROPERTIES loses all but its first entry. The GL screenshot tests get ${SS_GL_TEST_ENVIRONMENT}.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  set(gl_env ${SS_TEST_ENVIRONMENT})
-  list(TRANSFORM gl_env REPLACE "^ASAN_OPTIONS=.*" "ASAN_OPTIONS=detect_leaks=0")
+  set(gl_env ${SS_GL_TEST_ENVIRONMENT})
   file(WRITE ${env_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
     "  if(t MATCHES \"^Contexts/(Demo|Ui)Screenshot\\\\.\")\n"
@@ -108,3 +105,20 @@ set(SS_TEST_ENVIRONMENT
   "SDL_AUDIODRIVER=dummy"
   "ASAN_OPTIONS=detect_leaks=1"
   "UBSAN_OPTIONS=print_stacktrace=1")
+
+# Mesa's software driver is unloaded when the last GL context goes, before the leak check at exit:
+# what it still holds then shows up as leaks from "<unknown module>". Preloaded, it stays loaded,
+# its allocations stay reachable and the GL tests are checked for leaks like every other test.
+# Without the driver file the screenshot tests alone are not checked for leaks.
+set(SS_GL_TEST_ENVIRONMENT ${SS_TEST_ENVIRONMENT})
+if(SS_SANITIZE)
+  find_file(SS_MESA_SWRAST swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri
+            NO_DEFAULT_PATH)
+  if(SS_MESA_SWRAST)
+    list(TRANSFORM SS_GL_TEST_ENVIRONMENT REPLACE "^ASAN_OPTIONS=.*"
+         "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0")
+    list(APPEND SS_GL_TEST_ENVIRONMENT "LD_PRELOAD=${SS_MESA_SWRAST}")
+  else()
+    list(TRANSFORM SS_GL_TEST_ENVIRONMENT REPLACE "^ASAN_OPTIONS=.*" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endif()

@@ -26,7 +26,9 @@ AudioClip* AudioClip::FromBytes(const std::vector<uint8_t>& bytes, const std::st
         return clip;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here, not by the mixer: some of its decoders leave the stream open when they fail.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         SS_LOG_WARN("audio clip '{}' cannot be decoded ({}); it stays silent", source, Mix_GetError());
         return clip;

@@ -30,6 +30,13 @@ std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const st
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX))
         throw std::runtime_error(name + ": empty or oversized image data");
     const auto* bytes = static_cast<const stbi_uc*>(data);
+    // PNG and JPEG only: what the game ships. The decoder's other formats are reachable by any
+    // file renamed to .png, and some of them crash on malformed headers.
+    static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+    const bool png = size >= sizeof kPng && std::memcmp(bytes, kPng, sizeof kPng) == 0;
+    const bool jpeg = size >= sizeof kJpeg && std::memcmp(bytes, kJpeg, sizeof kJpeg) == 0;
+    if (!png && !jpeg) throw std::runtime_error(name + ": not a PNG or JPEG image");
     int w = 0, h = 0, channels = 0;
     // A few header bytes can claim gigapixels: look at the size before decoding anything.
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels))

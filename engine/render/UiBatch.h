@@ -45,7 +45,7 @@ class Texture : public Object {
     // Largest side of a texture, and most pixels an image file may decode to.
     static constexpr int kMaxSize = 16384;
     static constexpr int64_t kMaxDecodedPixels = int64_t{8192} * 8192;
-    // Decodes a PNG (or any stb_image format) from memory; rows are flipped to bottom-first.
+    // Decodes a PNG or JPEG from memory; rows are flipped to bottom-first.
     // Throws std::runtime_error naming `name` when the data is not an image or claims a size
     // beyond the limits above (checked from the header, before anything is decoded).
     static std::unique_ptr<Texture> Decode(const void* data, size_t size, const std::string& name);

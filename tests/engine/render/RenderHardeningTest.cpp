@@ -17,6 +17,16 @@ using rendertest::RenderFixture;
 
 namespace {
 
+// The signature and header of a PNG of w x h RGBA pixels (the decoder reads the size from here).
+std::string Png(uint32_t w, uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+    s += std::string("\x08\x06\x00\x00\x00", 5);
+    s += std::string("\xf4\x22\x7f\x8a", 4);  // CRC of the 2x1 header; the size check runs first
+    return s;
+}
+
 // A header is enough to make a decoder allocate gigabytes; the size is refused before that, with
 // the documented error (before, the upload threw an invalid_argument and leaked the pixels).
 TEST(TextureDecode, OversizedImagesAreRefusedFromTheirHeader) {
@@ -25,9 +35,11 @@ TEST(TextureDecode, OversizedImagesAreRefusedFromTheirHeader) {
         const char* says;
     };
     const Case cases[] = {
-        {"P6\n20000 9000\n255\n", "20000x9000"},
-        {"P5 16000 16000 255\n", "16000x16000"},
-        {"not an image at all", "not a readable image"},
+        {Png(20000, 9000), "20000x9000"},
+        {Png(16384, 16384), "16384x16384"},
+        {Png(2, 1).substr(0, 20), "not a readable image"},
+        {"P5 16000 1000 16000", "not a PNG or JPEG"},  // a format the decoder crashed on
+        {"not an image at all", "not a PNG or JPEG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -39,8 +51,14 @@ TEST(TextureDecode, OversizedImagesAreRefusedFromTheirHeader) {
             EXPECT_NE(std::string(e.what()).find("big.png"), std::string::npos) << e.what();
         }
     }
-    const std::string small = std::string("P6 2 1 255\n") + std::string("\xff\x00\x00\x00\xff\x00", 6);
-    auto t = Texture::Decode(small.data(), small.size(), "small.ppm");
+    const std::string small(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+        "\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00\x00\x00\xf4\x22\x7f"
+        "\x8a\x00\x00\x00\x0e\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0"
+        "\x1f\x04\x01\x10\xf8\x03\xfd\x4e\x95\xc1\x6f\x00\x00\x00\x00\x49"
+        "\x45\x4e\x44\xae\x42\x60\x82",
+        71);
+    auto t = Texture::Decode(small.data(), small.size(), "small.png");
     EXPECT_EQ(t->Width(), 2);
     EXPECT_EQ(t->Height(), 1);
 }
