@@ -10,7 +10,7 @@ void AppSetup::Init() {
     try {
         if (ApplicationConfig* c = ApplicationConfig::Instance()) fps = c->TargetFrameRate;
     } catch (const ConfigError& e) {
-        SS_LOG_ERROR("{}; using {} frames per second", e.what(), fps);
+        SS_LOG_WARN("{}; using {} frames per second", e.what(), fps);
     }
     SetTargetFrameRate(fps);
 }

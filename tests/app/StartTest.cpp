@@ -29,14 +29,15 @@ StartRun Start(const std::string& args) {
     return r;
 }
 
+// A scene that is not there is a bad option value: refused before anything starts.
 TEST(AppStart, AnUnknownFirstSceneStopsTheRunNamingIt) {
     StartRun r = Start("--frames 1 --scene NoSuchScene");
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("NoSuchScene"), std::string::npos) << r.out;
 }
 
 TEST(AppStart, DemoSceneFlagWinsOverTheSceneOption) {
-    StartRun r = Start("--frames 2 --demo-scene --scene NoSuchScene --log-level info");
+    StartRun r = Start("--frames 2 --demo-scene --scene Loader --log-level info");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("scene 'Demo' loaded"), std::string::npos) << r.out;
 }
