@@ -75,7 +75,7 @@ void LevelBarView::ShowNextLevel() {
 }
 int LevelBarView::LitCount() const {
     int n = 0;
-    for (const auto& b : _boxes) n += b && b->IsLit() ? 1 : 0;
+    for (const auto& b : _boxes) n += b && b->GetSceneObject()->ActiveSelf() && b->IsLit() ? 1 : 0;
     return n;
 }
 
