@@ -18,6 +18,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
+#include "game/devtools/BotPlayer.h"
+#include "game/devtools/LevelValidator.h"
 
 namespace {
 
@@ -105,6 +107,12 @@ int main(int argc, char** argv) {
         app::StopModules();
         return 0;
     }
+    if (o.validateLevels) {
+        const int rc = game::LevelValidator::Run(std::cout);
+        app::StopModules();
+        return rc;
+    }
+    if (o.bot) game::BotPlayer::Install();
 
     const int64_t frames = o.frames;
     int64_t frame = 0;
