@@ -134,6 +134,8 @@ void SuctionProps::Push(engine::Transform* from, Vector3 dir, float velocity) {
         b->SetIsKinematic(false);
         b->AddForce(dir * velocity, engine::ForceMode::Impulse);
     }
+    // It grows out of the muzzle instead of filling the view at once.
+    t->SetLocalScale(_startingScale * 0.25f);
     engine::Tween::Scale(t, _startingScale, 0.1f);
     IsShoted = true;
     StartRoutine(AutoDestroy());

@@ -4,7 +4,9 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/Enemy.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
+#include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
 #include "tests/game/gameplay/GameplayFixture.h"
@@ -172,6 +174,29 @@ TEST_F(WeaponTest, CooldownHoldsBetweenShotsAndSurvivesAModeSwitch) {
     EXPECT_NEAR(fillTimes[1] - fillTimes[0], 0.75, 1.5 / 60.0);
     EXPECT_NEAR(fillTimes[2] - fillTimes[1], 0.75, 1.5 / 60.0);
     EXPECT_EQ(noAmmo, 1);
+}
+
+TEST_F(WeaponTest, AnEnemyTakenAliveDiesAtTheStartOfItsFlightAndCanBeFiredBack) {
+    SceneObject* go = Instantiate(Resources::Load<Prefab>("Prefabs/Enemies/Runner")->Root(), {0, 0, 6},
+                                  Quat::Euler(0, 180, 0));
+    auto* entity = go->AddComponent<SuctionEntityEnemy>();
+    Enemy* enemy = go->GetComponent<Enemy>();
+    enemy->Init();
+    int dead = 0;
+    enemy->Dead.Add(Event<Enemy*>::Handler::FromCallable([&](Enemy*) { ++dead; }));
+    Frames(2);
+    ASSERT_TRUE(entity->CanSuckIn());
+    weapon->TrySuckItem(entity);
+    EXPECT_EQ(dead, 1) << "reported dead as the flight begins";
+    EXPECT_FALSE(enemy->IsAlive());
+    Frames(40);
+    ASSERT_EQ(weapon->AmmoCount(), 1);
+    EXPECT_FALSE(go->ActiveSelf());
+    weapon->TryShoot({0, 1, 20});  // out of the magazine with its ragdoll on
+    EXPECT_TRUE(go->ActiveSelf());
+    Frames(30);
+    EXPECT_EQ(dead, 1);
+    EXPECT_EQ(enemy->Damagable()->CurrentTeam(), Damageable::Team::Neitral);
 }
 
 TEST_F(WeaponTest, UnusableConfigurationValuesAreNamedAndReplaced) {
