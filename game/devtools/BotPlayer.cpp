@@ -53,6 +53,7 @@ constexpr float kNear = 7.0f;
 constexpr float kAreaOnEnemy = 2.4f;
 constexpr float kPropClear = 3.0f;
 constexpr double kAreaRest = 0.25;
+constexpr double kStarved = 2.0;
 // A prop seen this close (degrees) past a nearer enemy would put the area on the enemy.
 constexpr float kBehindEnemy = 14.0f;
 // A popup is tapped once it has been open this long (its opening animation is over).
@@ -266,6 +267,11 @@ BotPlayer::Aim BotPlayer::AimAt(PlayerController* pc, Vector3 target) const {
     const Vector3 tgt = rc->TargetRotation() * Vector3(0, 0, 1);
     a.yaw = a.nowYaw - DeltaAngle(Yaw(cur), Yaw(tgt));
     a.pitch = a.nowPitch - (Pitch(tgt) - Pitch(cur));
+    // Within the pivot's limits around its start direction (a degree to spare)?
+    const Vector3 start = rc->StartedRotation() * Vector3(0, 0, 1);
+    const engine::Vector2 limits = rc->_clampAngles;
+    a.reachable = std::fabs(DeltaAngle(Yaw(start), Yaw(tgt) + a.yaw)) < limits.x - 1.0f &&
+                  std::fabs(Pitch(tgt) + a.pitch - Pitch(start)) < limits.y - 1.0f;
     return a;
 }
 
@@ -328,7 +334,10 @@ Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
     return best;
 }
 
-SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies) const {
+SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies,
+                                       bool strict) const {
+    const float clear = strict ? kPropClear : kPropClear * 0.5f,
+                behind = strict ? kBehindEnemy : kBehindEnemy * 0.4f;
     std::vector<SuctionProps*> props;
     engine::FindAll(props);
     const Vector3 me = pc->GetTransform()->Position();
@@ -343,13 +352,14 @@ SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<E
         const Vector3 eye = pc->GetTransform()->Position() + Vector3(0, 1.6f, 0);
         for (const Enemy* e : enemies) {
             const Vector3 ep = e->GetTransform()->Position();
-            crowded = crowded || Flat(ep, at) < kPropClear ||
-                      (Flat(ep, me) < d &&
-                       engine::Vec::Angle(ep + Vector3(0, 1.0f, 0) - eye, at - eye) < kBehindEnemy);
+            crowded =
+                crowded || Flat(ep, at) < clear ||
+                (Flat(ep, me) < d && engine::Vec::Angle(ep + Vector3(0, 1.0f, 0) - eye, at - eye) < behind);
         }
         if (crowded) continue;
         // The least turning first, so the aim sweeps the floor instead of swinging across it.
         const Aim a = AimAt(pc, at);
+        if (!a.reachable) continue;
         const float cost = std::hypot(a.yaw, a.pitch) + d * 0.2f;
         if (cost < bestCost) {
             bestCost = cost;
@@ -385,7 +395,11 @@ void BotPlayer::Play(PlayerController* pc) {
         _underAreaSince = -1;
     else if (_underAreaSince < 0)
         _underAreaSince = t;
-    if (underArea && _underAreaSince >= 0 && t - _underAreaSince > kAreaRest) {
+    const bool starved = _starvedSince >= 0 && t - _starvedSince > kStarved;
+    if (underArea && !starved && _underAreaSince >= 0 && t - _underAreaSince > kAreaRest) {
+        if (engine::Time::FrameCount() % 30 == 0)
+            SS_LOG_DEBUG("bot: the area rests on {} (ammo {}, mode {})", underArea->GetSceneObject()->Name(),
+                         w->AmmoCount(), static_cast<int>(w->Mode));
         if (w->AmmoCount() > 0) {
             _attacking = true;
             WantMode(pc, Mode::PushOut);
@@ -395,17 +409,25 @@ void BotPlayer::Play(PlayerController* pc) {
         }
         return;
     }
-    SuctionEntityBase* prop = BestProp(pc, enemies);
+    SuctionEntityBase* prop = BestProp(pc, enemies, true);
+    if (!prop) prop = BestProp(pc, enemies, false);
 
     // Attack with a stocked magazine, or at once when an enemy is close. Enemies are fired at, not
     // sucked in: the bot plays the props game.
     const bool attack = w->AmmoCount() > 0 && (ammo >= kWantAmmo || enemyDistance < kNear || !prop);
     const Vector3 enemyPoint = enemy->GetTransform()->Position() + Vector3(0, 1.1f, 0);
-    if (!attack && !prop) {
-        ReleasePointer();  // nothing to fire and the floor's refill is on its way
+    // Nothing to fire and no prop to take: wait a moment for the floor's refill, then take the
+    // enemy itself in.
+    if (prop || attack)
+        _starvedSince = -1;
+    else if (_starvedSince < 0)
+        _starvedSince = t;
+    const bool suckEnemy = !attack && !prop && t - _starvedSince > kStarved;
+    if (!attack && !prop && !suckEnemy) {
+        ReleasePointer();
         return;
     }
-    const Vector3 aimPoint = attack ? enemyPoint : prop->GetTransform()->Position();
+    const Vector3 aimPoint = attack || suckEnemy ? enemyPoint : prop->GetTransform()->Position();
     const Aim aim = AimAt(pc, aimPoint);
     const float off = std::hypot(aim.nowYaw, aim.nowPitch);
     if (attack) {

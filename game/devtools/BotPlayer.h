@@ -62,6 +62,7 @@ class BotPlayer : public engine::Behaviour {
     struct Aim {
         float yaw = 0, pitch = 0;        // degrees still to turn once the camera has caught up
         float nowYaw = 0, nowPitch = 0;  // degrees between the crosshair's ray and the target now
+        bool reachable = true;           // within the aim's limits
     };
     enum class Mode { SuckIn, PushOut };
 
@@ -79,7 +80,7 @@ class BotPlayer : public engine::Behaviour {
     void Tap(const engine::Button* button);
     void ReleasePointer();
     Enemy* NearestEnemy(PlayerController* pc, float& distance) const;
-    SuctionEntityBase* BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies) const;
+    SuctionEntityBase* BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies, bool strict) const;
 
     static inline engine::Ref<BotPlayer> _instance;
     EventDisposal _disposal;
@@ -104,6 +105,7 @@ class BotPlayer : public engine::Behaviour {
     int _modeWait = 0;  // frames left for a tapped mode switch to show
     bool _attacking = false;
     double _underAreaSince = -1;
+    double _starvedSince = -1;
     engine::Ref<engine::Object> _target;
     std::unordered_map<uint64_t, double> _popupSeen;  // popup id -> game time first seen open
 };
