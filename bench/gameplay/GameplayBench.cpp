@@ -2,8 +2,9 @@
 //   BM_SegmentFrame/1 vs /0   a frame of a segment with 40 props and 8 enemies while the gun sucks
 //                             and fires without pause, against the same segment with the gun idle;
 //                             the difference is what the gameplay code costs per frame
-//   BM_AimingAllocations      heap allocations per frame while a finger drags the aim and the
-//                             suction area sweeps empty ground (no capture, no shot)
+//   BM_AimingAllocations/1 vs /0   heap allocations per frame while a finger drags the aim and the
+//                             suction area sweeps empty ground (no capture, no shot), against the
+//                             same drag over an ended game
 //   BM_CaptureShotHitAllocations   allocations per capture (wait, flight, storing), per shot and
 //                             per hit
 //   BM_SmoothRoute/15, /30    smoothing a straight route of 15 or 30 m at the default 0.1 m
@@ -206,25 +207,34 @@ void BM_SegmentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SegmentFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
+// Arg 1: the game runs and the drag aims the suction area; arg 2: the same in push-out mode with an
+// empty magazine (no area to move); arg 0: the same finger over an ended game, which the gameplay
+// ignores (what the engine's input and interface cost alone).
 void BM_AimingAllocations(benchmark::State& state) {
     World w;
-    w.weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::SuckIn);
+    w.weapon->SwitchWeaponMode(state.range(0) == 2 ? SuctionWeapon::WeaponMode::PushOut
+                                                   : SuctionWeapon::WeaponMode::SuckIn);
+    if (state.range(0) == 0) EventManager::Invoke(GameStatesEM::EndGame);
     World::Tick(5);
     Vector2 p{270, 560};
     InputInjector::PointerDown(p);
     World::Tick(1);
-    long allocations = 0, frames = 0;
+    long allocations = 0, frames = 0, rayAllocations = 0;
     for (auto _ : state) {
         p.x = 200.0f + static_cast<float>(frames % 60) * 2.0f;
         InputInjector::PointerMove(p);
         const long before = gAllocations.load();
         World::Tick(1);
         allocations += gAllocations.load() - before;
+        const long rayBefore = gAllocations.load();
+        benchmark::DoNotOptimize(w.controller->ComputeAimPoint());
+        rayAllocations += gAllocations.load() - rayBefore;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_per_aim_ray"] = static_cast<double>(rayAllocations) / static_cast<double>(frames);
 }
-BENCHMARK(BM_AimingAllocations)->Iterations(600);
+BENCHMARK(BM_AimingAllocations)->Arg(1)->Arg(2)->Arg(0)->Iterations(600);
 
 void BM_IdleFrameAllocations(benchmark::State& state) {
     World w;
