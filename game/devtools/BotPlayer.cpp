@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
+#include "game/combat/DamagableWithShield.h"
 #include "game/combat/Enemy.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
@@ -49,11 +50,13 @@ constexpr float kFireOn = 1.5f, kFireOff = 4.0f;
 // Items wanted in the magazine before an attack when no enemy is near yet, and what "near" is.
 constexpr int kWantAmmo = 4;
 constexpr float kNear = 7.0f;
+constexpr float kShieldedPenalty = 4.0f;
 // The suction area this close to an enemy's body is about to take it in.
 constexpr float kAreaOnEnemy = 2.4f;
 constexpr float kPropClear = 3.0f;
 constexpr double kAreaRest = 0.25;
 constexpr double kStarved = 2.0;
+constexpr double kGiveUp = 1.5, kIgnoreFor = 6.0;
 // A prop seen this close (degrees) past a nearer enemy would put the area on the enemy.
 constexpr float kBehindEnemy = 14.0f;
 // A popup is tapped once it has been open this long (its opening animation is over).
@@ -325,7 +328,11 @@ Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
     distance = 1e9f;
     for (Enemy* e : enemies) {
         if (!e->IsAlive() || !e->InAttackMode() || e->InDestroyAnimation()) continue;
-        const float d = Flat(e->GetTransform()->Position(), me);
+        float d = Flat(e->GetTransform()->Position(), me);
+        // A shield bearer with its shield up takes nothing: anyone else first.
+        if (const auto* shield = dynamic_cast<const DamagableWithShield*>(e->Damagable());
+            shield && shield->IsShielded())
+            d += kShieldedPenalty;
         if (d < distance) {
             distance = d;
             best = e;
@@ -345,6 +352,9 @@ SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<E
     float bestCost = 1e9f;
     for (SuctionProps* p : props) {
         if (p->IsShoted || !p->CanSuckIn()) continue;
+        if (auto it = _ignored.find(p->GetInstanceID());
+            it != _ignored.end() && it->second > engine::Time::TimeSinceStart())
+            continue;
         const Vector3 at = p->GetTransform()->Position();
         const float d = Flat(at, me);
         if (d < 1.5f || d > 14.0f || at.y < -1.0f) continue;
@@ -430,6 +440,16 @@ void BotPlayer::Play(PlayerController* pc) {
     const Vector3 aimPoint = attack || suckEnemy ? enemyPoint : prop->GetTransform()->Position();
     const Aim aim = AimAt(pc, aimPoint);
     const float off = std::hypot(aim.nowYaw, aim.nowPitch);
+    // A prop the area rests on that never comes (hidden behind something, wedged) is given up.
+    if (!attack && prop && off < kFireOff) {
+        if (_restingOn.Get() != prop) {
+            _restingOn = prop;
+            _restingSince = t;
+        } else if (t - _restingSince > kGiveUp) {
+            _ignored[prop->GetInstanceID()] = t + kIgnoreFor;
+            _restingOn = nullptr;
+        }
+    }
     if (attack) {
         // Fire only when on target; turn in suck-in mode (it catches what the sweep passes over),
         // and switch as soon as the suction area reaches the enemy.

@@ -106,6 +106,9 @@ class BotPlayer : public engine::Behaviour {
     bool _attacking = false;
     double _underAreaSince = -1;
     double _starvedSince = -1;
+    engine::Ref<SuctionEntityBase> _restingOn;  // the prop the area has rested on since _restingSince
+    double _restingSince = 0;
+    std::unordered_map<int, double> _ignored;  // prop id -> game time until which it is left alone
     engine::Ref<engine::Object> _target;
     std::unordered_map<uint64_t, double> _popupSeen;  // popup id -> game time first seen open
 };
