@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DamageCollider.h"
-#include "game/gameplay/entities/SuctionPropsSpawner.h"
+#include "game/combat/DamageZones.h"
 #include "game/gameplay/player/PlayerServices.h"
 
 namespace game {
@@ -112,7 +112,7 @@ void SuctionEntityBase::WhenDestroyed() {
 }
 
 // --- SuctionProps ----------------------------------------------------------------------------------
-void SuctionProps::Init(SuctionPropsSpawner* handler) {
+void SuctionProps::Init(IEntityHandler<SuctionProps>* handler) {
     _startingScale = GetTransform()->LocalScale();
     _entityHandler = handler;
 }
@@ -142,7 +142,7 @@ void SuctionProps::Push(engine::Transform* from, Vector3 dir, float velocity) {
 }
 
 void SuctionProps::LeaveHandler() {
-    if (SuctionPropsSpawner* h = _entityHandler.Get()) h->RemoveFromList(this);
+    if (IEntityHandler<SuctionProps>* h = _entityHandler.Get()) h->RemoveFromList(this);
 }
 
 void SuctionProps::WhenDisabled() {
