@@ -1,7 +1,9 @@
 #include "game/devtools/BotPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
 #include "game/combat/DamagableWithShield.h"
@@ -101,6 +104,8 @@ BotPlayer* BotPlayer::Install(bool printOnExit) {
     engine::SceneLoader::KeepAcrossLoads(o);
     auto* bot = o->AddComponent<BotPlayer>();
     bot->_printOnExit = printOnExit;
+    if (const char* shots = std::getenv("SS_BOT_SHOTS")) bot->_picturePrefix = shots;
+    bot->_idle = std::getenv("SS_BOT_IDLE") != nullptr;
     return bot;
 }
 
@@ -161,6 +166,31 @@ void BotPlayer::Finish(Outcome outcome) {
     ReleasePointer();
 }
 
+// --- Pictures --------------------------------------------------------------------------------------
+void BotPlayer::Picture(const std::string& name) {
+    if (_picturePrefix.empty() || std::find(_taken.begin(), _taken.end(), name) != _taken.end()) return;
+    engine::RenderSystem* rs = engine::RenderSystem::Active();
+    if (!rs || !rs->HasGl()) return;
+    _taken.push_back(name);
+    // The frame drawn last (the offscreen driver keeps it after the swap).
+    if (!rs->SaveScreenshot(_picturePrefix + name + ".png"))
+        SS_LOG_WARN("bot: could not write {}{}.png", _picturePrefix, name);
+}
+
+void BotPlayer::PicturesOfPlay(PlayerController* pc) {
+    if (_picturePrefix.empty()) return;
+    SuctionWeapon* w = pc->Weapon();
+    const double now = engine::Time::TimeSinceStart();
+    if (!w || now - _startTime < 1.0) return;
+    if (w->Mode == SuctionWeapon::WeaponMode::SuckIn && w->InFlight() > 0) Picture("suck-in");
+    if (_shotAt >= 0 && now - _shotAt > 0.08 && now - _shotAt < 0.3) Picture("push-out");
+    if (SegmentLevelLogic::EnemyKills > _lastKills) {
+        _lastKills = SegmentLevelLogic::EnemyKills;
+        if (_killAt < 0) _killAt = now;
+    }
+    if (_killAt >= 0 && now - _killAt > 0.25) Picture("ragdoll");
+}
+
 // --- Pointer -----------------------------------------------------------------------------------
 void BotPlayer::Tap(Vector2 at) {
     ReleasePointer();
@@ -194,12 +224,18 @@ void BotPlayer::EachFrame() {
     const double now = engine::Time::TimeSinceStart();
     if (_outcome != Outcome::None) {
         // The run ends once the level's end popup is up (or it never came).
-        bool popupUp = false;
+        Popup* end = nullptr;
         std::vector<Popup*> popups;
         engine::FindAll(popups);
         for (Popup* p : popups)
-            if ((dynamic_cast<WinPopup*>(p) || dynamic_cast<LosePopup*>(p)) && !p->IsClosed()) popupUp = true;
-        if (popupUp || now >= _endAt) engine::Application::Quit();
+            if ((dynamic_cast<WinPopup*>(p) || dynamic_cast<LosePopup*>(p)) && !p->IsClosed()) end = p;
+        if (end && !_picturePrefix.empty()) {
+            // Shown once its opening animation is over.
+            auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(end->GetInstanceID()), now);
+            if (fresh || now - it->second < kPopupSettle + 0.4) return;
+            Picture(dynamic_cast<WinPopup*>(end) ? "win" : "lose");
+        }
+        if (end || now >= _endAt) engine::Application::Quit();
         return;
     }
     if (_started && now - _startTime > _gameTimeLimit) {
@@ -209,13 +245,24 @@ void BotPlayer::EachFrame() {
     }
     if (HandlePopups()) return;
 
+    if (_consented && !_picturePrefix.empty()) {
+        // The loader's bar, once the consent popup has gone.
+        engine::Scene* scene = engine::SceneLoader::GetActiveScene();
+        std::vector<Popup*> open;
+        engine::FindAll(open);
+        std::erase_if(open, [](const Popup* p) { return p->IsClosed(); });
+        if (scene && scene->Name() == "Loader" && open.empty()) Picture("loader");
+    }
     PlayerController* pc = engine::FindFirst<PlayerController>();
     GameStateHandler* state = GameStateHandler::Instance();
     if (!pc || !state || !state->IsStarted() || state->IsPaused() || pc->IgnoresInput()) return;
     if (SuctionWeapon* w = pc->Weapon()) {
         // A shot is an item leaving the magazine in push-out mode.
         const int ammo = w->AmmoCount();
-        if (w->Mode == SuctionWeapon::WeaponMode::PushOut && ammo < _lastAmmo) _shots += _lastAmmo - ammo;
+        if (w->Mode == SuctionWeapon::WeaponMode::PushOut && ammo < _lastAmmo) {
+            _shots += _lastAmmo - ammo;
+            if (_shotAt < 0) _shotAt = engine::Time::TimeSinceStart();
+        }
         _lastAmmo = ammo;
     }
     if (!pc->CanAttack()) {
@@ -223,7 +270,8 @@ void BotPlayer::EachFrame() {
         _attacking = false;
         return;
     }
-    Play(pc);
+    PicturesOfPlay(pc);
+    if (!_idle) Play(pc);
 }
 
 bool BotPlayer::HandlePopups() {
@@ -236,11 +284,14 @@ bool BotPlayer::HandlePopups() {
         if (fresh || now - it->second < kPopupSettle) return true;
         engine::SceneObject* root = p->GetSceneObject();
         engine::Button* button = nullptr;
-        if (dynamic_cast<LicensePopup*>(p))
+        if (dynamic_cast<LicensePopup*>(p)) {
+            Picture("consent");
             button = ButtonNamed(root, "Accept");
-        else if (dynamic_cast<StartGamePopup*>(p))
+            _consented = true;
+        } else if (dynamic_cast<StartGamePopup*>(p)) {
+            Picture("start");
             button = ButtonNamed(root, "Play");
-        else if (dynamic_cast<TutorialPopup*>(p))
+        } else if (dynamic_cast<TutorialPopup*>(p))
             continue;  // it goes away when the player drags
         else if (!(button = ButtonNamed(root, "Close")))
             button = ButtonNamed(root, "Continue");

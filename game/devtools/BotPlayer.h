@@ -40,6 +40,9 @@ class BotPlayer : public engine::Behaviour {
 
     // `printOnExit`: print the line when the bot goes away with the engine (after the run's other
     // output, so it is the last line).
+    // With SS_BOT_SHOTS set (a path prefix), a windowed run also writes pictures of the moments
+    // worth showing: <prefix>consent.png, loader, start, suck-in, push-out, ragdoll, win, lose.
+    // With SS_BOT_IDLE set, the bot only moves through the popups and lets the enemies win.
     static BotPlayer* Install(bool printOnExit = true);
     static BotPlayer* Instance() { return _instance.Get(); }
 
@@ -66,6 +69,8 @@ class BotPlayer : public engine::Behaviour {
     };
     enum class Mode { SuckIn, PushOut };
 
+    void Picture(const std::string& name);
+    void PicturesOfPlay(PlayerController* pc);
     void OnStartGame();
     void OnWin();
     void OnFail();
@@ -110,7 +115,13 @@ class BotPlayer : public engine::Behaviour {
     double _restingSince = 0;
     std::unordered_map<int, double> _ignored;  // prop id -> game time until which it is left alone
     engine::Ref<engine::Object> _target;
-    std::unordered_map<uint64_t, double> _popupSeen;  // popup id -> game time first seen open
+    std::unordered_map<uint64_t, double> _popupSeen;
+    std::string _picturePrefix;  // empty: no pictures
+    std::vector<std::string> _taken;
+    bool _idle = false;
+    bool _consented = false;
+    int _lastKills = 0;
+    double _killAt = -1, _shotAt = -1;  // popup id -> game time first seen open
 };
 
 void RegisterDevtoolsTypes();
