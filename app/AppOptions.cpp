@@ -44,6 +44,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--level", o.level, "Start at level index N (0 = the first tutorial level); not saved")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", o.assetsDir, "Folder that holds Resources/ and Scenes/");
+    cli.add_flag("--bot", o.bot, "The bot plays the level and prints one line with its result");
+    cli.add_flag("--validate-levels", o.validateLevels,
+                 "Check every level headless; non-zero exit if any fails");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -73,6 +76,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         }
         o.seed = number;
     }
+    if (o.validateLevels) o.headless = true;
     if (!o.screenshot.empty() && o.frames < 1) {
         std::cerr << "suction-strike: --screenshot needs --frames N (the frame to capture)\n";
         return {std::nullopt, 2};

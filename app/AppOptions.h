@@ -19,9 +19,11 @@ struct AppOptions {
     bool gles = false;
     bool fullscreen = false;
     bool listSaves = false;
-    std::string scene;      // first scene (default: the game's start scene)
-    int level = -1;         // start at this level index (-1: the saved progress)
-    std::string assetsDir;  // where assets/ lives (default: next to the build)
+    std::string scene;            // first scene (default: the game's start scene)
+    int level = -1;               // start at this level index (-1: the saved progress)
+    std::string assetsDir;        // where assets/ lives (default: next to the build)
+    bool bot = false;             // the bot plays (through injected pointer input) and quits
+    bool validateLevels = false;  // check every level of LevelsConfig and exit
 };
 
 // Parses argv. Returns the options, or an exit code (0 after --help, 2 after a bad option)

@@ -21,6 +21,8 @@
 #include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
+#include "game/devtools/BotPlayer.h"
+#include "game/devtools/LevelValidator.h"
 
 namespace {
 
@@ -165,6 +167,12 @@ int main(int argc, char** argv) {
         app::StopModules();
         return opened ? 0 : 1;
     }
+    if (o.validateLevels) {
+        const int rc = game::LevelValidator::Run(std::cout);
+        app::StopModules();
+        return rc;
+    }
+    if (o.bot) game::BotPlayer::Install();
 
     const int64_t frames = o.frames;
     int64_t frame = 0;

@@ -12,6 +12,7 @@
 #include "game/combat/CombatPhysicsTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/core/config/CoreGameTypes.h"
+#include "game/devtools/BotPlayer.h"
 #include "game/flow/FlowTypes.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/persistence/PersistenceModule.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
     RegisterAudioTypes();
     RegisterGameplayTypes();
     RegisterFlowTypes();
+    RegisterDevtoolsTypes();
 }
 
 }  // namespace game

@@ -129,6 +129,7 @@ class Arena {
             _enemies.push_back(e);
         }
     }
+    const std::vector<Enemy*>& Enemies() const { return _enemies; }
     ~Arena() {
         Engine::Instance().Shutdown();
         Engine::Instance().RemoveSubsystem(_render.get());
@@ -164,9 +165,12 @@ void BM_Arena(benchmark::State& state) {
     const long alloc0 = gAllocations.load();
     double worst = 0;
     int64_t frames = 0;
+    uint64_t mostPlans = 0;
     for (auto _ : state) {
+        const uint64_t before = AIFollowPlayer::PlanCount;
         const auto t0 = std::chrono::steady_clock::now();
         arena.Frame();
+        mostPlans = std::max(mostPlans, AIFollowPlayer::PlanCount - before);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         worst = std::max(worst, ms);
@@ -175,13 +179,53 @@ void BM_Arena(benchmark::State& state) {
     const double seconds = static_cast<double>(frames) / 60.0;
     state.counters["plans_per_s"] = static_cast<double>(AIFollowPlayer::PlanCount - plans0) / seconds;
     state.counters["worst_frame_ms"] = worst;
+    state.counters["most_plans_in_a_frame"] = static_cast<double>(mostPlans);
     state.counters["allocs_per_frame"] =
         static_cast<double>(gAllocations.load() - alloc0) / static_cast<double>(std::max<int64_t>(frames, 1));
     Physics::SetAutoSimulation(true);
 }
 
+// The walkers' own work alone, called directly: one physics step of all fifty (placing the
+// bodies along their paths), and one plan of all fifty.
+void BM_WalkerSteps(benchmark::State& state) {
+    Arena arena(true);
+    Physics::SetAutoSimulation(false);
+    for (int i = 0; i < 60; ++i) arena.Frame();
+    std::vector<AIFollowPlayer*> walkers;
+    for (Enemy* e : arena.Enemies()) walkers.push_back(e->Walker());
+    const long alloc0 = gAllocations.load();
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (AIFollowPlayer* w : walkers) w->EachPhysicsStep();
+        ++n;
+    }
+    state.counters["allocs_per_step"] =
+        static_cast<double>(gAllocations.load() - alloc0) / static_cast<double>(n);
+    Physics::SetAutoSimulation(true);
+}
+
+void BM_WalkerPlans(benchmark::State& state) {
+    Arena arena(true);
+    Physics::SetAutoSimulation(false);
+    for (int i = 0; i < 60; ++i) arena.Frame();
+    std::vector<AIFollowPlayer*> walkers;
+    for (Enemy* e : arena.Enemies()) walkers.push_back(e->Walker());
+    const long alloc0 = gAllocations.load();
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (AIFollowPlayer* w : walkers) w->Calculate();
+        ++n;
+    }
+    state.counters["allocs_per_plan"] =
+        static_cast<double>(gAllocations.load() - alloc0) / static_cast<double>(n * kEnemies);
+    state.SetItemsProcessed(n * kEnemies);
+    Physics::SetAutoSimulation(true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WalkerSteps)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkerPlans)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Arena)
     ->ArgNames({"walking", "physics"})
     ->Args({0, 0})

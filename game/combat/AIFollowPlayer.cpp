@@ -1,5 +1,7 @@
 #include "game/combat/AIFollowPlayer.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -33,7 +35,16 @@ void AIFollowPlayer::StartFollowing() {
     if (engine::NavAgent* agent = _agent.Get()) agent->SetEnabled(true);
     Calculate();
     StopRoutine(_recalculateRoutine);
-    _recalculateRoutine = StartRoutine(RecalculateRoutine());
+    _recalculateRoutine = StartRoutine(RecalculateRoutine(FirstReplanDelay()));
+}
+
+// Walkers started in the same frame would all re-plan in one physics step forever after; the first
+// wait of each is shortened by a different share (a golden-ratio sequence), so their plans spread
+// over half an interval. Later waits are the full interval.
+float AIFollowPlayer::FirstReplanDelay() {
+    static uint32_t started = 0;
+    const float phase = std::fmod(static_cast<float>(started++) * 0.618034f, 1.0f);
+    return _recalulatePathTime * (0.5f + 0.5f * phase);
 }
 
 void AIFollowPlayer::StopFollowing() {
@@ -41,7 +52,9 @@ void AIFollowPlayer::StopFollowing() {
     _recalculateRoutine = {};
 }
 
-engine::Routine AIFollowPlayer::RecalculateRoutine() {
+engine::Routine AIFollowPlayer::RecalculateRoutine(float firstDelay) {
+    co_await engine::WaitSeconds(firstDelay);
+    Calculate();
     while (true) {
         co_await engine::WaitSeconds(_recalulatePathTime);
         Calculate();

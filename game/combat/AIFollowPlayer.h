@@ -56,7 +56,8 @@ class AIFollowPlayer : public engine::Behaviour {
     void SetTeam(Damageable::Team team) { _team = team; }
 
   private:
-    engine::Routine RecalculateRoutine();
+    engine::Routine RecalculateRoutine(float firstDelay);
+    float FirstReplanDelay();
     engine::Vector3 WalkerPosition() const;
     void Turn(engine::Vector3 position);
 

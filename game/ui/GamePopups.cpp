@@ -5,6 +5,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/core/events/EventEnums.h"
@@ -23,6 +24,12 @@
 namespace game {
 
 // Start ---------------------------------------------------------------------------------------
+void StartGamePopup::OnStart() {
+    // The first frame in which the level can be started (start-up measurements look for it).
+    SS_LOG_INFO("start popup of level {} shown after {:.3f} s", LevelManager::CurrentLevelIndex() + 1,
+                engine::Time::RealtimeSinceStartup());
+}
+
 void StartGamePopup::OnAwake() {
     _instance.Reset(this);
     if (engine::Text* t = _levelText.Get())

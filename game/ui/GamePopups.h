@@ -27,7 +27,7 @@ class StartGamePopup : public Popup {
 
   protected:
     void OnAwake() override;
-    void OnStart() override {}
+    void OnStart() override;
 
   private:
     static inline engine::Ref<StartGamePopup> _instance;

@@ -74,7 +74,7 @@ def win_popup(pc):
     restart, _ = button("RestartButton", "Restart", BLUE, rect(pos=(0, -330), size=(420, 120)),
                         [(pc, "RestartLevel")], size=50)
     kids = [title("Level complete!", 250), coin_icon, coins, caption, nxt, restart]
-    return panel(760, kids, y=-40), {"_cointsCount": ref(coins_text)}
+    return panel(780, kids), {"_cointsCount": ref(coins_text)}
 
 
 def lose_popup(pc):
@@ -109,9 +109,9 @@ def switch(name, y, caption, pc, method):
 def settings_popup(pc):
     sound, sound_toggle = switch("Sound", 90, "Sound", pc, "SetSound")
     music, music_toggle = switch("Music", -50, "Music", pc, "SetMusic")
-    build, build_text = label("BuildVersion", "Build version: ", 36, SOFT, rect(pos=(0, -190), size=(820, 60)))
-    bundle, bundle_text = label("BundleVersion", "Bundle version: ", 36, SOFT, rect(pos=(0, -240), size=(820, 60)))
-    close, _ = button("CloseButton", "Close", BLUE, rect(pos=(0, -330), size=(400, 110)), [(pc, "Close")], size=50)
+    build, build_text = label("BuildVersion", "Build version: ", 36, SOFT, rect(pos=(0, -170), size=(820, 60)))
+    bundle, bundle_text = label("BundleVersion", "Bundle version: ", 36, SOFT, rect(pos=(0, -215), size=(820, 60)))
+    close, _ = button("CloseButton", "Close", BLUE, rect(pos=(0, -300), size=(400, 110)), [(pc, "Close")], size=50)
     kids = [title("Settings", 270), sound, music, build, bundle, close]
     return panel(780, kids), {"_soundToggle": ref(sound_toggle), "_musicToggle": ref(music_toggle),
                               "_buildVersionText": ref(build_text), "_bundleVersionText": ref(bundle_text)}
@@ -166,8 +166,8 @@ def bonus_popup(pc):
 
 def background():
     reset_ids()
-    fade = comp("PopupBackgroundFade", _alpha=0.55, _duration=0.2)
-    img = image(rgba("#0B1020", 1.0), sprite=None)
+    fade = comp("PopupBackgroundFade", _alpha=1.0, _duration=0.2)
+    img = image(rgba("#0B1020", 0.55), sprite=None)
     btn = comp("Button")
     group = comp("CanvasGroup", _alpha=0)
     bg = comp("PopupBackground", Button=ref(btn),

@@ -71,7 +71,7 @@ def game_scene(gameplay_objects, hud_children, extra_loop_components):
                                   [("Next", "NextLevel"), ("Restart", "RestartLevel"), ("Double (ad)", "DoubleReward")])
     win_w["levelNumber"] = ref(win_text)
     windows = obj("Windows", [stretch(), comp("WindowController", windows=[ref(fail_w), ref(win_w)])], [fail, win])
-    c, safe = canvas(hud_children + [windows, popups], sorting=10)
+    c, safe = canvas(hud_children + [windows, popups], sorting=20)
     screen = comp("GameScreen", popupsParentToScale=ref(popups["components"][0]))
     generator = comp("SimpleLevelGenerator")
     loop = obj("GameLoop", [comp("GameStateHandler"), comp("GameLogic"),

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/DamageCollider.h"
-#include "game/gameplay/entities/SuctionPropsSpawner.h"
+#include "game/combat/DamageZones.h"
 #include "game/gameplay/player/PlayerServices.h"
 
 namespace game {
@@ -112,7 +112,7 @@ void SuctionEntityBase::WhenDestroyed() {
 }
 
 // --- SuctionProps ----------------------------------------------------------------------------------
-void SuctionProps::Init(SuctionPropsSpawner* handler) {
+void SuctionProps::Init(IEntityHandler<SuctionProps>* handler) {
     _startingScale = GetTransform()->LocalScale();
     _entityHandler = handler;
 }
@@ -134,13 +134,15 @@ void SuctionProps::Push(engine::Transform* from, Vector3 dir, float velocity) {
         b->SetIsKinematic(false);
         b->AddForce(dir * velocity, engine::ForceMode::Impulse);
     }
+    // It grows out of the muzzle instead of filling the view at once.
+    t->SetLocalScale(_startingScale * 0.25f);
     engine::Tween::Scale(t, _startingScale, 0.1f);
     IsShoted = true;
     StartRoutine(AutoDestroy());
 }
 
 void SuctionProps::LeaveHandler() {
-    if (SuctionPropsSpawner* h = _entityHandler.Get()) h->RemoveFromList(this);
+    if (IEntityHandler<SuctionProps>* h = _entityHandler.Get()) h->RemoveFromList(this);
 }
 
 void SuctionProps::WhenDisabled() {

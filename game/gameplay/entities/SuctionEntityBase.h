@@ -21,7 +21,9 @@ class Transform;
 namespace game {
 
 class DamageCollider;
-class SuctionPropsSpawner;
+class SuctionProps;
+template <class T>
+class IEntityHandler;
 
 class SuctionEntityBase : public engine::Behaviour {
   public:
@@ -78,12 +80,12 @@ class SuctionProps : public SuctionEntityBase {
     SS_FIELDS()
 
     // Adopted or spawned by a spawner: records the starting scale and the handler that lists it.
-    void Init(SuctionPropsSpawner* handler);
+    void Init(IEntityHandler<SuctionProps>* handler);
     void DoDisable() override;
     void PrepareForPush() override { CommonPrepareForPush(); }
     void Push(engine::Transform* from, engine::Vector3 dir, float velocity) override;
 
-    SuctionPropsSpawner* EntityHandler() const { return _entityHandler.Get(); }
+    IEntityHandler<SuctionProps>* EntityHandler() const { return _entityHandler.Get(); }
 
   protected:
     void WhenDisabled() override;
@@ -91,7 +93,7 @@ class SuctionProps : public SuctionEntityBase {
 
   private:
     void LeaveHandler();
-    engine::Ref<SuctionPropsSpawner> _entityHandler;
+    engine::Ref<IEntityHandler<SuctionProps>> _entityHandler;  // reads empty once the handler is gone
 };
 
 }  // namespace game

@@ -61,6 +61,8 @@ void SuctionEntityEnemy::DoDisable() {
 }
 
 void SuctionEntityEnemy::PrepareForPush() {
+    // Out of the magazine first: the ragdoll's bodies exist only while the character is active.
+    GetSceneObject()->SetActive(true);
     if (Enemy* e = _enemy.Get()) {
         e->SetTeam(Damageable::Team::Neitral);
         if (game::Ragdoll* r = e->Ragdoll()) r->SetIsActive(true);

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/combat/DamageZones.h"
 #include "game/core/config/ObjectConfig.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
@@ -64,7 +65,7 @@ class Spawner : public engine::Behaviour {
     engine::Ref<engine::Transform> _itemsParent;
 };
 
-class SuctionPropsSpawner : public Spawner<SuctionProps> {
+class SuctionPropsSpawner : public Spawner<SuctionProps>, public IEntityHandler<SuctionProps> {
   public:
     SS_CLASS(SuctionPropsSpawner, Spawner<SuctionProps>)
     SS_FIELDS(_spawnPointsContentForSmallEntity, _spawnPointsContentForBigEntity, _spawnAdditionalItemsArea,
@@ -74,7 +75,7 @@ class SuctionPropsSpawner : public Spawner<SuctionProps> {
     bool HasItems() const { return !_suctionEntityList.empty(); }
     size_t Count() const { return _suctionEntityList.size(); }
     void SpawnAdditionalItems();
-    void RemoveFromList(SuctionProps* prop);
+    void RemoveFromList(SuctionProps* prop) override;
     void DestroyItem(SuctionProps* item) override;
     const std::vector<SuctionProps*>& Listed() const { return _suctionEntityList; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
@@ -75,7 +76,7 @@ void LevelBarView::ShowNextLevel() {
 }
 int LevelBarView::LitCount() const {
     int n = 0;
-    for (const auto& b : _boxes) n += b && b->IsLit() ? 1 : 0;
+    for (const auto& b : _boxes) n += b && b->GetSceneObject()->ActiveSelf() && b->IsLit() ? 1 : 0;
     return n;
 }
 
@@ -105,7 +106,18 @@ void StepProgressBar::EachFrame() {
 
 // --- Finger, pause ---------------------------------------------------------------------------------
 void TutFingerControl::Show(Vector3 position) {
-    if (AutoDisabler* f = _finger.Get()) f->Show(position);
+    AutoDisabler* f = _finger.Get();
+    if (!f) return;
+    f->Show(position);
+    // On a canvas the layout places the finger: put it there through its rectangle.
+    if (engine::UiRect* r = f->GetComponent<engine::UiRect>())
+        if (engine::Transform* parent = f->GetTransform()->Parent()) {
+            const Vector3 local = parent->InverseTransformPoint(position);
+            const engine::Vector2 anchor = (r->AnchorMin() + r->AnchorMax()) * 0.5f - engine::Vector2(0.5f);
+            engine::UiRect* pr = parent->GetSceneObject()->GetComponent<engine::UiRect>();
+            const engine::Vector2 parentSize = pr ? pr->Size() : engine::Vector2(0);
+            r->SetAnchoredPosition(engine::Vector2(local) - anchor * parentSize);
+        }
 }
 
 void PauseRequestButton::AtFirstFrame() {

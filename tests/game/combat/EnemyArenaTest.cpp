@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/combat/AIConfig.h"
 #include "game/combat/CloseCombatEnemy.h"
+#include "game/combat/CombatArenaDirector.h"
 #include "game/combat/Enemy.h"
 
 using namespace engine;
@@ -152,4 +153,37 @@ TEST_F(EnemyArenaTest, BrawlerWalksStrikesDiesAsRagdollSinksAndIsRemovedWithEach
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_EQ(log.strikes, 1);
     EXPECT_EQ(log.targetHits, hitsAtDeath) << "the dead do not strike";
+}
+
+// The combat test scene: the three kinds fight the stand-in target, die, sink and come back.
+TEST_F(EnemyArenaTest, CombatArenaSceneRunsEveryLifeState) {
+    ASSERT_TRUE(SceneLoader::LoadScene("CombatArena"));
+    auto* director = FindFirst<CombatArenaDirector>();
+    ASSERT_NE(director, nullptr);
+    Frames(2);
+    EXPECT_EQ(director->Spawned(), 4);
+    auto* standIn = SceneObject::Find("Target")->GetComponent<Damageable>();
+    int hits = 0;
+    standIn->TakeDamage.Add(Delegate<void(int)>::FromCallable([&](int) { ++hits; }));
+    bool sawWalking = false, sawStriking = false, sawCorpse = false, sawSinking = false;
+    for (int i = 0; i < 60 * 25; ++i) {
+        Frames(1);
+        for (const auto& r : director->Enemies()) {
+            Enemy* e = r.Get();
+            if (!e) continue;
+            const auto anim = e->AnimationControl()->CurrentAnim();
+            sawWalking |= e->IsAlive() && anim == BodyAnimationControl::BodyAnimType::Walk;
+            sawStriking |= e->IsAlive() && anim == BodyAnimationControl::BodyAnimType::Attack;
+            sawCorpse |= !e->IsAlive() && e->Ragdoll()->IsActive();
+            sawSinking |= e->InDestroyAnimation();
+        }
+    }
+    EXPECT_TRUE(sawWalking);
+    EXPECT_TRUE(sawStriking);
+    EXPECT_TRUE(sawCorpse);
+    EXPECT_TRUE(sawSinking);
+    EXPECT_GT(hits, 0) << "the stand-in was struck";
+    EXPECT_GT(director->Removed(), 0) << "corpses were removed";
+    EXPECT_GT(director->Spawned(), 4) << "and replaced";
+    EXPECT_LE(director->Spawned(), 4 + director->Removed());
 }

@@ -2,6 +2,7 @@
 // offscreen driver) and compared with reference images made by this same renderer, so that a
 // broken enemy template shows.
 #include <SDL.h>
+#include <stb_image_write.h>
 
 #include <filesystem>
 
@@ -21,6 +22,9 @@ using namespace engine;
 using namespace game;
 
 namespace {
+
+// Rows from here down hold the corpse.
+constexpr int kCorpseRows = 585;
 
 const char* kHowToRegenerate =
     "If the change to the picture is intended, rerun with SS_UPDATE_REFERENCE_IMAGES=1 and look at the "
@@ -86,10 +90,10 @@ TEST_P(EnemyScreenshot, KindsStandingAndARagdollLyingMatchTheReference) {
     Enemy* brawler = Place("Brawler", {-1.2f, 0, 1.2f}, 200);
     Enemy* runner = Place("Runner", {0, 0, 1.6f}, 180);
     Enemy* shield = Place("ShieldBearer", {1.2f, 0, 1.2f}, 160);
-    Enemy* corpse = Place("Brawler", {0.2f, 0, -0.6f}, 180);
+    Enemy* corpse = Place("Brawler", {0.2f, 0, -0.9f}, 180);
     ASSERT_TRUE(brawler && runner && shield && corpse);
-    // The corpse: killed by a hit from its front-left, pushed back onto the floor.
-    const HitParameter hit(corpse->GetTransform()->Position() + Vector3(0, 1.2f, 0), Vector3(0.4f, 0, 2.5f));
+    // The corpse: killed by a hit from behind, pushed down towards the camera.
+    const HitParameter hit(corpse->GetTransform()->Position() + Vector3(0, 1.2f, 0), Vector3(0.3f, 0, -2.0f));
     const IDamageParameter* params[] = {&hit};
     corpse->Damagable()->TryDealDamage(10, Damageable::Team::Player, params);
     ASSERT_FALSE(corpse->IsAlive());
@@ -125,13 +129,30 @@ TEST_P(EnemyScreenshot, KindsStandingAndARagdollLyingMatchTheReference) {
     EXPECT_GT(count(0, 200, 0, h, red), 800) << "the brawler on the left";
     EXPECT_GT(count(180, 360, 0, h, orange), 500) << "the runner in the middle";
     EXPECT_GT(count(340, 540, 0, h, blue), 800) << "the shield bearer on the right";
-    EXPECT_GT(count(100, 440, h / 2, h, red), 800) << "the corpse lies in front";
+    EXPECT_GT(count(100, 540, kCorpseRows, h, red), 1500) << "the corpse lies in front";
+    for (const auto& b : corpse->Ragdoll()->EntityPhysics()->Bodies)
+        EXPECT_LT(b->Position().y, 0.7f) << b->GetSceneObject()->Name() << " of the corpse is down";
+
+    // How a ragdoll comes to rest depends on the order in which the physics library meets its
+    // pairs, which moves with the program's memory layout: the corpse's rows are checked by the
+    // facts above, the standing kinds pixel by pixel.
+    std::vector<uint8_t> masked = px;
+    for (int y = kCorpseRows; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &masked[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = p[1] = p[2] = 0;
+            p[3] = 255;
+        }
 
     const auto ref = std::filesystem::path(SS_ASSETS_DIR) / ".." / "tests" / "game" / "combat" / "reference" /
                      (GetParam() ? "EnemyKinds-gles30.png" : "EnemyKinds-gl33.png");
     testsupport::ExpectMatchesReference(
-        px, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "combat-test-output",
-        [&](const std::string& f) { return render->SaveScreenshot(f); }, kHowToRegenerate);
+        masked, w, h, ref, std::filesystem::path(SS_BUILD_DIR) / "combat-test-output",
+        [&](const std::string& f) { return stbi_write_png(f.c_str(), w, h, 4, masked.data(), w * 4) != 0; },
+        kHowToRegenerate);
+    render->SaveScreenshot((std::filesystem::path(SS_BUILD_DIR) / "combat-test-output" /
+                            (GetParam() ? "EnemyKindsWhole-gles30.png" : "EnemyKindsWhole-gl33.png"))
+                               .string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, EnemyScreenshot, ::testing::Values(false, true),

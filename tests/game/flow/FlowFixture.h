@@ -68,7 +68,7 @@ class FlowFixture : public ::testing::Test {
         engine::Engine& eng = engine::Engine::Instance();
         eng.AddSubsystem(&engine::InputSystem::Instance());
         eng.AddSubsystem(&engine::PhysicsSystem::Instance());
-        render = engine::RenderSystem::CreateHeadless();
+        render = CreateRenderer();
         eng.AddSubsystem(render.get());
         engine::UiSystem::Install();
         engine::AnimationSystem::Install();
@@ -92,6 +92,11 @@ class FlowFixture : public ::testing::Test {
         engine::Time::SetTimeScale(1.0f);
         std::error_code ec;
         fs::remove_all(tempDir, ec);
+    }
+
+    // Headless by default; screenshot tests draw real GL frames.
+    virtual std::unique_ptr<engine::RenderSystem> CreateRenderer() {
+        return engine::RenderSystem::CreateHeadless();
     }
 
     // Writes a resource that takes the place of the game's own one (call before it is first loaded).

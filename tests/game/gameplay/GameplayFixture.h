@@ -69,7 +69,7 @@ class GameplayFixture : public ::testing::Test {
             engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
             out.push_back(std::move(source));
         });
-        render = engine::RenderSystem::CreateHeadless();
+        render = MakeRenderSystem();
         eng.AddSubsystem(render.get());
         engine::UiSystem::Install();
         engine::AnimationSystem::Install();
@@ -94,6 +94,11 @@ class GameplayFixture : public ::testing::Test {
         engine::UiBatch::Current().Clear();
         engine::Time::SetTimeScale(1.0f);
         fs::remove_all(dataDir);
+    }
+
+    // Headless by default; the frame tests draw with GL.
+    virtual std::unique_ptr<engine::RenderSystem> MakeRenderSystem() {
+        return engine::RenderSystem::CreateHeadless();
     }
 
     void Frames(int n) {

@@ -1,0 +1,201 @@
+// Start-up and level rebuild of the game.
+//
+//   ColdStart/<mode>   a new process of the game, from its launch until the start popup's first
+//                      frame (the play button takes taps from then on), with the terms accepted
+//                      before; beside it the renderer's demo scene until its first frame. Windowed
+//                      runs use SDL's offscreen driver. Counter rss_mb: resident memory at that
+//                      moment.
+//   LevelRestart       Restart of the level on screen (old level destroyed, new one built; the
+//                      navigation mesh is kept), in-process, headless.
+//   LevelSwitch        the next level built in place of the current one (its mesh is baked).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+#include "game/core/events/EventEnums.h"
+#include "game/core/events/EventManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/persistence/SaveSystem.h"
+#include "game/ui/GamePopups.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DataDirWithTermsAccepted() {
+    static fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / "ss_bench_flow_data";
+        fs::remove_all(d);
+        fs::create_directories(d);
+        engine::Preferences::Open(d.string());
+        engine::Preferences::SetInt("LicenseAccept", 1);
+        engine::Preferences::Close();
+        return d;
+    }();
+    return dir;
+}
+
+long RssKb(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// Launches the game and waits for `marker` in its log; returns seconds, fills the resident memory.
+double LaunchUntil(const std::string& args, const char* marker, bool headless, long& rssKb) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args;
+        execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* in = fdopen(out[0], "r");
+    char line[4096];
+    double seconds = -1;
+    while (fgets(line, sizeof line, in)) {
+        if (std::strstr(line, marker)) {
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            rssKb = RssKb(pid);
+            break;
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    fclose(in);
+    return seconds;
+}
+
+void ColdStart(benchmark::State& state, std::string args, const char* marker, bool headless) {
+    const std::string data = DataDirWithTermsAccepted().string();
+    long rss = 0;
+    for (auto _ : state) {
+        double s = LaunchUntil(args + " --data-dir " + data, marker, headless, rss);
+        if (s < 0) {
+            state.SkipWithError("the game never reached the marker");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+    state.counters["rss_mb"] = static_cast<double>(rss) / 1024.0;
+}
+
+constexpr const char* kStartPopup = "start popup of level";
+constexpr const char* kDemoLoaded = "scene 'Demo' loaded";
+
+BENCHMARK_CAPTURE(ColdStart, GameWindowed, std::string(""), kStartPopup, false)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ColdStart, GameHeadless, std::string("--headless"), kStartPopup, true)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ColdStart, DemoWindowed, std::string("--demo-scene"), kDemoLoaded, false)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ColdStart, DemoHeadless, std::string("--demo-scene --headless"), kDemoLoaded, true)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// The game scene in this process, headless, at its start popup.
+class GameInProcess {
+  public:
+    GameInProcess() {
+        engine::Log::SetLevel("error");
+        game::RegisterAllTypes();
+        engine::EngineOptions o;
+        o.headless = true;
+        o.deterministic = true;
+        engine::Engine& eng = engine::Engine::Instance();
+        eng.Initialize(o);
+        engine::Resources::SetRoots(
+            {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
+        engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
+        engine::Preferences::Open(DataDirWithTermsAccepted().string());
+        engine::Screen::SetSize(540, 960);
+        eng.AddSubsystem(&engine::InputSystem::Instance());
+        eng.AddSubsystem(&engine::PhysicsSystem::Instance());
+        engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
+            engine::NavMeshBuildSource source;
+            engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
+            out.push_back(std::move(source));
+        });
+        _render = engine::RenderSystem::CreateHeadless();
+        eng.AddSubsystem(_render.get());
+        engine::UiSystem::Install();
+        engine::AnimationSystem::Install();
+        engine::AudioOptions ao;
+        ao.headless = true;
+        engine::AudioSystem::Initialize(ao);
+        engine::SceneLoader::LoadScene("Game");
+        for (int i = 0; i < 10; ++i) eng.Tick();
+    }
+    ~GameInProcess() {
+        engine::Engine::Instance().Shutdown();
+        engine::Engine::Instance().RemoveSubsystem(_render.get());
+        engine::AudioSystem::Shutdown();
+        engine::Preferences::Close();
+    }
+
+  private:
+    std::unique_ptr<engine::RenderSystem> _render;
+};
+
+void LevelRestart(benchmark::State& state) {
+    GameInProcess game;
+    for (auto _ : state) {
+        game::EventManager::Invoke(game::MainEnumEvent::Restart);
+        state.PauseTiming();
+        engine::Engine::Instance().Tick();  // the old level's deferred clean-up and the popup
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LevelRestart)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void LevelSwitch(benchmark::State& state) {
+    GameInProcess game;
+    for (auto _ : state) {
+        game::LevelManager::LoadNextLevel();
+        state.PauseTiming();
+        engine::Engine::Instance().Tick();
+        if (game::LevelManager::CurrentLevelIndex() > 3) game::LevelManager::ResetRunState();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LevelSwitch)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,222 @@
+// The game as the bot plays it, headless, on the heaviest level of the campaign: game seconds per
+// wall second, frame CPU time (median, 99th percentile) with the shares of physics, gameplay,
+// animation and render submission, heap allocations per frame in steady play, peak resident
+// memory. Beside it, the same level with only physics and animation stepping: the floor the game
+// code stands on. A scenario run, not a micro-benchmark; figures are printed as ratios of one run.
+//   bench_game [level index]   (default: the last main level)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/app/Application.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/camera/CameraSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+#include "game/devtools/BotPlayer.h"
+#include "game/flow/AppSetup.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/LevelManager.h"
+#include "game/gameplay/player/PlayerController.h"
+
+// Every heap allocation of the process is counted (steady play should make none).
+static std::atomic<long long> g_allocations{0};
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Now() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Time stamps around one phase of the frame: a first and a last subsystem of that phase.
+struct PhaseClock {
+    double total = 0, began = 0;
+};
+PhaseClock g_fixed, g_animate, g_render, g_ui, g_cameras;
+
+class Probe : public engine::Subsystem {
+  public:
+    explicit Probe(bool first) : _first(first) {}
+    const char* Name() const override { return _first ? "ProbeFirst" : "ProbeLast"; }
+    int Order() const override { return _first ? -100000 : 100000; }
+    void OnFixedStep(float) override { Mark(g_fixed); }
+    void OnAnimate(float) override { Mark(g_animate); }
+    void OnCameraUpdate() override { Mark(g_cameras); }
+    void OnUi() override { Mark(g_ui); }
+    void OnRender() override { Mark(g_render); }
+
+  private:
+    void Mark(PhaseClock& c) const {
+        if (_first)
+            c.began = Now();
+        else
+            c.total += Now() - c.began;
+    }
+    bool _first;
+};
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / "ss_bench_game";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::Resources::SetRoots(
+        {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
+    engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
+    game::RegisterAllTypes();
+    engine::EngineOptions eo;
+    eo.headless = true;
+    eo.deterministic = true;
+    eo.seed = 1;
+    engine::Engine& eng = engine::Engine::Instance();
+    eng.Initialize(eo);
+    engine::Preferences::Open(data.string());
+    engine::Input::SetScreenSize(540, 960);
+    engine::Screen::SetSize(540, 960);
+    eng.AddSubsystem(&engine::InputSystem::Instance());
+    eng.AddSubsystem(&engine::PhysicsSystem::Instance());
+    engine::Physics::LoadLayerSettings();
+    eng.AddSubsystem(&engine::CameraSystem::Instance());
+    engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
+        engine::NavMeshBuildSource source;
+        engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
+        out.push_back(std::move(source));
+    });
+    auto render = engine::RenderSystem::CreateHeadless();
+    eng.AddSubsystem(render.get());
+    engine::UiSystem::Install();
+    engine::AnimationSystem::Install();
+    engine::AudioOptions ao;
+    ao.headless = true;
+    engine::AudioSystem::Initialize(ao);
+    Probe first(true), last(false);
+    eng.AddSubsystem(&first);
+    eng.AddSubsystem(&last);
+
+    game::LevelsConfig* config = game::LevelsConfig::Instance();
+    const int levels = config ? static_cast<int>(config->Tutorial.size() + config->Main.size()) : 1;
+    const int level = argc > 1 ? std::atoi(argv[1]) : levels - 1;
+    game::AppSetup::Init();
+    game::LevelManager::OverrideStartLevel(level);
+    engine::SceneLoader::LoadScene("Loader");
+    game::BotPlayer* bot = game::BotPlayer::Install(false);
+
+    // The whole game, frame by frame, until the bot's level ends.
+    std::vector<double> frames;
+    double playWall = 0, gameStart = -1;
+    long long allocAtSteady = 0;
+    int steadyFrames = 0;
+    PhaseClock fixed0, anim0, render0, ui0, cam0;
+    for (int f = 0; f < 200000 && !engine::Application::IsQuitRequested(); ++f) {
+        const bool playing = gameStart >= 0 && !bot->Done();
+        const long long a0 = g_allocations.load();
+        const double t0 = Now();
+        eng.Tick();
+        const double dt = Now() - t0;
+        if (gameStart < 0 && engine::FindFirst<game::PlayerController>() && !bot->Done()) {
+            if (auto* s = game::GameStateHandler::Instance(); s && s->IsStarted()) {
+                gameStart = engine::Time::TimeSinceStart();
+                fixed0 = g_fixed, anim0 = g_animate, render0 = g_render, ui0 = g_ui, cam0 = g_cameras;
+            }
+        }
+        if (playing) {
+            frames.push_back(dt);
+            playWall += dt;
+            // Steady play: after the first seconds of the level (its first loads are over).
+            if (engine::Time::TimeSinceStart() - gameStart > 5.0) {
+                allocAtSteady += g_allocations.load() - a0;
+                ++steadyFrames;
+            }
+        }
+        if (bot->Done()) break;
+    }
+    const double played = bot->GameSeconds();
+    const double phys = g_fixed.total - fixed0.total, anim = g_animate.total - anim0.total,
+                 rend = g_render.total - render0.total, ui = g_ui.total - ui0.total,
+                 cams = g_cameras.total - cam0.total;
+    const double gameplay = playWall - phys - anim - rend - ui - cams;
+
+    // The floor: the same scene, only physics and animation stepping.
+    std::vector<double> floorFrames;
+    const float step = static_cast<float>(eo.fixedFrameTime);
+    for (int f = 0; f < 600; ++f) {
+        const double t0 = Now();
+        engine::PhysicsSystem::Instance().OnFixedStep(step);
+        engine::AnimationSystem::Instance().OnAnimate(step);
+        floorFrames.push_back(Now() - t0);
+    }
+    double floorTotal = 0;
+    for (double d : floorFrames) floorTotal += d;
+
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%s\n", bot->Line().c_str());
+    std::printf("game seconds per wall second: %.0fx (%d frames, median frame %.1f us)\n",
+                playWall > 0 ? played / playWall : 0.0, static_cast<int>(frames.size()),
+                Percentile(frames, 0.5) * 1e6);
+    std::printf(
+        "physics and animation only, same scene: %.0fx (median frame %.1f us)\n",
+        floorTotal > 0 ? static_cast<double>(floorFrames.size()) * eo.fixedFrameTime / floorTotal : 0.0,
+        Percentile(floorFrames, 0.5) * 1e6);
+    std::printf("frame CPU: median %.1f us, p99 %.1f us\n", Percentile(frames, 0.5) * 1e6,
+                Percentile(frames, 0.99) * 1e6);
+    const auto share = [&](double x) { return playWall > 0 ? 100.0 * x / playWall : 0.0; };
+    std::printf(
+        "shares: physics %.0f%%, gameplay %.0f%%, animation %.0f%%, render submission %.0f%%, UI %.0f%%, "
+        "cameras %.0f%%\n",
+        share(phys), share(gameplay), share(anim), share(rend), share(ui), share(cams));
+    std::printf("heap allocations per frame in steady play: %.1f (%d frames)\n",
+                steadyFrames ? static_cast<double>(allocAtSteady) / steadyFrames : 0.0, steadyFrames);
+    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+
+    eng.Shutdown();
+    eng.RemoveSubsystem(&first);
+    eng.RemoveSubsystem(&last);
+    eng.RemoveSubsystem(render.get());
+    render.reset();
+    engine::AudioSystem::Shutdown();
+    engine::Preferences::Close();
+    fs::remove_all(data);
+    return 0;
+}

@@ -1,0 +1,528 @@
+#include "game/devtools/BotPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputInjector.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
+#include "game/combat/DamagableWithShield.h"
+#include "game/combat/Enemy.h"
+#include "game/core/events/EventEnums.h"
+#include "game/core/events/EventManager.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/LevelManager.h"
+#include "game/gameplay/entities/SuctionEntityBase.h"
+#include "game/gameplay/hud/HUDView.h"
+#include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/gameplay/player/PlayerController.h"
+#include "game/gameplay/player/PlayerRotationControl.h"
+#include "game/gameplay/player/PlayerServices.h"
+#include "game/gameplay/weapon/SuctionWeapon.h"
+#include "game/ui/BaseScreen.h"
+#include "game/ui/GamePopups.h"
+#include "game/ui/Popup.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// Steering: the drag moves this far per frame (above the input's move threshold at any screen
+// size) inside a box in the upper middle of the screen, clear of the HUD's buttons.
+constexpr float kDragStep = 8.0f;
+constexpr float kBoxLeft = 0.22f, kBoxRight = 0.78f, kBoxBottom = 0.38f, kBoxTop = 0.78f;
+// An axis closer than this (degrees) is left alone, so the aim settles instead of swinging.
+constexpr float kDeadband = 0.6f;
+// Fire only with the crosshair this close to the target (degrees); stop firing beyond the second.
+constexpr float kFireOn = 1.5f, kFireOff = 4.0f;
+// Items wanted in the magazine before an attack when no enemy is near yet, and what "near" is.
+constexpr int kWantAmmo = 4;
+constexpr float kNear = 7.0f;
+constexpr float kShieldedPenalty = 4.0f;
+// The suction area this close to an enemy's body is about to take it in.
+constexpr float kAreaOnEnemy = 2.4f;
+constexpr float kPropClear = 3.0f;
+constexpr double kAreaRest = 0.25;
+constexpr double kStarved = 2.0;
+constexpr double kGiveUp = 1.5, kIgnoreFor = 6.0;
+// A prop seen this close (degrees) past a nearer enemy would put the area on the enemy.
+constexpr float kBehindEnemy = 14.0f;
+// A popup is tapped once it has been open this long (its opening animation is over).
+constexpr double kPopupSettle = 0.6;
+// After the level's end: wait for its popup at most this long, then quit.
+constexpr double kEndWait = 8.0;
+
+float Yaw(Vector3 d) {
+    return std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
+}
+float Pitch(Vector3 d) {
+    return std::atan2(d.y, std::hypot(d.x, d.z)) * engine::Mathf::Rad2Deg;
+}
+float DeltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
+float Flat(Vector3 a, Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+Vector2 CentreOf(const engine::UiRect* r) {
+    Vector3 c[4];
+    r->GetWorldCorners(c);
+    return Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+}
+
+engine::Button* ButtonNamed(engine::SceneObject* root, const std::string& part) {
+    std::vector<engine::Button*> buttons;
+    root->GetComponentsInChildren(buttons);
+    for (engine::Button* b : buttons)
+        if (b->GetSceneObject()->Name().find(part) != std::string::npos && b->Interactable()) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+BotPlayer* BotPlayer::Install(bool printOnExit) {
+    engine::SceneObject* o = engine::SceneObject::Create("Bot");
+    engine::SceneLoader::KeepAcrossLoads(o);
+    auto* bot = o->AddComponent<BotPlayer>();
+    bot->_printOnExit = printOnExit;
+    if (const char* shots = std::getenv("SS_BOT_SHOTS")) bot->_picturePrefix = shots;
+    bot->_idle = std::getenv("SS_BOT_IDLE") != nullptr;
+    return bot;
+}
+
+void BotPlayer::WhenCreated() {
+    _instance = this;
+    _wallStart = std::chrono::steady_clock::now();
+    _disposal.Add(EventManager::Add(GameStatesEM::StartGame, this, &BotPlayer::OnStartGame));
+    _disposal.Add(EventManager::Add(MainEnumEvent::Win, this, &BotPlayer::OnWin));
+    _disposal.Add(EventManager::Add(MainEnumEvent::Fail, this, &BotPlayer::OnFail));
+}
+
+void BotPlayer::WhenDestroyed() {
+    _disposal.Dispose();
+    if (_printOnExit) {
+        if (_outcome == Outcome::None) {
+            _wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+            if (_started) _gameSeconds = engine::Time::TimeSinceStart() - _startTime;
+        }
+        std::printf("%s\n", Line().c_str());
+        std::fflush(stdout);
+    }
+    if (_instance.Get() == this) _instance = nullptr;
+}
+
+std::string BotPlayer::Line() const {
+    const char* what = _outcome == Outcome::Win       ? "win"
+                       : _outcome == Outcome::Loss    ? "loss"
+                       : _outcome == Outcome::Timeout ? "timeout"
+                                                      : "unfinished";
+    char b[160];
+    std::snprintf(b, sizeof b, "level %d: %s, kills %d, shots %d, game %.1f s, wall %.2f s", _levelIndex,
+                  what, _kills, _shots, _gameSeconds, _wallSeconds);
+    return b;
+}
+
+void BotPlayer::OnStartGame() {
+    if (_started) return;
+    _started = true;
+    _startTime = engine::Time::TimeSinceStart();
+    _levelIndex = LevelManager::LevelIndex();
+}
+
+void BotPlayer::OnWin() {
+    if (_started) Finish(Outcome::Win);
+}
+void BotPlayer::OnFail() {
+    if (_started) Finish(Outcome::Loss);
+}
+
+void BotPlayer::Finish(Outcome outcome) {
+    if (_outcome != Outcome::None) return;
+    _outcome = outcome;
+    _kills = SegmentLevelLogic::EnemyKills;
+    _gameSeconds = engine::Time::TimeSinceStart() - _startTime;
+    _wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    _endAt = engine::Time::TimeSinceStart() + kEndWait;
+    ReleasePointer();
+}
+
+// --- Pictures --------------------------------------------------------------------------------------
+void BotPlayer::Picture(const std::string& name) {
+    if (_picturePrefix.empty() || std::find(_taken.begin(), _taken.end(), name) != _taken.end()) return;
+    engine::RenderSystem* rs = engine::RenderSystem::Active();
+    if (!rs || !rs->HasGl()) return;
+    _taken.push_back(name);
+    // The frame drawn last (the offscreen driver keeps it after the swap).
+    if (!rs->SaveScreenshot(_picturePrefix + name + ".png"))
+        SS_LOG_WARN("bot: could not write {}{}.png", _picturePrefix, name);
+}
+
+void BotPlayer::PicturesOfPlay(PlayerController* pc) {
+    if (_picturePrefix.empty()) return;
+    SuctionWeapon* w = pc->Weapon();
+    const double now = engine::Time::TimeSinceStart();
+    if (!w || now - _startTime < 1.0) return;
+    if (w->Mode == SuctionWeapon::WeaponMode::SuckIn && w->InFlight() > 0) Picture("suck-in");
+    if (_shotAt >= 0 && now - _shotAt > 0.08 && now - _shotAt < 0.3) Picture("push-out");
+    if (SegmentLevelLogic::EnemyKills > _lastKills) {
+        _lastKills = SegmentLevelLogic::EnemyKills;
+        if (_killAt < 0) _killAt = now;
+    }
+    if (_killAt >= 0 && now - _killAt > 0.25) Picture("ragdoll");
+}
+
+// --- Pointer -----------------------------------------------------------------------------------
+void BotPlayer::Tap(Vector2 at) {
+    ReleasePointer();
+    _tapAt = at;
+    _tapStage = 1;
+}
+
+void BotPlayer::Tap(const engine::Button* button) {
+    if (const auto* r = button ? button->GetSceneObject()->GetComponent<engine::UiRect>() : nullptr)
+        Tap(CentreOf(r));
+}
+
+void BotPlayer::ReleasePointer() {
+    if (!_dragging) return;
+    engine::InputInjector::PointerUp(_pointer, engine::PointerSource::Touch);
+    _dragging = false;
+}
+
+// --- Each frame ----------------------------------------------------------------------------------
+void BotPlayer::EachFrame() {
+    if (_tapStage == 1) {
+        engine::InputInjector::PointerDown(_tapAt, engine::PointerSource::Touch);
+        _tapStage = 2;
+        return;
+    }
+    if (_tapStage == 2) {
+        engine::InputInjector::PointerUp(_tapAt, engine::PointerSource::Touch);
+        _tapStage = 0;
+        return;
+    }
+    const double now = engine::Time::TimeSinceStart();
+    if (_outcome != Outcome::None) {
+        // The run ends once the level's end popup is up (or it never came).
+        Popup* end = nullptr;
+        std::vector<Popup*> popups;
+        engine::FindAll(popups);
+        for (Popup* p : popups)
+            if ((dynamic_cast<WinPopup*>(p) || dynamic_cast<LosePopup*>(p)) && !p->IsClosed()) end = p;
+        if (end && !_picturePrefix.empty()) {
+            // Shown once its opening animation is over.
+            auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(end->GetInstanceID()), now);
+            if (fresh || now - it->second < kPopupSettle + 0.4) return;
+            Picture(dynamic_cast<WinPopup*>(end) ? "win" : "lose");
+        }
+        if (end || now >= _endAt) engine::Application::Quit();
+        return;
+    }
+    if (_started && now - _startTime > _gameTimeLimit) {
+        Finish(Outcome::Timeout);
+        engine::Application::Quit();
+        return;
+    }
+    if (HandlePopups()) return;
+
+    if (_consented && !_picturePrefix.empty()) {
+        // The loader's bar, once the consent popup has gone.
+        engine::Scene* scene = engine::SceneLoader::GetActiveScene();
+        std::vector<Popup*> open;
+        engine::FindAll(open);
+        std::erase_if(open, [](const Popup* p) { return p->IsClosed(); });
+        if (scene && scene->Name() == "Loader" && open.empty()) Picture("loader");
+    }
+    PlayerController* pc = engine::FindFirst<PlayerController>();
+    GameStateHandler* state = GameStateHandler::Instance();
+    if (!pc || !state || !state->IsStarted() || state->IsPaused() || pc->IgnoresInput()) return;
+    if (SuctionWeapon* w = pc->Weapon()) {
+        // A shot is an item leaving the magazine in push-out mode.
+        const int ammo = w->AmmoCount();
+        if (w->Mode == SuctionWeapon::WeaponMode::PushOut && ammo < _lastAmmo) {
+            _shots += _lastAmmo - ammo;
+            if (_shotAt < 0) _shotAt = engine::Time::TimeSinceStart();
+        }
+        _lastAmmo = ammo;
+    }
+    if (!pc->CanAttack()) {
+        ReleasePointer();  // travelling: nothing to aim at
+        _attacking = false;
+        return;
+    }
+    PicturesOfPlay(pc);
+    if (!_idle) Play(pc);
+}
+
+bool BotPlayer::HandlePopups() {
+    std::vector<Popup*> popups;
+    engine::FindAll(popups);
+    const double now = engine::Time::UnscaledTime();
+    for (Popup* p : popups) {
+        if (p->IsClosed()) continue;
+        auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(p->GetInstanceID()), now);
+        if (fresh || now - it->second < kPopupSettle) return true;
+        engine::SceneObject* root = p->GetSceneObject();
+        engine::Button* button = nullptr;
+        if (dynamic_cast<LicensePopup*>(p)) {
+            Picture("consent");
+            button = ButtonNamed(root, "Accept");
+            _consented = true;
+        } else if (dynamic_cast<StartGamePopup*>(p)) {
+            Picture("start");
+            button = ButtonNamed(root, "Play");
+        } else if (dynamic_cast<TutorialPopup*>(p))
+            continue;  // it goes away when the player drags
+        else if (!(button = ButtonNamed(root, "Close")))
+            button = ButtonNamed(root, "Continue");
+        if (button) {
+            Tap(button);
+            it->second = now;  // a popup that stays gets tapped again after a while
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Playing ---------------------------------------------------------------------------------------
+BotPlayer::Aim BotPlayer::AimAt(PlayerController* pc, Vector3 target) const {
+    Aim a;
+    VirtualCameraUpdater* cu = VirtualCameraUpdater::Instance();
+    CrossHairHandler* ch = CrossHairHandler::Instance();
+    engine::Camera* cam = cu ? cu->Camera() : nullptr;
+    PlayerRotationControl* rc = pc->RotationControl();
+    if (!cam || !ch || !rc) return a;
+    const engine::Ray ray = cam->ScreenPointToRay(ch->GetPosition());
+    const Vector3 to = target - ray.origin;
+    a.nowYaw = DeltaAngle(Yaw(ray.direction), Yaw(to));
+    a.nowPitch = Pitch(to) - Pitch(ray.direction);
+    // The camera still has to turn from where the pivot is to where it is heading.
+    const Vector3 cur = rc->GetTransform()->LocalRotation() * Vector3(0, 0, 1);
+    const Vector3 tgt = rc->TargetRotation() * Vector3(0, 0, 1);
+    a.yaw = a.nowYaw - DeltaAngle(Yaw(cur), Yaw(tgt));
+    a.pitch = a.nowPitch - (Pitch(tgt) - Pitch(cur));
+    // Within the pivot's limits around its start direction (a degree to spare)?
+    const Vector3 start = rc->StartedRotation() * Vector3(0, 0, 1);
+    const engine::Vector2 limits = rc->_clampAngles;
+    a.reachable = std::fabs(DeltaAngle(Yaw(start), Yaw(tgt) + a.yaw)) < limits.x - 1.0f &&
+                  std::fabs(Pitch(tgt) + a.pitch - Pitch(start)) < limits.y - 1.0f;
+    return a;
+}
+
+bool BotPlayer::Steer(const Aim& aim) {
+    Vector2 d(std::fabs(aim.yaw) > kDeadband ? aim.yaw : 0.0f,
+              std::fabs(aim.pitch) > kDeadband ? aim.pitch : 0.0f);
+    if (d.x == 0 && d.y == 0) return true;
+    const engine::Vector2Int screen = engine::Input::ScreenSize();
+    const float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y);
+    const Vector2 step = d / std::hypot(d.x, d.y) * kDragStep;
+    const Vector2 next = _pointer + step;
+    if (!_dragging || next.x < w * kBoxLeft || next.x > w * kBoxRight || next.y < h * kBoxBottom ||
+        next.y > h * kBoxTop) {
+        // Start a new stroke where this one has room to run.
+        ReleasePointer();
+        _pointer = Vector2(w * 0.5f - step.x * 12.0f, h * 0.58f - step.y * 12.0f);
+        engine::InputInjector::PointerDown(_pointer, engine::PointerSource::Touch);
+        _dragging = true;
+        return false;
+    }
+    _pointer = next;
+    engine::InputInjector::PointerMove(_pointer, engine::PointerSource::Touch);
+    return false;
+}
+
+void BotPlayer::WantMode(PlayerController* pc, Mode mode) {
+    SuctionWeapon* w = pc->Weapon();
+    HUDView* hud = engine::FindFirst<HUDView>();
+    if (!w || !hud) return;
+    const bool isPush = w->Mode == SuctionWeapon::WeaponMode::PushOut;
+    if (isPush == (mode == Mode::PushOut)) {
+        _modeWait = 0;
+        return;
+    }
+    if (_modeWait > 0) {
+        --_modeWait;
+        return;
+    }
+    HighlightButton* hb = (mode == Mode::PushOut ? hud->_pushOutModeButton : hud->_suckInButton).Get();
+    if (hb && hb->GetButton()) {
+        Tap(hb->GetButton());
+        _modeWait = 6;
+    }
+}
+
+Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
+    std::vector<Enemy*> enemies;
+    engine::FindAll(enemies);
+    const Vector3 me = pc->GetTransform()->Position();
+    Enemy* best = nullptr;
+    distance = 1e9f;
+    for (Enemy* e : enemies) {
+        if (!e->IsAlive() || !e->InAttackMode() || e->InDestroyAnimation()) continue;
+        float d = Flat(e->GetTransform()->Position(), me);
+        // A shield bearer with its shield up takes nothing: anyone else first.
+        if (const auto* shield = dynamic_cast<const DamagableWithShield*>(e->Damagable());
+            shield && shield->IsShielded())
+            d += kShieldedPenalty;
+        if (d < distance) {
+            distance = d;
+            best = e;
+        }
+    }
+    return best;
+}
+
+SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies,
+                                       bool strict) const {
+    const float clear = strict ? kPropClear : kPropClear * 0.5f,
+                behind = strict ? kBehindEnemy : kBehindEnemy * 0.4f;
+    std::vector<SuctionProps*> props;
+    engine::FindAll(props);
+    const Vector3 me = pc->GetTransform()->Position();
+    SuctionEntityBase* best = nullptr;
+    float bestCost = 1e9f;
+    for (SuctionProps* p : props) {
+        if (p->IsShoted || !p->CanSuckIn()) continue;
+        if (auto it = _ignored.find(p->GetInstanceID());
+            it != _ignored.end() && it->second > engine::Time::TimeSinceStart())
+            continue;
+        const Vector3 at = p->GetTransform()->Position();
+        const float d = Flat(at, me);
+        if (d < 1.5f || d > 14.0f || at.y < -1.0f) continue;
+        bool crowded = false;
+        const Vector3 eye = pc->GetTransform()->Position() + Vector3(0, 1.6f, 0);
+        for (const Enemy* e : enemies) {
+            const Vector3 ep = e->GetTransform()->Position();
+            crowded =
+                crowded || Flat(ep, at) < clear ||
+                (Flat(ep, me) < d && engine::Vec::Angle(ep + Vector3(0, 1.0f, 0) - eye, at - eye) < behind);
+        }
+        if (crowded) continue;
+        // The least turning first, so the aim sweeps the floor instead of swinging across it.
+        const Aim a = AimAt(pc, at);
+        if (!a.reachable) continue;
+        const float cost = std::hypot(a.yaw, a.pitch) + d * 0.2f;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = p;
+        }
+    }
+    return best;
+}
+
+void BotPlayer::Play(PlayerController* pc) {
+    SuctionWeapon* w = pc->Weapon();
+    if (!w) return;
+    const int ammo = w->AmmoCount() + w->InFlight();
+    float enemyDistance = 0;
+    Enemy* enemy = NearestEnemy(pc, enemyDistance);
+    if (!enemy) {
+        ReleasePointer();
+        return;
+    }
+    // Enemies are fired at, never sucked in: an enemy the suction area is about to take is fired
+    // at instead, and props lying next to enemies are left for later.
+    std::vector<Enemy*> enemies;
+    engine::FindAll(enemies);
+    std::erase_if(enemies, [](const Enemy* e) { return !e->IsAlive() || e->InDestroyAnimation(); });
+    Enemy* underArea = nullptr;
+    for (Enemy* e : enemies)
+        if (glm::length(pc->AimPoint() - (e->GetTransform()->Position() + Vector3(0, 1.1f, 0))) <
+            kAreaOnEnemy)
+            underArea = e;
+    // Sweeping over an enemy is harmless; resting on it for part of its capture time is not.
+    const double t = engine::Time::TimeSinceStart();
+    if (!underArea || w->Mode != SuctionWeapon::WeaponMode::SuckIn)
+        _underAreaSince = -1;
+    else if (_underAreaSince < 0)
+        _underAreaSince = t;
+    const bool starved = _starvedSince >= 0 && t - _starvedSince > kStarved;
+    if (underArea && !starved && _underAreaSince >= 0 && t - _underAreaSince > kAreaRest) {
+        if (engine::Time::FrameCount() % 30 == 0)
+            SS_LOG_DEBUG("bot: the area rests on {} (ammo {}, mode {})", underArea->GetSceneObject()->Name(),
+                         w->AmmoCount(), static_cast<int>(w->Mode));
+        if (w->AmmoCount() > 0) {
+            _attacking = true;
+            WantMode(pc, Mode::PushOut);
+        } else {
+            const Aim up = AimAt(pc, underArea->GetTransform()->Position() + Vector3(0, 6.0f, 0));
+            Steer(up);  // lift the area off it until there is something to fire
+        }
+        return;
+    }
+    SuctionEntityBase* prop = BestProp(pc, enemies, true);
+    if (!prop) prop = BestProp(pc, enemies, false);
+
+    // Attack with a stocked magazine, or at once when an enemy is close. Enemies are fired at, not
+    // sucked in: the bot plays the props game.
+    const bool attack = w->AmmoCount() > 0 && (ammo >= kWantAmmo || enemyDistance < kNear || !prop);
+    const Vector3 enemyPoint = enemy->GetTransform()->Position() + Vector3(0, 1.1f, 0);
+    // Nothing to fire and no prop to take: wait a moment for the floor's refill, then take the
+    // enemy itself in.
+    if (prop || attack)
+        _starvedSince = -1;
+    else if (_starvedSince < 0)
+        _starvedSince = t;
+    const bool suckEnemy = !attack && !prop && t - _starvedSince > kStarved;
+    if (!attack && !prop && !suckEnemy) {
+        ReleasePointer();
+        return;
+    }
+    const Vector3 aimPoint = attack || suckEnemy ? enemyPoint : prop->GetTransform()->Position();
+    const Aim aim = AimAt(pc, aimPoint);
+    const float off = std::hypot(aim.nowYaw, aim.nowPitch);
+    // A prop the area rests on that never comes (hidden behind something, wedged) is given up.
+    if (!attack && prop && off < kFireOff) {
+        if (_restingOn.Get() != prop) {
+            _restingOn = prop;
+            _restingSince = t;
+        } else if (t - _restingSince > kGiveUp) {
+            _ignored[prop->GetInstanceID()] = t + kIgnoreFor;
+            _restingOn = nullptr;
+        }
+    }
+    if (attack) {
+        // Fire only when on target; turn in suck-in mode (it catches what the sweep passes over),
+        // and switch as soon as the suction area reaches the enemy.
+        const bool areaOnEnemy = glm::length(pc->AimPoint() - enemyPoint) < kAreaOnEnemy;
+        if ((off < kFireOn && std::hypot(aim.yaw, aim.pitch) < kFireOn) || areaOnEnemy) _attacking = true;
+        if (off > kFireOff && !areaOnEnemy) _attacking = false;
+    } else {
+        _attacking = false;
+    }
+    if (engine::Time::FrameCount() % 30 == 0)
+        SS_LOG_DEBUG(
+            "bot: ammo {} mode {} enemy {:.1f} m {} prop {} attack {} off {:.1f} settle {:.1f},{:.1f}", ammo,
+            static_cast<int>(w->Mode), enemyDistance, enemy->GetSceneObject()->Name(), prop != nullptr,
+            _attacking, off, aim.yaw, aim.pitch);
+    const Mode wanted = _attacking ? Mode::PushOut : Mode::SuckIn;
+    const bool isPush = w->Mode == SuctionWeapon::WeaponMode::PushOut;
+    if (isPush != (wanted == Mode::PushOut)) {
+        WantMode(pc, wanted);
+        return;
+    }
+    _modeWait = 0;
+    if (Steer(aim)) ReleasePointer();
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+// BotPlayer: plays the game through the pointer a person uses. It reads the scene to choose what
+// to do (the nearest threatening enemy, props on the floor, which popup is open) and acts only
+// through injected pointer events: drags to aim, taps on the HUD's mode buttons and on popup
+// buttons. It plays the level the game starts with, then prints one line and quits:
+//   level 3: win, kills 12, shots 19, game 64.2 s, wall 0.21 s
+//
+// Index
+//   BotPlayer::Install   creates the bot (kept across scene loads); the run quits when it is done
+//   Result / Line        what the run came to
+//   RegisterDevtoolsTypes
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+#include "game/core/events/EventDisposal.h"
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+class Enemy;
+class PlayerController;
+class SuctionEntityBase;
+
+class BotPlayer : public engine::Behaviour {
+  public:
+    SS_CLASS(BotPlayer, engine::Behaviour)
+    SS_FIELDS(_gameTimeLimit)
+
+    enum class Outcome { None, Win, Loss, Timeout };
+
+    // `printOnExit`: print the line when the bot goes away with the engine (after the run's other
+    // output, so it is the last line).
+    // With SS_BOT_SHOTS set (a path prefix), a windowed run also writes pictures of the moments
+    // worth showing: <prefix>consent.png, loader, start, suck-in, push-out, ragdoll, win, lose.
+    // With SS_BOT_IDLE set, the bot only moves through the popups and lets the enemies win.
+    static BotPlayer* Install(bool printOnExit = true);
+    static BotPlayer* Instance() { return _instance.Get(); }
+
+    Outcome Result() const { return _outcome; }
+    bool Done() const { return _outcome != Outcome::None; }
+    std::string Line() const;
+    int Kills() const { return _kills; }
+    int Shots() const { return _shots; }
+    double GameSeconds() const { return _gameSeconds; }
+
+    // A level not ended within this many seconds of game time counts as lost to the clock.
+    float _gameTimeLimit = 300;
+
+  protected:
+    void WhenCreated() override;
+    void EachFrame() override;
+    void WhenDestroyed() override;
+
+  private:
+    struct Aim {
+        float yaw = 0, pitch = 0;        // degrees still to turn once the camera has caught up
+        float nowYaw = 0, nowPitch = 0;  // degrees between the crosshair's ray and the target now
+        bool reachable = true;           // within the aim's limits
+    };
+    enum class Mode { SuckIn, PushOut };
+
+    void Picture(const std::string& name);
+    void PicturesOfPlay(PlayerController* pc);
+    void OnStartGame();
+    void OnWin();
+    void OnFail();
+    void Finish(Outcome outcome);
+    bool HandlePopups();
+    void Play(PlayerController* pc);
+    Aim AimAt(PlayerController* pc, engine::Vector3 target) const;
+    // Drags toward the aim; true when it is on target.
+    bool Steer(const Aim& aim);
+    void WantMode(PlayerController* pc, Mode mode);
+    void Tap(engine::Vector2 at);
+    void Tap(const engine::Button* button);
+    void ReleasePointer();
+    Enemy* NearestEnemy(PlayerController* pc, float& distance) const;
+    SuctionEntityBase* BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies, bool strict) const;
+
+    static inline engine::Ref<BotPlayer> _instance;
+    EventDisposal _disposal;
+    Outcome _outcome = Outcome::None;
+    bool _printOnExit = true;
+    bool _started = false;
+    int _levelIndex = -1;
+    int _kills = 0;
+    int _shots = 0;
+    int _lastAmmo = 0;
+    double _startTime = 0;
+    double _gameSeconds = 0;
+    double _wallSeconds = 0;
+    double _endAt = -1;  // game time at which the run quits after its end
+    std::chrono::steady_clock::time_point _wallStart;
+
+    // Pointer: a tap takes two frames (down, up); a drag holds the pointer down and moves it.
+    int _tapStage = 0;
+    engine::Vector2 _tapAt{0};
+    bool _dragging = false;
+    engine::Vector2 _pointer{0};
+    int _modeWait = 0;  // frames left for a tapped mode switch to show
+    bool _attacking = false;
+    double _underAreaSince = -1;
+    double _starvedSince = -1;
+    engine::Ref<SuctionEntityBase> _restingOn;  // the prop the area has rested on since _restingSince
+    double _restingSince = 0;
+    std::unordered_map<int, double> _ignored;  // prop id -> game time until which it is left alone
+    engine::Ref<engine::Object> _target;
+    std::unordered_map<uint64_t, double> _popupSeen;
+    std::string _picturePrefix;  // empty: no pictures
+    std::vector<std::string> _taken;
+    bool _idle = false;
+    bool _consented = false;
+    int _lastKills = 0;
+    double _killAt = -1, _shotAt = -1;  // popup id -> game time first seen open
+};
+
+void RegisterDevtoolsTypes();
+
+}  // namespace game

@@ -1,0 +1,60 @@
+// The bot's runs are repeatable: the game built by this tree, played twice by the bot on the first
+// level with one seed, prints the same result line (apart from the wall time) and the same state
+// hash, and the bot wins.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BotRun {
+    std::string line, hash;
+    int exitCode = -1;
+};
+
+BotRun PlayOnce(const fs::path& dataDir) {
+    const std::string cmd =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SS_BUILD_DIR) +
+        "/app/suction-strike' --headless --bot --level 0 --seed 7 --state-hash --log-level off "
+        "--data-dir '" +
+        dataDir.string() + "' 2>/dev/null";
+    BotRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), static_cast<int>(buf.size()), p)) {
+        std::string l = buf.data();
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+        if (l.rfind("state-hash: ", 0) == 0) r.hash = l;
+        if (!l.empty()) r.line = l;  // the last line is the bot's
+    }
+    r.exitCode = pclose(p);
+    return r;
+}
+
+TEST(BotRepeat, SameSeedSameLineAndStateHash) {
+    ASSERT_TRUE(fs::exists(fs::path(SS_BUILD_DIR) / "app" / "suction-strike")) << "build the game first";
+    const fs::path base = fs::temp_directory_path() / "ss_bot_repeat";
+    fs::remove_all(base);
+    const BotRun a = PlayOnce(base / "a");
+    const BotRun b = PlayOnce(base / "b");
+    fs::remove_all(base);
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(b.exitCode, 0);
+    const std::regex shape(
+        R"(level 0: (win|loss|timeout), kills \d+, shots \d+, game [0-9.]+ s, wall [0-9.]+ s)");
+    ASSERT_TRUE(std::regex_match(a.line, shape)) << a.line;
+    const auto noWall = [](const std::string& l) { return l.substr(0, l.rfind(", wall ")); };
+    EXPECT_EQ(noWall(a.line), noWall(b.line));
+    EXPECT_FALSE(a.hash.empty());
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_EQ(a.line.rfind("level 0: win,", 0), 0u) << a.line;
+}
+
+}  // namespace

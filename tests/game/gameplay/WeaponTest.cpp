@@ -1,0 +1,224 @@
+// The suction gun over real props: the capture wait, the flight and its scale, the magazine order,
+// the capacity, the cooldown and the fill reports.
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/Enemy.h"
+#include "game/gameplay/entities/SuctionEntityBase.h"
+#include "game/gameplay/entities/SuctionEntityEnemy.h"
+#include "game/gameplay/weapon/SuctionWeapon.h"
+#include "game/gameplay/weapon/WeaponConfig.h"
+#include "tests/game/gameplay/GameplayFixture.h"
+
+using namespace engine;
+using namespace game;
+using gameplaytest::GameplayFixture;
+
+namespace {
+
+class WeaponTest : public GameplayFixture {
+  protected:
+    void SetUp() override {
+        GameplayFixture::SetUp();
+        auto* ground = SceneObject::Create("Ground");
+        ground->SetLayer(3);
+        ground->GetTransform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+        auto* gun = SceneObject::Create("Gun");
+        auto* shot = SceneObject::Create("ShotPoint", gun->GetTransform());
+        shot->GetTransform()->SetPosition({0, 1.4f, 0.6f});
+        weapon = gun->AddComponent<SuctionWeapon>();
+        weapon->_shotPoint = shot->GetTransform();
+        auto* areaGo = SceneObject::Create("Area");
+        areaGo->SetLayer(10);
+        areaGo->AddComponent<SphereCollider>()->SetIsTrigger(true);
+        area = areaGo->AddComponent<SuctionArea>();
+        area->_radius = 1.2f;
+        area->Init();
+        weapon->Init(area);
+        weapon->FillChanged.Add(Event<int>::Handler::FromCallable([this](int n) {
+            fills.push_back(n);
+            fillTimes.push_back(Now());
+        }));
+        weapon->NoAmmo.Add(Event<>::Handler::FromCallable([this] { ++noAmmo; }));
+        area->SetPosition({0, 10, 30});  // far from everything until a test aims it
+    }
+
+    SuctionProps* Prop(const char* name, Vector3 at) {
+        auto* prefab = Resources::Load<Prefab>(std::string("Prefabs/Props/") + name);
+        EXPECT_NE(prefab, nullptr) << name;
+        if (!prefab) return nullptr;
+        SceneObject* go = Instantiate(prefab->Root(), at, Quat::Identity());
+        auto* p = go->GetComponent<SuctionProps>();
+        p->Init(nullptr);
+        return p;
+    }
+    // Stores an entity through the whole capture path (wait skipped) and waits for the flight.
+    void Store(SuctionEntityBase* e) {
+        const size_t before = fills.size();
+        weapon->TrySuckItem(e);
+        for (int i = 0; i < 60 && fills.size() == before; ++i) Frames(1);
+        ASSERT_GT(fills.size(), before);
+    }
+
+    SuctionWeapon* weapon = nullptr;
+    SuctionArea* area = nullptr;
+    std::vector<int> fills;
+    std::vector<double> fillTimes;
+    int noAmmo = 0;
+};
+
+TEST_F(WeaponTest, AnEntityStayingForItsDelayIsCapturedOneThatLeavesJustBeforeIsNot) {
+    SuctionProps* crate = Prop("Crate", {0, 0.3f, 5});
+    crate->_suctionDelay = 0.5f;
+    Seconds(0.5f);  // settle on the ground
+    weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::SuckIn);
+    area->SetPosition({0, 0.5f, 5});
+    int waited = 0;
+    while (!crate->HasPendingCapture() && waited++ < 10) Frames(1);
+    ASSERT_TRUE(crate->HasPendingCapture()) << "entering the area starts the wait";
+    const double entered = Now();
+    while (Now() < entered + 0.5 - 0.05) Frames(1);  // just before the delay ends
+    area->SetPosition({0, 10, 30});
+    Seconds(1.0f);
+    EXPECT_FALSE(crate->InSuctionProcess);
+    EXPECT_FALSE(crate->HasPendingCapture());
+    EXPECT_EQ(weapon->AmmoCount(), 0);
+
+    area->SetPosition({0, 0.5f, 5});  // back in: a new, full wait
+    Seconds(1.2f);
+    EXPECT_TRUE(crate->InSuctionProcess);
+    EXPECT_EQ(weapon->AmmoCount(), 1);
+    EXPECT_FALSE(crate->GetSceneObject()->ActiveSelf()) << "stored items are switched off";
+    EXPECT_EQ(fills, (std::vector<int>{1}));
+}
+
+TEST_F(WeaponTest, AFlightLastsOneOverTheSpeedAndShrinksToNothingAfterThePointOfChange) {
+    SuctionProps* ball = Prop("Ball", {0, 0.3f, 5});
+    Seconds(0.3f);
+    ball->_pointForChangeScale = 0.5f;
+    const double start = Now();
+    weapon->TrySuckItem(ball);
+    EXPECT_TRUE(ball->InSuctionProcess) << "the flight begins at once";
+    std::vector<float> scales;
+    while (fills.empty() && Now() < start + 2) {
+        scales.push_back(ball->GetTransform()->LocalScale().x);
+        Frames(1);
+    }
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_NEAR(fillTimes[0] - start, 1.0 / WeaponConfig::Instance()->SuctionSpeed, 1.5 / 60.0);
+    ASSERT_GE(scales.size(), 20u);
+    EXPECT_FLOAT_EQ(scales[scales.size() / 4], 1.0f) << "keeps its size in the first half";
+    EXPECT_LT(scales.back(), 0.15f) << "nearly gone by the end";
+    EXPECT_EQ(ball->GetTransform()->LocalScale().x, 1.0f) << "stored with its own scale back";
+}
+
+TEST_F(WeaponTest, ItemsComeOutLastInFirstOutAndOnlyTheLastShotReportsNoAmmo) {
+    SuctionProps* a = Prop("Crate", {-1, 0.3f, 4});
+    SuctionProps* b = Prop("Brick", {0, 0.3f, 4});
+    SuctionProps* c = Prop("PaintCan", {1, 0.3f, 4});
+    Frames(2);
+    Store(a);
+    Store(b);
+    Store(c);
+    EXPECT_EQ(fills, (std::vector<int>{1, 2, 3}));
+    std::vector<SuctionEntityBase*> fired;
+    for (int shot = 0; shot < 3; ++shot) {
+        weapon->TryShoot({0, 1, 20});
+        for (SuctionEntityBase* e : {static_cast<SuctionEntityBase*>(a), static_cast<SuctionEntityBase*>(b),
+                                     static_cast<SuctionEntityBase*>(c)})
+            if (e->IsShoted && std::find(fired.begin(), fired.end(), e) == fired.end()) fired.push_back(e);
+        EXPECT_EQ(noAmmo, shot == 2 ? 1 : 0) << "after shot " << shot;
+        Seconds(0.8f);
+    }
+    EXPECT_EQ(fired, (std::vector<SuctionEntityBase*>{c, b, a}));
+    EXPECT_EQ(fills, (std::vector<int>{1, 2, 3, 2, 1, 0}));
+}
+
+TEST_F(WeaponTest, AFullMagazineLeavesTheEntityWhereItIs) {
+    WeaponConfig* cfg = WeaponConfig::Instance();
+    const int saved = cfg->MaxItemsCount;
+    cfg->MaxItemsCount = 2;
+    SuctionProps* a = Prop("Crate", {-1, 0.3f, 4});
+    SuctionProps* b = Prop("Brick", {0, 0.3f, 4});
+    SuctionProps* c = Prop("Tyre", {1, 0.3f, 4});
+    Frames(2);
+    Store(a);
+    Store(b);
+    weapon->TrySuckItem(c);
+    Frames(40);
+    EXPECT_FALSE(c->InSuctionProcess);
+    EXPECT_TRUE(c->GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(weapon->AmmoCount(), 2);
+    cfg->MaxItemsCount = saved;
+}
+
+TEST_F(WeaponTest, CooldownHoldsBetweenShotsAndSurvivesAModeSwitch) {
+    for (int i = 0; i < 3; ++i) {
+        SuctionProps* p = Prop("Ball", {static_cast<float>(i) - 1, 0.3f, 4});
+        Frames(1);
+        Store(p);
+    }
+    fills.clear();
+    fillTimes.clear();
+    const double start = Now();
+    weapon->TryShoot({0, 1, 20});
+    weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::SuckIn);
+    weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::PushOut);
+    while (Now() < start + 3) {
+        weapon->TryShoot({0, 1, 20});  // what holding push-out mode does every frame
+        Frames(1);
+    }
+    ASSERT_EQ(fills, (std::vector<int>{2, 1, 0}));
+    EXPECT_NEAR(fillTimes[1] - fillTimes[0], 0.75, 1.5 / 60.0);
+    EXPECT_NEAR(fillTimes[2] - fillTimes[1], 0.75, 1.5 / 60.0);
+    EXPECT_EQ(noAmmo, 1);
+}
+
+TEST_F(WeaponTest, AnEnemyTakenAliveDiesAtTheStartOfItsFlightAndCanBeFiredBack) {
+    SceneObject* go = Instantiate(Resources::Load<Prefab>("Prefabs/Enemies/Runner")->Root(), {0, 0, 6},
+                                  Quat::Euler(0, 180, 0));
+    auto* entity = go->AddComponent<SuctionEntityEnemy>();
+    Enemy* enemy = go->GetComponent<Enemy>();
+    enemy->Init();
+    int dead = 0;
+    enemy->Dead.Add(Event<Enemy*>::Handler::FromCallable([&](Enemy*) { ++dead; }));
+    Frames(2);
+    ASSERT_TRUE(entity->CanSuckIn());
+    weapon->TrySuckItem(entity);
+    EXPECT_EQ(dead, 1) << "reported dead as the flight begins";
+    EXPECT_FALSE(enemy->IsAlive());
+    Frames(40);
+    ASSERT_EQ(weapon->AmmoCount(), 1);
+    EXPECT_FALSE(go->ActiveSelf());
+    weapon->TryShoot({0, 1, 20});  // out of the magazine with its ragdoll on
+    EXPECT_TRUE(go->ActiveSelf());
+    Frames(30);
+    EXPECT_EQ(dead, 1);
+    EXPECT_EQ(enemy->Damagable()->CurrentTeam(), Damageable::Team::Neitral);
+}
+
+TEST_F(WeaponTest, UnusableConfigurationValuesAreNamedAndReplaced) {
+    WeaponConfig cfg;
+    cfg.MaxItemsCount = 0;
+    cfg.ShotCooldownTime = 0;
+    cfg.SuctionSpeed = -1;
+    const std::vector<std::string> problems = cfg.Sanitize();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("MaxItemsCount"), std::string::npos);
+    EXPECT_NE(problems[1].find("ShotCooldownTime"), std::string::npos);
+    EXPECT_NE(problems[2].find("SuctionSpeed"), std::string::npos);
+    EXPECT_EQ(cfg.MaxItemsCount, 10);
+    EXPECT_GT(cfg.ShotCooldownTime, 0.0f);
+    EXPECT_GT(cfg.SuctionSpeed, 0.0f);
+    FillIndicator fill;
+    fill.Init(0, 3);  // no capacity: nothing lit, no division by zero
+    EXPECT_EQ(fill.LitCount(), 0);
+    fill.Init(10, 3);
+    EXPECT_EQ(fill.LitCount(), 3);
+    fill.UpdateIndication(14);
+    EXPECT_EQ(fill.LitCount(), 14) << "counts above the maximum light every lamp";
+}
+
+}  // namespace
