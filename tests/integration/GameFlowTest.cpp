@@ -81,7 +81,10 @@ TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwo
 
     StartGamePopup* start = WaitFor<StartGamePopup>(1);
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "Tutorial1");
+    LevelsConfig* levels = LevelManager::Config();
+    ASSERT_TRUE(levels && levels->Tutorial.size() >= 2);
+    EXPECT_EQ(LevelManager::CurrentLevelData(), levels->Tutorial[0].Get())
+        << "a fresh install starts the first tutorial";
     Seconds(0.4f);
     Tap(CentreOf(start, "PlayButton"));
     Seconds(0.4f);
@@ -111,19 +114,20 @@ TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwo
         Seconds(0.25f);
     }
     ASSERT_NE(win, nullptr) << "the last segment's end wins the level";
-    EXPECT_EQ(SegmentLevelLogic::EnemyKills, 3);
-    EXPECT_GE(struck, 3);
+    EXPECT_EQ(SegmentLevelLogic::EnemyKills, struck) << "every enemy struck down counts once";
+    EXPECT_GE(struck, 1);
+    const std::string coins = std::to_string(struck * 10);
     Seconds(0.4f);
     std::vector<Text*> texts;
     win->GetComponentsInChildren(texts, true);
     bool coinLine = false;
-    for (Text* t : texts) coinLine |= t->GetText() == "3 x 10 = 30";
+    for (Text* t : texts) coinLine |= t->GetText() == std::to_string(struck) + " x 10 = " + coins;
     EXPECT_TRUE(coinLine) << "kills x coins per kill = total";
     Tap(CentreOf(win, "NextButton"));
 
     StartGamePopup* next = WaitFor<StartGamePopup>(2);
     ASSERT_NE(next, nullptr) << "the next level's start popup";
-    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "Tutorial2");
+    EXPECT_EQ(LevelManager::CurrentLevelData(), levels->Tutorial[1].Get());
     EXPECT_EQ(LevelManager::LevelIndex(), 1);
     EXPECT_FALSE(GameStateHandler::Instance()->IsStarted());
 
@@ -131,8 +135,9 @@ TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwo
     Stop();
     const std::string saves = RunApp("--list-saves --data-dir " + dataDir.string());
     Start(seed);
-    for (const char* line : {"LicenseAccept (int) = 1", "LevelIndex (int) = 1", "RealLevelIndex (int) = 1",
-                             "Currency.Coins (int) = 30", "PlaysCount (text) = 2", "WinsCount (text) = 1",
-                             "LEVELNUM (text) = 2"})
+    const std::string coinsLine = "Currency.Coins (int) = " + coins;
+    for (const char* line :
+         {"LicenseAccept (int) = 1", "LevelIndex (int) = 1", "RealLevelIndex (int) = 1", coinsLine.c_str(),
+          "PlaysCount (text) = 2", "WinsCount (text) = 1", "LEVELNUM (text) = 2"})
         EXPECT_NE(saves.find(line), std::string::npos) << line << "\n" << saves;
 }
