@@ -3,7 +3,7 @@
 // switched off in the timed frames so the figures are the enemies' own work (walking, planning,
 // re-planning routines, animation state changes); a variant with physics shows the whole frame.
 // Counters: plans per simulated second, the worst frame, and heap allocations per frame (counted by
-// the replaced global operator new below).
+// the replaced global operator new of bench/support).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -30,34 +30,7 @@
 #include "game/combat/AIFollowPlayer.h"
 #include "game/combat/CloseCombatEnemy.h"
 #include "game/combat/Enemy.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// GCC 12 pairs the inlined library deletes with malloc and warns; the pair is consistent here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 using namespace game;
@@ -162,7 +135,7 @@ void BM_Arena(benchmark::State& state) {
     Physics::SetAutoSimulation(physics);
     for (int i = 0; i < 120; ++i) arena.Frame();  // the walkers are on their way
     const uint64_t plans0 = AIFollowPlayer::PlanCount;
-    const long alloc0 = gAllocations.load();
+    const long alloc0 = bench::Allocations();
     double worst = 0;
     int64_t frames = 0;
     uint64_t mostPlans = 0;
@@ -180,8 +153,8 @@ void BM_Arena(benchmark::State& state) {
     state.counters["plans_per_s"] = static_cast<double>(AIFollowPlayer::PlanCount - plans0) / seconds;
     state.counters["worst_frame_ms"] = worst;
     state.counters["most_plans_in_a_frame"] = static_cast<double>(mostPlans);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - alloc0) / static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - alloc0) /
+                                         static_cast<double>(std::max<int64_t>(frames, 1));
     Physics::SetAutoSimulation(true);
 }
 
@@ -193,14 +166,14 @@ void BM_WalkerSteps(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) arena.Frame();
     std::vector<AIFollowPlayer*> walkers;
     for (Enemy* e : arena.Enemies()) walkers.push_back(e->Walker());
-    const long alloc0 = gAllocations.load();
+    const long alloc0 = bench::Allocations();
     int64_t n = 0;
     for (auto _ : state) {
         for (AIFollowPlayer* w : walkers) w->EachPhysicsStep();
         ++n;
     }
     state.counters["allocs_per_step"] =
-        static_cast<double>(gAllocations.load() - alloc0) / static_cast<double>(n);
+        static_cast<double>(bench::Allocations() - alloc0) / static_cast<double>(n);
     Physics::SetAutoSimulation(true);
 }
 
@@ -210,14 +183,14 @@ void BM_WalkerPlans(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) arena.Frame();
     std::vector<AIFollowPlayer*> walkers;
     for (Enemy* e : arena.Enemies()) walkers.push_back(e->Walker());
-    const long alloc0 = gAllocations.load();
+    const long alloc0 = bench::Allocations();
     int64_t n = 0;
     for (auto _ : state) {
         for (AIFollowPlayer* w : walkers) w->Calculate();
         ++n;
     }
     state.counters["allocs_per_plan"] =
-        static_cast<double>(gAllocations.load() - alloc0) / static_cast<double>(n * kEnemies);
+        static_cast<double>(bench::Allocations() - alloc0) / static_cast<double>(n * kEnemies);
     state.SetItemsProcessed(n * kEnemies);
     Physics::SetAutoSimulation(true);
 }

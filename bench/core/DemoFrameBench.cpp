@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioSystem.h"
@@ -29,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "support/AllocationCounter.h"
 
 extern char** environ;
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "game/core/events/EventDisposal.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -42,41 +42,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "support/AllocationCounter.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
 void* CountedAlloc(size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    bench::CountAllocation();
     return std::malloc(n ? n : 1);
 }
 void CountedFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-// GCC 12 pairs the inlined library deletes with malloc and warns; the pair is consistent here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -430,11 +406,11 @@ void LevelFrameSideBySide(benchmark::State& state) {
         long allocations = 0;
         int64_t n = 0;
         for (auto _ : state) {
-            const long a0 = gAllocations.load();
+            const long a0 = bench::Allocations();
             auto t0 = std::chrono::steady_clock::now();
             e.Frame();
             auto t1 = std::chrono::steady_clock::now();
-            allocations += gAllocations.load() - a0;
+            allocations += bench::Allocations() - a0;
             b.Frame();
             auto t2 = std::chrono::steady_clock::now();
             te += Micros(t1 - t0);

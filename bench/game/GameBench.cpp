@@ -38,20 +38,7 @@
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/player/PlayerController.h"
-
-// Every heap allocation of the process is counted (steady play should make none).
-static std::atomic<long long> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -150,7 +137,7 @@ int main(int argc, char** argv) {
     PhaseClock fixed0, anim0, render0, ui0, cam0;
     for (int f = 0; f < 200000 && !engine::Application::IsQuitRequested(); ++f) {
         const bool playing = gameStart >= 0 && !bot->Done();
-        const long long a0 = g_allocations.load();
+        const long long a0 = bench::Allocations();
         const double t0 = Now();
         eng.Tick();
         const double dt = Now() - t0;
@@ -165,7 +152,7 @@ int main(int argc, char** argv) {
             playWall += dt;
             // Steady play: after the first seconds of the level (its first loads are over).
             if (engine::Time::TimeSinceStart() - gameStart > 5.0) {
-                allocAtSteady += g_allocations.load() - a0;
+                allocAtSteady += bench::Allocations() - a0;
                 ++steadyFrames;
             }
         }

@@ -10,7 +10,7 @@
 //   BM_SmoothRoute/15, /30    smoothing a straight route of 15 or 30 m at the default 0.1 m
 //                             subdivision, against BM_StoredRoute: the first query of a route whose
 //                             smoothed points came with the level
-// Allocations are counted by the replaced global operator new below.
+// Allocations are counted by the replaced global operator new of bench/support.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -55,34 +55,7 @@
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// GCC 12 pairs the inlined library deletes with malloc and warns; the pair is consistent here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -223,12 +196,12 @@ void BM_AimingAllocations(benchmark::State& state) {
     for (auto _ : state) {
         p.x = 200.0f + static_cast<float>(frames % 60) * 2.0f;
         InputInjector::PointerMove(p);
-        const long before = gAllocations.load();
+        const long before = bench::Allocations();
         World::Tick(1);
-        allocations += gAllocations.load() - before;
-        const long rayBefore = gAllocations.load();
+        allocations += bench::Allocations() - before;
+        const long rayBefore = bench::Allocations();
         benchmark::DoNotOptimize(w.controller->ComputeAimPoint());
-        rayAllocations += gAllocations.load() - rayBefore;
+        rayAllocations += bench::Allocations() - rayBefore;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
@@ -241,9 +214,9 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
     World::Tick(5);
     long allocations = 0, frames = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        const long before = bench::Allocations();
         World::Tick(1);
-        allocations += gAllocations.load() - before;
+        allocations += bench::Allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
@@ -259,25 +232,25 @@ void BM_CaptureShotHitAllocations(benchmark::State& state) {
         SuctionProps* prop = w.Prop(static_cast<int>(n));
         World::Tick(2);
         // Baseline of the frames the flight takes, measured on idle frames.
-        long idle = gAllocations.load();
+        long idle = bench::Allocations();
         World::Tick(25);
-        idle = gAllocations.load() - idle;
+        idle = bench::Allocations() - idle;
         state.ResumeTiming();
-        long before = gAllocations.load();
+        long before = bench::Allocations();
         prop->StartCapture(w.controller->Area()->ItemFound);
         World::Tick(25);  // 0.25 s wait: the entity's routine, not yet stored
         w.weapon->TrySuckItem(prop);
         World::Tick(25);  // the flight and the storing
-        capture += gAllocations.load() - before - 2 * idle;
+        capture += bench::Allocations() - before - 2 * idle;
         w.weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::PushOut);
         World::Tick(50);  // any cooldown over
         w.weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::SuckIn);
-        before = gAllocations.load();
+        before = bench::Allocations();
         w.weapon->Shoot({0, 1, 20});
-        shot += gAllocations.load() - before;
-        before = gAllocations.load();
+        shot += bench::Allocations() - before;
+        before = bench::Allocations();
         prop->GetDamageCollider()->DamageDealed.Invoke(prop->GetTransform()->Position());
-        hit += gAllocations.load() - before;
+        hit += bench::Allocations() - before;
         World::Tick(2);
         ++n;
     }

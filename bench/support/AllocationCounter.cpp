@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -26,6 +26,9 @@ void Trace() {
 namespace bench {
 long Allocations() {
     return gAllocations.load();
+}
+void CountAllocation() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 void TraceAllocations(bool on) {
     gTrace = on;

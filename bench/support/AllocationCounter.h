@@ -7,6 +7,8 @@
 namespace bench {
 
 long Allocations();
+// Counts one allocation made outside operator new (a library's own allocator hook).
+void CountAllocation();
 // While on, every allocation writes a backtrace to stderr (finding what allocates in a frame).
 void TraceAllocations(bool on);
 
