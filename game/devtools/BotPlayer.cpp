@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
 #include "game/combat/DamagableWithShield.h"
+#include "game/combat/Damageable.h"
 #include "game/combat/Enemy.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
@@ -66,6 +67,8 @@ constexpr float kBehindEnemy = 14.0f;
 constexpr double kPopupSettle = 0.6;
 // After the level's end: wait for its popup at most this long, then quit.
 constexpr double kEndWait = 8.0;
+// An idle picture run lets the enemies have this long before the player is knocked out.
+constexpr double kIdleKnockOut = 8.0;
 
 float Yaw(Vector3 d) {
     return std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
@@ -106,6 +109,14 @@ BotPlayer* BotPlayer::Install(bool printOnExit) {
     bot->_printOnExit = printOnExit;
     if (const char* shots = std::getenv("SS_BOT_SHOTS")) bot->_picturePrefix = shots;
     bot->_idle = std::getenv("SS_BOT_IDLE") != nullptr;
+    if (const char* only = std::getenv("SS_BOT_PICTURES")) {
+        std::string list = only;
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            if (comma > at) bot->_wanted.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
     return bot;
 }
 
@@ -172,6 +183,11 @@ void BotPlayer::Picture(const std::string& name) {
     engine::RenderSystem* rs = engine::RenderSystem::Active();
     if (!rs || !rs->HasGl()) return;
     _taken.push_back(name);
+    // A run that only wants some pictures ends when it has them.
+    if (!_wanted.empty() && std::all_of(_wanted.begin(), _wanted.end(), [this](const std::string& w) {
+            return std::find(_taken.begin(), _taken.end(), w) != _taken.end();
+        }))
+        engine::Application::Quit();
     // The frame drawn last (the offscreen driver keeps it after the swap).
     if (!rs->SaveScreenshot(_picturePrefix + name + ".png"))
         SS_LOG_WARN("bot: could not write {}{}.png", _picturePrefix, name);
@@ -251,7 +267,9 @@ void BotPlayer::EachFrame() {
         std::vector<Popup*> open;
         engine::FindAll(open);
         std::erase_if(open, [](const Popup* p) { return p->IsClosed(); });
-        if (scene && scene->Name() == "Loader" && open.empty()) Picture("loader");
+        if (scene && scene->Name() == "Loader" && open.empty() &&
+            engine::Time::UnscaledTime() - _consentAt > 0.35)
+            Picture("loader");
     }
     PlayerController* pc = engine::FindFirst<PlayerController>();
     GameStateHandler* state = GameStateHandler::Instance();
@@ -271,7 +289,13 @@ void BotPlayer::EachFrame() {
         return;
     }
     PicturesOfPlay(pc);
-    if (!_idle) Play(pc);
+    if (!_idle) {
+        Play(pc);
+    } else if (engine::Time::TimeSinceStart() - _startTime > kIdleKnockOut) {
+        // The picture run of the lose popup: the player is knocked out the way the developer
+        // console does it, if the enemies have not done it by now.
+        if (Damageable* d = pc->GetSceneObject()->GetComponentInChildren<Damageable>()) d->ForceKill();
+    }
 }
 
 bool BotPlayer::HandlePopups() {
@@ -288,6 +312,7 @@ bool BotPlayer::HandlePopups() {
             Picture("consent");
             button = ButtonNamed(root, "Accept");
             _consented = true;
+            _consentAt = now;
         } else if (dynamic_cast<StartGamePopup*>(p)) {
             Picture("start");
             button = ButtonNamed(root, "Play");

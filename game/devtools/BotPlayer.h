@@ -42,7 +42,8 @@ class BotPlayer : public engine::Behaviour {
     // output, so it is the last line).
     // With SS_BOT_SHOTS set (a path prefix), a windowed run also writes pictures of the moments
     // worth showing: <prefix>consent.png, loader, start, suck-in, push-out, ragdoll, win, lose.
-    // With SS_BOT_IDLE set, the bot only moves through the popups and lets the enemies win.
+    // With SS_BOT_IDLE set, the bot only moves through the popups and lets the enemies win;
+    // SS_BOT_PICTURES (names, comma-separated) ends the run once those pictures are taken.
     static BotPlayer* Install(bool printOnExit = true);
     static BotPlayer* Instance() { return _instance.Get(); }
 
@@ -118,8 +119,10 @@ class BotPlayer : public engine::Behaviour {
     std::unordered_map<uint64_t, double> _popupSeen;
     std::string _picturePrefix;  // empty: no pictures
     std::vector<std::string> _taken;
+    std::vector<std::string> _wanted;  // SS_BOT_PICTURES: quit once these are taken
     bool _idle = false;
     bool _consented = false;
+    double _consentAt = 0;  // unscaled time of the consent tap
     int _lastKills = 0;
     double _killAt = -1, _shotAt = -1;  // popup id -> game time first seen open
 };
