@@ -69,7 +69,10 @@ TEST_F(EnemyAssetsTest, EveryKindLoadsWithItsOwnValues) {
         auto* melee = go->GetComponent<CloseCombatEnemy>();
         ASSERT_NE(melee, nullptr);
         EXPECT_EQ(melee->DamageValue(), 1);
-        EXPECT_FLOAT_EQ(melee->DelayBetweenAttack(), 1.0f);
+        EXPECT_FLOAT_EQ(melee->DelayBetweenAttack(), 4.0f);
+        // An enemy stops where it touches the player's 1.5 m save zone, its centre about 2.4 m
+        // from the player's body: the strike must reach that far, or nobody is ever struck.
+        EXPECT_GE(melee->RangeToAttack(), 2.8f);
         EXPECT_EQ(e->Ragdoll()->EntityPhysics()->Bodies.size(), 11u);
         for (const auto& b : e->Ragdoll()->EntityPhysics()->Bodies) EXPECT_TRUE(b->IsKinematic());
         EXPECT_TRUE(e->StrikeCollider()->GetComponent<Collider>()->IsTrigger());
