@@ -199,7 +199,7 @@ int ClipPose::Bind(const std::string& path, const std::string& property) {
 }
 
 const std::vector<int>& ClipPose::BindingsOf(const AnimationClip& clip) {
-    std::vector<int>& b = _clipBindings[clip.GetInstanceID()];
+    std::vector<int>& b = _clipBindings[clip.SerialNumber()];
     // A clip whose curves were added to since is bound again.
     if (b.size() != clip.Curves().size()) {
         b.clear();

@@ -59,8 +59,9 @@ class Object : public Reflectable {
     Object& operator=(const Object&) = delete;
     ~Object() override;
 
-    // A process-unique positive number for the object's lifetime (never reused while alive).
-    int GetInstanceID() const { return _instanceId; }
+    // A process-unique positive number for the object's lifetime (never reused while alive); not
+    // a checked reference, that is Id().
+    int SerialNumber() const { return _instanceId; }
     ObjectId Id() const { return _id; }
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }

@@ -214,7 +214,7 @@ void Prefabs::Place(SceneObject* root, Transform* parent, bool worldPositionStay
     if (parent)
         root->_transform->SetParent(parent, worldPositionStays);
     else if (!root->_transform->_parent && !root->_scene)
-        SceneLoader::GetActiveScene()->AddRoot(root);
+        SceneLoader::ActiveScene()->AddRoot(root);
     SetConstructing(root, false);
     SceneObject* p = root->Parent();
     if (root->_activeSelf && (!p || p->ActiveInHierarchy()) && !(p && p->IsTemplate()))

@@ -122,7 +122,7 @@ Scene* SceneLoader::CreateScene(const std::string& name) {
     return s.active.get();
 }
 
-Scene* SceneLoader::GetActiveScene() {
+Scene* SceneLoader::ActiveScene() {
     if (!S().active) CreateScene("Untitled");
     return S().active.get();
 }

@@ -73,7 +73,7 @@ class SceneLoader {
     // A new empty scene that becomes the active one (tests, tools).
     static Scene* CreateScene(const std::string& name);
 
-    static Scene* GetActiveScene();
+    static Scene* ActiveScene();
     static Scene* PersistentScene();
     static std::vector<Scene*> LoadedScenes();  // active scene first, then the persistent one
     static void KeepAcrossLoads(Object* obj);

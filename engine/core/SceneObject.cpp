@@ -26,7 +26,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
         parent->_children.push_back(go->_transform);
         go->_isTemplate = parent->GetSceneObject()->_isTemplate;
     } else {
-        SceneLoader::GetActiveScene()->AddRoot(go);
+        SceneLoader::ActiveScene()->AddRoot(go);
     }
     go->_constructing = false;
     if (!go->_isTemplate && (!parent || parent->GetSceneObject()->_activeInHierarchy))

@@ -150,7 +150,7 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(cur == this ? nullptr : cur);
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::SiblingIndex() const {
     if (_parent) {
         auto& v = _parent->_children;
         return static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
@@ -206,7 +206,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->_children.push_back(this);
         go->_scene = nullptr;
     } else if (!go->_isTemplate) {
-        Scene* s = oldScene ? oldScene : SceneLoader::GetActiveScene();
+        Scene* s = oldScene ? oldScene : SceneLoader::ActiveScene();
         s->AddRoot(go);
     }
     if (worldPositionStays) {

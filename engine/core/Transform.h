@@ -70,7 +70,7 @@ class Transform : public Component {
     // Finds a descendant by a path of names separated by '/' ("Arm/Hand").
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* parent) const;
-    int GetSiblingIndex() const;
+    int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
     void SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -82,7 +82,7 @@ class Filter : public btOverlapFilterCallback {
 };
 
 uint64_t PairKey(const Collider* a, const Collider* b) {
-    uint32_t ia = static_cast<uint32_t>(a->GetInstanceID()), ib = static_cast<uint32_t>(b->GetInstanceID());
+    uint32_t ia = static_cast<uint32_t>(a->SerialNumber()), ib = static_cast<uint32_t>(b->SerialNumber());
     if (ia > ib) std::swap(ia, ib);
     return (static_cast<uint64_t>(ia) << 32) | ib;
 }

@@ -238,7 +238,7 @@ uint32_t GlRenderBackend::CubeTexture(const Material* m) {
         const Texture* t = f.Get();
         if (!t || t->Width() != t->Height() || (size && t->Width() != size)) return 0;
         size = t->Width();
-        version = version * 31 + t->Version() + static_cast<uint64_t>(t->GetInstanceID());
+        version = version * 31 + t->Version() + static_cast<uint64_t>(t->SerialNumber());
     }
     Texture::GpuHandle& h = m->CubeGpu();
     if (h.contextGeneration != _generation) h = Texture::GpuHandle{};

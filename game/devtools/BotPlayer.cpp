@@ -247,7 +247,7 @@ void BotPlayer::EachFrame() {
             if ((dynamic_cast<WinPopup*>(p) || dynamic_cast<LosePopup*>(p)) && !p->IsClosed()) end = p;
         if (end && !_picturePrefix.empty()) {
             // Shown once its opening animation is over.
-            auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(end->GetInstanceID()), now);
+            auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(end->SerialNumber()), now);
             if (fresh || now - it->second < kPopupSettle + 0.4) return;
             Picture(dynamic_cast<WinPopup*>(end) ? "win" : "lose");
         }
@@ -263,7 +263,7 @@ void BotPlayer::EachFrame() {
 
     if (_consented && !_picturePrefix.empty()) {
         // The loader's bar, once the consent popup has gone.
-        engine::Scene* scene = engine::SceneLoader::GetActiveScene();
+        engine::Scene* scene = engine::SceneLoader::ActiveScene();
         std::vector<Popup*> open;
         engine::FindAll(open);
         std::erase_if(open, [](const Popup* p) { return p->IsClosed(); });
@@ -304,7 +304,7 @@ bool BotPlayer::HandlePopups() {
     const double now = engine::Time::UnscaledTime();
     for (Popup* p : popups) {
         if (p->IsClosed()) continue;
-        auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(p->GetInstanceID()), now);
+        auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(p->SerialNumber()), now);
         if (fresh || now - it->second < kPopupSettle) return true;
         engine::SceneObject* root = p->GetSceneObject();
         engine::Button* button = nullptr;
@@ -428,7 +428,7 @@ SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<E
     float bestCost = 1e9f;
     for (SuctionProps* p : props) {
         if (p->IsShoted || !p->CanSuckIn()) continue;
-        if (auto it = _ignored.find(p->GetInstanceID());
+        if (auto it = _ignored.find(p->SerialNumber());
             it != _ignored.end() && it->second > engine::Time::TimeSinceStart())
             continue;
         const Vector3 at = p->GetTransform()->Position();
@@ -522,7 +522,7 @@ void BotPlayer::Play(PlayerController* pc) {
             _restingOn = prop;
             _restingSince = t;
         } else if (t - _restingSince > kGiveUp) {
-            _ignored[prop->GetInstanceID()] = t + kIgnoreFor;
+            _ignored[prop->SerialNumber()] = t + kIgnoreFor;
             _restingOn = nullptr;
         }
     }

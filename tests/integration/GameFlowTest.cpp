@@ -76,8 +76,8 @@ TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwo
     ASSERT_NE(consent, nullptr) << "a fresh install asks for the terms first";
     Seconds(0.4f);
     Tap(CentreOf(consent, "AcceptButton"));
-    for (int i = 0; i < 300 && SceneLoader::GetActiveScene()->Name() != "Game"; ++i) Frames(1);
-    ASSERT_EQ(SceneLoader::GetActiveScene()->Name(), "Game");
+    for (int i = 0; i < 300 && SceneLoader::ActiveScene()->Name() != "Game"; ++i) Frames(1);
+    ASSERT_EQ(SceneLoader::ActiveScene()->Name(), "Game");
 
     StartGamePopup* start = WaitFor<StartGamePopup>(1);
     ASSERT_NE(start, nullptr);

@@ -107,10 +107,10 @@ TEST_F(SceneSimulationTest, PropsFallRestOnTheFloorAreSeenAndRunsRepeatBitForBit
 TEST_F(SceneSimulationTest, ABrokenLevelFileIsReportedAndTheCurrentLevelStays) {
     ASSERT_TRUE(SceneLoader::LoadScene("PropsOnFloor"));
     Frames(5);
-    const size_t roots = SceneLoader::GetActiveScene()->RootObjects().size();
+    const size_t roots = SceneLoader::ActiveScene()->RootObjects().size();
     EXPECT_FALSE(SceneLoader::LoadScene("BrokenLevel"));
-    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "PropsOnFloor");
-    EXPECT_EQ(SceneLoader::GetActiveScene()->RootObjects().size(), roots);
+    EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "PropsOnFloor");
+    EXPECT_EQ(SceneLoader::ActiveScene()->RootObjects().size(), roots);
     ASSERT_NE(SceneObject::Find("/Crate"), nullptr) << "the played level was thrown away";
 
     // Asked for from game code inside a frame, the load happens at the frame's end.
@@ -125,7 +125,7 @@ TEST_F(SceneSimulationTest, ABrokenLevelFileIsReportedAndTheCurrentLevelStays) {
     };
     SceneObject::Find("/Crate")->AddComponent<LoadFromUpdate>();
     Frames(2);
-    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "PropsOnFloor");
+    EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "PropsOnFloor");
     EXPECT_NE(SceneObject::Find("/Crate"), nullptr);
     EXPECT_NE(SceneObject::Find("/Floor"), nullptr);
 }

@@ -29,7 +29,7 @@ class ComponentStorage {
         if (!slot) slot.Reset(component);
     }
 
-    static int GetId(const engine::SceneObject* go) { return go ? go->GetInstanceID() : 0; }
+    static int GetId(const engine::SceneObject* go) { return go ? go->SerialNumber() : 0; }
 
     template <class T>
     static T* GetElement(int id) {

@@ -109,7 +109,7 @@ class PoolHandler {
         ObjectPool<T>* pool = Find<T>(key);
         if (!pool) throw PoolError("Pool key not found");
         T* obj = pool->Get();
-        if (obj) inGame()[obj->GetSceneObject()->GetInstanceID()] = pool;
+        if (obj) inGame()[obj->GetSceneObject()->SerialNumber()] = pool;
         return obj;
     }
 
@@ -118,7 +118,7 @@ class PoolHandler {
     static void Return(T* obj) {
         if (!obj) return;
         auto& g = inGame();
-        auto it = g.find(obj->GetSceneObject()->GetInstanceID());
+        auto it = g.find(obj->GetSceneObject()->SerialNumber());
         if (it == g.end())
             throw PoolError("Object '" + obj->GetSceneObject()->Name() + "' was not taken from a pool");
         auto* pool = dynamic_cast<ObjectPool<T>*>(it->second);
@@ -133,7 +133,7 @@ class PoolHandler {
         ObjectPool<T>* pool = Find<T>(key);
         if (!pool) throw PoolError("The given key '" + key + "' was not present in the pools");
         if (!obj) return;
-        inGame().erase(obj->GetSceneObject()->GetInstanceID());
+        inGame().erase(obj->GetSceneObject()->SerialNumber());
         pool->Return(obj);
     }
 

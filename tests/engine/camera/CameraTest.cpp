@@ -348,8 +348,7 @@ TEST_F(CameraTest, ARigDescribedInASceneFileWorks) {
         ]}
       ]})");
     std::string error;
-    ASSERT_TRUE(
-        SceneLoader::BuildSceneFromJson(SceneLoader::GetActiveScene(), scene, "Scenes/Rig.json", &error))
+    ASSERT_TRUE(SceneLoader::BuildSceneFromJson(SceneLoader::ActiveScene(), scene, "Scenes/Rig.json", &error))
         << error;
     Frames(1);
     ASSERT_NE(brain->ActiveVirtualCamera(), nullptr);
@@ -358,8 +357,7 @@ TEST_F(CameraTest, ARigDescribedInASceneFileWorks) {
 
     const Json bad = Json::parse(R"({"objects": [{"name": "V", "components": [
         {"$type": "VirtualCamera", "_aim": "Sideways"}]}]})");
-    EXPECT_FALSE(
-        SceneLoader::BuildSceneFromJson(SceneLoader::GetActiveScene(), bad, "Scenes/Bad.json", &error));
+    EXPECT_FALSE(SceneLoader::BuildSceneFromJson(SceneLoader::ActiveScene(), bad, "Scenes/Bad.json", &error));
     EXPECT_NE(error.find("Scenes/Bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find("_aim"), std::string::npos) << error;
 }

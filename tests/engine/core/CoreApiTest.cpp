@@ -108,7 +108,7 @@ TEST_F(CoreTransformApi, SiblingOrderDetachAndAncestry) {
     c->SetAsFirstSibling();
     a->SetAsLastSibling();
     EXPECT_EQ(root->Children(), (std::vector<Transform*>{c, b, a}));
-    EXPECT_EQ(a->GetSiblingIndex(), 2);
+    EXPECT_EQ(a->SiblingIndex(), 2);
     root->SetPosition({5, 0, 0});
     b->SetLocalPosition({1, 0, 0});
     root->DetachChildren();

@@ -145,7 +145,7 @@ TEST_F(LifecycleTest, RefsReadEmptyAfterDestruction) {
     // A new object reusing the slot is not mistaken for the old one.
     auto* other = SceneObject::Create("b");
     EXPECT_FALSE(rg);
-    EXPECT_NE(other->GetInstanceID(), 0);
+    EXPECT_NE(other->SerialNumber(), 0);
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {

@@ -65,7 +65,7 @@ class SceneEdgeTest : public coretest::EngineFixture {
     }
     static bool OnlyRoots(std::vector<std::string> names) {
         std::vector<std::string> have;
-        for (SceneObject* r : SceneLoader::GetActiveScene()->RootObjects()) have.push_back(r->Name());
+        for (SceneObject* r : SceneLoader::ActiveScene()->RootObjects()) have.push_back(r->Name());
         return have == names;
     }
 };

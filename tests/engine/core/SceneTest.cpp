@@ -58,7 +58,7 @@ class SceneTest : public coretest::EngineFixture {
 
 TEST_F(SceneTest, LoadBuildsObjectsAwakesActiveOnesAndWiresCallbacks) {
     ASSERT_TRUE(SceneLoader::LoadScene("Level"));
-    Scene* s = SceneLoader::GetActiveScene();
+    Scene* s = SceneLoader::ActiveScene();
     EXPECT_EQ(s->Name(), "Level");
     ASSERT_EQ(s->RootObjects().size(), 3u);
     EXPECT_TRUE(s->Settings()["renderSettings"]["fog"].get<bool>());
@@ -79,12 +79,12 @@ TEST_F(SceneTest, LoadInsideAFrameHappensAtItsEnd) {
             if (done) return;
             done = true;
             SceneLoader::LoadScene("Level");
-            EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Test");
+            EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "Test");
         }
     };
     SceneObject::Create("loader")->AddComponent<Loader>();
     Frames(1);
-    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Level");
+    EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "Level");
 }
 
 TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
@@ -98,7 +98,7 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
     }
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_FALSE(op->IsDone());
-    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Test");
+    EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "Test");
     bool completed = false;
     op->Completed.Add(
         Delegate<void(SceneLoadOperation*)>::FromCallable([&](SceneLoadOperation*) { completed = true; }));
@@ -107,7 +107,7 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndWaitsForActivation) {
     EXPECT_TRUE(op->IsDone());
     EXPECT_TRUE(completed);
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
-    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Level");
+    EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "Level");
 }
 
 TEST_F(SceneTest, MissingOrBrokenScenesKeepTheCurrentOne) {
@@ -129,7 +129,7 @@ TEST_F(SceneTest, MissingOrBrokenScenesKeepTheCurrentOne) {
     };
     SceneObject::Find("/survivor")->AddComponent<LoadInUpdate>();
     Frames(2);
-    EXPECT_EQ(SceneLoader::GetActiveScene()->Name(), "Test");
+    EXPECT_EQ(SceneLoader::ActiveScene()->Name(), "Test");
     auto broken = SceneLoader::LoadSceneAsync("Broken");
     Frames(4);
     EXPECT_TRUE(broken->IsDone());

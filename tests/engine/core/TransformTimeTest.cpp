@@ -75,7 +75,7 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     ExpectNear(mid->Position(), chain[3]->TransformPoint(lp), 1e-3f, "placed relative to the new parent");
     mid->SetParent(nullptr, true);
     ExpectNear(mid->Position(), chain[3]->TransformPoint(lp), 1e-3f, "unparented in place");
-    EXPECT_EQ(mid->GetSceneObject()->GetScene(), SceneLoader::GetActiveScene());
+    EXPECT_EQ(mid->GetSceneObject()->GetScene(), SceneLoader::ActiveScene());
 
     // A box turned a quarter about its forward axis, moved under a stretched, turned parent:
     // its whole world matrix (so its subtree too) stays, and its scale is read along its own axes.

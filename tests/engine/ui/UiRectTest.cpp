@@ -232,8 +232,7 @@ TEST_F(CanvasLayoutTest, PositionsReadInCreationHooksAndAtTheFirstFrameAreFinal)
             "children": [{"name": "Below", "components": [{"$type": "CrossReader", "_cross": {"$ref": 3}}]}]}]}
     ]})");
     std::string error;
-    ASSERT_TRUE(
-        SceneLoader::BuildSceneFromJson(SceneLoader::GetActiveScene(), scene, "Scenes/Hud.json", &error))
+    ASSERT_TRUE(SceneLoader::BuildSceneFromJson(SceneLoader::ActiveScene(), scene, "Scenes/Hud.json", &error))
         << error;
     Frames(1);
     ASSERT_EQ(CrossReader::reads.size(), 12u);

@@ -14,10 +14,10 @@ namespace {
 
 class LoaderTest : public flowtest::FlowFixture {
   protected:
-    std::string ActiveScene() const { return SceneLoader::GetActiveScene()->Name(); }
+    std::string ActiveSceneName() const { return SceneLoader::ActiveScene()->Name(); }
     bool FramesUntilScene(const std::string& name, int limit) {
-        for (int i = 0; i < limit && ActiveScene() != name; ++i) Frames(1);
-        return ActiveScene() == name;
+        for (int i = 0; i < limit && ActiveSceneName() != name; ++i) Frames(1);
+        return ActiveSceneName() == name;
     }
 };
 
@@ -26,7 +26,7 @@ class LoaderTest : public flowtest::FlowFixture {
 TEST_F(LoaderTest, TheFirstLaunchAsksForConsentBeforeLoadingAndALaterLaunchLoadsAtOnce) {
     ASSERT_TRUE(SceneLoader::LoadScene("Loader"));
     Frames(30);
-    EXPECT_EQ(ActiveScene(), "Loader") << "nothing is loaded until the terms are accepted";
+    EXPECT_EQ(ActiveSceneName(), "Loader") << "nothing is loaded until the terms are accepted";
     ASSERT_NE(MainLoader::Instance(), nullptr);
     EXPECT_EQ(MainLoader::Instance()->Operation(), nullptr);
     LicensePopup* consent = FindFirst<LicensePopup>();

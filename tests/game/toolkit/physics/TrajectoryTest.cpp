@@ -126,7 +126,7 @@ TEST_F(TrajectoryTest, PhysicalPredictionLeavesEveryBodyExactlyWhereItWas) {
     EXPECT_LT(r.Points[99].y, r.Points[0].y - 5.0f);
     EXPECT_FALSE(r.SecondCollisionPointIndex.has_value());
     int bulletsAlive = 0;
-    for (SceneObject* g : SceneLoader::GetActiveScene()->RootObjects()) bulletsAlive += g->Name() == "Bullet";
+    for (SceneObject* g : SceneLoader::ActiveScene()->RootObjects()) bulletsAlive += g->Name() == "Bullet";
     EXPECT_EQ(bulletsAlive, 1);  // only the template
 }
 
