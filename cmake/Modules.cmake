@@ -86,12 +86,14 @@ function(ss_test_dir dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # The whole environment of every test (no display or sound card is opened; the sanitizer build
   # checks for leaks), set once the tests are discovered: a list given through the discovery's
-  # PROPERTIES loses all but its first entry. The GL screenshot tests get ${SS_GL_TEST_ENVIRONMENT}.
+  # PROPERTIES loses all but its first entry. The tests that draw real GL frames (the renderer's,
+  # the interface's, the enemies', the arena's and the popups' screenshots) get
+  # ${SS_GL_TEST_ENVIRONMENT}.
   set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   set(gl_env ${SS_GL_TEST_ENVIRONMENT})
   file(WRITE ${env_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
-    "  if(t MATCHES \"^Contexts/(Demo|Ui)Screenshot\\\\.\")\n"
+    "  if(t MATCHES \"^(Contexts/(Demo|Ui|Enemy)Screenshot|ArenaFrames|Screens/PopupScreenshotTest)\\\\.\")\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${gl_env}\")\n"
     "  else()\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${SS_TEST_ENVIRONMENT}\")\n"

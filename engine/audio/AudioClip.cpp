@@ -15,12 +15,12 @@ AudioClip::~AudioClip() {
 }
 
 AudioClip* AudioClip::FromBytes(const std::vector<uint8_t>& bytes, const std::string& source) {
+    if (!bytes.empty() && AudioSystem::IsTimingOnly()) return Timed(bytes, source);
     auto* clip = new AudioClip();
     if (bytes.empty()) {
         SS_LOG_WARN("audio clip '{}' is an empty file; it stays silent", source);
         return clip;
     }
-    if (AudioSystem::IsTimingOnly()) return Timed(bytes, source);
     if (!AudioSystem::EnsureOpen()) {
         SS_LOG_WARN("audio clip '{}' stays silent: no audio device is open", source);
         return clip;
