@@ -89,11 +89,7 @@ bool StartModules(const AppOptions& options, engine::Window* window) {
     if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
     engine::Physics::LoadLayerSettings();
     // Levels bake their navigation mesh from the static colliders of the loaded scenes.
-    engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-        engine::NavMeshBuildSource source;
-        engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-        out.push_back(std::move(source));
-    });
+    game::LevelManager::UseStaticCollidersForNavigation();
     g_render =
         window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
                : engine::RenderSystem::CreateHeadless();

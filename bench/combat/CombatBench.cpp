@@ -30,6 +30,7 @@
 #include "game/combat/AIFollowPlayer.h"
 #include "game/combat/CloseCombatEnemy.h"
 #include "game/combat/Enemy.h"
+#include "game/flow/LevelManager.h"
 #include "support/AllocationCounter.h"
 
 using namespace engine;
@@ -57,11 +58,7 @@ class Arena {
         Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
         Engine::Instance().AddSubsystem(&PhysicsSystem::Instance());
         Physics::LoadLayerSettings();
-        NavMeshBuilder::SetSceneSourceProvider([](std::vector<NavMeshBuildSource>& out) {
-            NavMeshBuildSource source;
-            Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         _render = RenderSystem::CreateHeadless();
         Engine::Instance().AddSubsystem(_render.get());
         AnimationSystem::Install();
@@ -108,7 +105,7 @@ class Arena {
         Engine::Instance().RemoveSubsystem(_render.get());
         _render.reset();
         NavMesh::Clear();
-        NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        game::LevelManager::UseStaticCollidersForNavigation(false);
         Preferences::Close();
         std::filesystem::remove_all(_data);
     }

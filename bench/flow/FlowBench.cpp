@@ -147,11 +147,7 @@ class GameInProcess {
         engine::Screen::SetSize(540, 960);
         eng.AddSubsystem(&engine::InputSystem::Instance());
         eng.AddSubsystem(&engine::PhysicsSystem::Instance());
-        engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-            engine::NavMeshBuildSource source;
-            engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         _render = engine::RenderSystem::CreateHeadless();
         eng.AddSubsystem(_render.get());
         engine::UiSystem::Install();

@@ -105,11 +105,7 @@ int main(int argc, char** argv) {
     eng.AddSubsystem(&engine::PhysicsSystem::Instance());
     engine::Physics::LoadLayerSettings();
     eng.AddSubsystem(&engine::CameraSystem::Instance());
-    engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-        engine::NavMeshBuildSource source;
-        engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-        out.push_back(std::move(source));
-    });
+    game::LevelManager::UseStaticCollidersForNavigation();
     auto render = engine::RenderSystem::CreateHeadless();
     eng.AddSubsystem(render.get());
     engine::UiSystem::Install();

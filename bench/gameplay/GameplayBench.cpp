@@ -46,6 +46,7 @@
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/Player.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
@@ -78,11 +79,7 @@ struct World {
         eng.AddSubsystem(&InputSystem::Instance());
         eng.AddSubsystem(&PhysicsSystem::Instance());
         eng.AddSubsystem(&CameraSystem::Instance());
-        NavMeshBuilder::SetSceneSourceProvider([](std::vector<NavMeshBuildSource>& out) {
-            NavMeshBuildSource source;
-            Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         UiSystem::Install();
         AnimationSystem::Install();
         AudioOptions ao;
@@ -116,7 +113,7 @@ struct World {
         AudioSystem::Shutdown();
         Preferences::Close();
         NavMesh::Clear();
-        NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        game::LevelManager::UseStaticCollidersForNavigation(false);
         InputInjector::Clear();
     }
     static void Tick(int n) {

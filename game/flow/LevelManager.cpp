@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
 #include "game/flow/GlobalParameters.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/VariableTracker.h"
@@ -40,6 +41,18 @@ engine::TypeDesc engine::TypeTraits<game::LevelRef>::Make() {
 }
 
 namespace game {
+
+void LevelManager::UseStaticCollidersForNavigation(bool on) {
+    if (!on) {
+        engine::NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        return;
+    }
+    engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
+        engine::NavMeshBuildSource source;
+        engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
+        out.push_back(std::move(source));
+    });
+}
 
 namespace {
 std::optional<int> g_startOverride;

@@ -81,6 +81,9 @@ class LevelManager : public engine::Behaviour {
     static int CurrentLevelIndex() { return _currentLevelIndex; }
     static LevelDataBase* CurrentLevelData() { return _currentLevelData.Get(); }
 
+    // Levels bake their navigation mesh from the static solid colliders of the loaded scenes; the
+    // app, tests and benchmarks install this source once at start (null to drop it).
+    static void UseStaticCollidersForNavigation(bool on = true);
     static void Restart();
     static void UnlockNextLevel();
     static void NextLevel();

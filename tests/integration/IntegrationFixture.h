@@ -31,6 +31,7 @@
 #include "engine/render/UiBatch.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flow/LevelManager.h"
 
 namespace integ {
 
@@ -78,11 +79,7 @@ class IntegrationFixture : public ::testing::Test {
         eng.AddSubsystem(&engine::InputSystem::Instance());
         eng.AddSubsystem(&engine::PhysicsSystem::Instance());
         eng.AddSubsystem(&engine::CameraSystem::Instance());
-        engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-            engine::NavMeshBuildSource source;
-            engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         render = engine::RenderSystem::CreateHeadless();
         eng.AddSubsystem(render.get());
         engine::UiSystem::Install();
@@ -102,7 +99,7 @@ class IntegrationFixture : public ::testing::Test {
         engine::AudioSystem::Shutdown();
         engine::Preferences::Close();
         engine::NavMesh::Clear();
-        engine::NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        game::LevelManager::UseStaticCollidersForNavigation(false);
         engine::InputInjector::Clear();
         engine::UiBatch::Current().Clear();
         engine::Time::SetTimeScale(1.0f);

@@ -27,6 +27,7 @@
 #include "game/combat/CombatPhysicsTypes.h"
 #include "game/combat/CombatTypes.h"
 #include "game/core/config/CoreGameTypes.h"
+#include "game/flow/LevelManager.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/path/PathFollowing.h"
 #include "game/persistence/PersistenceModule.h"
@@ -71,11 +72,7 @@ class CombatFixture : public ::testing::Test {
         engine::Screen::SetSafeArea({0, 0, 540, 960});
         engine::Engine::Instance().AddSubsystem(&engine::PhysicsSystem::Instance());
         engine::Physics::LoadLayerSettings();
-        engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-            engine::NavMeshBuildSource source;
-            engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         render = MakeRenderSystem();
         engine::Engine::Instance().AddSubsystem(render.get());
         engine::AnimationSystem::Install();
@@ -87,7 +84,7 @@ class CombatFixture : public ::testing::Test {
             render.reset();
         }
         engine::NavMesh::Clear();
-        engine::NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        game::LevelManager::UseStaticCollidersForNavigation(false);
         engine::Time::SetTimeScale(1.0f);
         engine::Preferences::Close();
         std::filesystem::remove_all(dataDir);

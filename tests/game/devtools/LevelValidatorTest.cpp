@@ -19,6 +19,7 @@
 #include "game/GameTypes.h"
 #include "game/devtools/LevelValidator.h"
 #include "game/flow/LevelData.h"
+#include "game/flow/LevelManager.h"
 
 namespace {
 
@@ -96,11 +97,7 @@ class LevelValidatorTest : public ::testing::Test {
                                      std::string(SS_BUILD_DIR) + "/assets/Resources"});
         engine::Engine::Instance().AddSubsystem(&engine::PhysicsSystem::Instance());
         engine::Physics::LoadLayerSettings();
-        engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-            engine::NavMeshBuildSource source;
-            engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         engine::SceneLoader::CreateScene("Test");
         player = engine::Resources::Load<engine::SceneObject>(game::LevelValidator::kPlayerTemplate);
         ASSERT_NE(player, nullptr);
@@ -111,7 +108,7 @@ class LevelValidatorTest : public ::testing::Test {
     void TearDown() override {
         engine::Engine::Instance().Shutdown();
         engine::NavMesh::Clear();
-        engine::NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        game::LevelManager::UseStaticCollidersForNavigation(false);
         std::error_code ec;
         fs::remove_all(tempDir, ec);
     }

@@ -34,6 +34,7 @@
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/LevelManager.h"
 
 namespace gameplaytest {
 
@@ -64,11 +65,7 @@ class GameplayFixture : public ::testing::Test {
         eng.AddSubsystem(&engine::InputSystem::Instance());
         eng.AddSubsystem(&engine::PhysicsSystem::Instance());
         eng.AddSubsystem(&engine::CameraSystem::Instance());
-        engine::NavMeshBuilder::SetSceneSourceProvider([](std::vector<engine::NavMeshBuildSource>& out) {
-            engine::NavMeshBuildSource source;
-            engine::Physics::CollectStaticGeometry(source.vertices, source.indices);
-            out.push_back(std::move(source));
-        });
+        game::LevelManager::UseStaticCollidersForNavigation();
         render = MakeRenderSystem();
         eng.AddSubsystem(render.get());
         engine::UiSystem::Install();
@@ -89,7 +86,7 @@ class GameplayFixture : public ::testing::Test {
         engine::AudioSystem::Shutdown();
         engine::Preferences::Close();
         engine::NavMesh::Clear();
-        engine::NavMeshBuilder::SetSceneSourceProvider(nullptr);
+        game::LevelManager::UseStaticCollidersForNavigation(false);
         engine::InputInjector::Clear();
         engine::UiBatch::Current().Clear();
         engine::Time::SetTimeScale(1.0f);
