@@ -3,6 +3,19 @@ from ui import button, comp, image, label, obj, rect, ref, reset_ids, rgba, stre
 
 WHITE = rgba("#FFFFFF")
 
+# Objects of the game scene beside the flow's own: camera rig, player, HUD.
+GAMEPLAY_OBJECTS = [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
+     "components": [{"$type": "Camera", "_fieldOfView": 62, "_nearClipPlane": 0.05, "_farClipPlane": 200},
+                    {"$type": "CameraBrain", "_updateMethod": "ManualUpdate", "_blendTime": 0},
+                    {"$type": "VirtualCameraUpdater"}]},
+    {"name": "Player", "prefab": "Prefabs/Player/Player"},
+    {"name": "HUD", "prefab": "Prefabs/HUD/HUD"},
+]
+HUD_CHILDREN = []
+LOOP_COMPONENTS = [{"$type": "PlayerLogic"}, {"$type": "InputHandler"}, {"$type": "SysUtils"},
+                   {"$type": "PhysicsEntityLocator"}]
+
 
 def canvas(children, helper_extra=None, sorting=0):
     """Screen canvas (1080 x 1920 reference) with a SafeArea child fitted by the canvas helper."""
@@ -61,7 +74,7 @@ def window(name, type_name, caption, buttons):
     return obj(name, [stretch(), w], [body]), w, cap_text
 
 
-def game_scene(gameplay_objects, hud_children, extra_loop_components):
+def game_scene():
     reset_ids()
     popups = obj("Popups", [stretch()])
     fail, fail_w, fail_text = window("FailWindow", "FailWindow", "Level: 0",
@@ -71,12 +84,12 @@ def game_scene(gameplay_objects, hud_children, extra_loop_components):
                                   [("Next", "NextLevel"), ("Restart", "RestartLevel"), ("Double (ad)", "DoubleReward")])
     win_w["levelNumber"] = ref(win_text)
     windows = obj("Windows", [stretch(), comp("WindowController", windows=[ref(fail_w), ref(win_w)])], [fail, win])
-    c, safe = canvas(hud_children + [windows, popups], sorting=20)
+    c, safe = canvas(HUD_CHILDREN + [windows, popups], sorting=20)
     screen = comp("GameScreen", popupsParentToScale=ref(popups["components"][0]))
     generator = comp("SimpleLevelGenerator")
     loop = obj("GameLoop", [comp("GameStateHandler"), comp("GameLogic"),
                             comp("InGameEarnedCurrency", ObservedCurrency="Currencies/Coins"),
-                            comp("SoGameEventsProvider")] + extra_loop_components)
+                            comp("SoGameEventsProvider")] + LOOP_COMPONENTS)
     levels = obj("Levels", [generator, comp("LevelManager", Generators=[ref(generator)])])
     scene = {
         "renderSettings": {"fog": True, "fogColor": "#CFE3F0", "fogStartDistance": 18, "fogEndDistance": 70,
@@ -88,6 +101,6 @@ def game_scene(gameplay_objects, hud_children, extra_loop_components):
             {"name": "Music", "prefab": "Prefabs/Audio/BackgroundMusic"},
             loop,
             levels,
-        ] + gameplay_objects + [obj("Screen", [screen]), c],
+        ] + GAMEPLAY_OBJECTS + [obj("Screen", [screen]), c],
     }
     write_json("assets/Scenes/Game.json", scene)

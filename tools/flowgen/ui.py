@@ -87,7 +87,14 @@ def button(name, caption, color, r, calls, text_color=None, size=56):
     return obj(name, [r, img, b], [cap]), b
 
 
+# Folder that holds Resources/ and Scenes/; make_flow_assets.py --out points it elsewhere.
+OUT = [os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))]
+
+
 def write_json(path, data):
+    """Writes `path` (given from the repository root, "assets/...") under the output folder."""
+    assert path.startswith("assets/"), path
+    path = os.path.join(OUT[0], path[len("assets/"):])
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, ensure_ascii=False, indent=1)

@@ -2,9 +2,10 @@
 """Builds the campaign's level prefabs and level data from the compact description in
 campaign.levels (next to this file).
 
-    tools/levelgen/levelgen.py            write assets/Resources/Levels/Campaign/*
-    tools/levelgen/levelgen.py --check    only read and check the description
-    tools/levelgen/levelgen.py --lists    also print the two lists for LevelsConfig
+    tools/levelgen/levelgen.py             write assets/Resources/Levels/Campaign/* and
+                                           assets/Resources/Configs/LevelsConfig.json
+    tools/levelgen/levelgen.py --check     only read and check the description
+    tools/levelgen/levelgen.py --out DIR   write under DIR/Resources/ instead of the asset tree
 
 A level is a few lines of text; the prefab JSON (segments, paths, enemies, spawn points, refill
 areas, floor and walls) is derived from it, so a level is read and changed in one place and the
@@ -334,12 +335,18 @@ def theme_additions(theme):
     ]
 
 
-def write(rel, data):
-    path = os.path.join(ROOT, "assets", "Resources", rel + ".json")
+def write(out, rel, data):
+    path = os.path.join(out, "Resources", rel + ".json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(data, f, indent=1, ensure_ascii=False)
         f.write("\n")
+
+
+def levels_config(levels):
+    """The campaign in play order: the tutorial levels, then the main ones (repeated after the last)."""
+    return {"$type": "LevelsConfig", "Tutorial": [f"{OUT}/{lv['name']}" for lv in levels if lv["tutorial"]],
+            "Main": [f"{OUT}/{lv['name']}" for lv in levels if not lv["tutorial"]]}
 
 
 def main(argv):
@@ -352,20 +359,25 @@ def main(argv):
     if "--check" in argv:
         print(f"levelgen: {len(levels)} levels read, all within the limits")
         return 0
+    out = os.path.join(ROOT, "assets")
+    if "--out" in argv:
+        i = argv.index("--out")
+        if i + 1 >= len(argv):
+            print("levelgen: --out needs a folder", file=sys.stderr)
+            return 2
+        out = argv[i + 1]
     # Levels dropped from the description go away with their prefabs.
     for sub in (OUT, f"{OUT}/Prefabs"):
-        d = os.path.join(ROOT, "assets", "Resources", sub)
+        d = os.path.join(out, "Resources", sub)
         for old in (os.listdir(d) if os.path.isdir(d) else []):
             if old.endswith(".json"):
                 os.remove(os.path.join(d, old))
     for lv in levels:
-        write(f"{OUT}/Prefabs/{lv['name']}", build_level(lv))
-        write(f"{OUT}/{lv['name']}", {"$type": "PrefabLevelData", "Prefab": f"{OUT}/Prefabs/{lv['name']}",
-                                      "AdditionsData": theme_additions(lv["theme"])})
-    print(f"levelgen: wrote {len(levels)} levels to assets/Resources/{OUT}")
-    if "--lists" in argv:  # the two lists of LevelsConfig, in play order
-        print(json.dumps({"Tutorial": [f"{OUT}/{lv['name']}" for lv in levels if lv["tutorial"]],
-                          "Main": [f"{OUT}/{lv['name']}" for lv in levels if not lv["tutorial"]]}, indent=1))
+        write(out, f"{OUT}/Prefabs/{lv['name']}", build_level(lv))
+        write(out, f"{OUT}/{lv['name']}", {"$type": "PrefabLevelData", "Prefab": f"{OUT}/Prefabs/{lv['name']}",
+                                           "AdditionsData": theme_additions(lv["theme"])})
+    write(out, "Configs/LevelsConfig", levels_config(levels))
+    print(f"levelgen: wrote {len(levels)} levels and the LevelsConfig")
     return 0
 
 

@@ -1,4 +1,5 @@
-"""Flow configurations, the coin currency, the visual variants and the four themes' looks."""
+"""The four themes' looks: sky, ground, accent and prop materials, and the scenery around a level
+(one set per visual variant)."""
 from ui import comp, obj, reset_ids, write_json
 
 # name: (sky top, horizon = fog, sky bottom, ground, accent, prop colour, fog start, fog end)
@@ -66,28 +67,6 @@ def backgrounds():
         write_json(f"assets/Resources/Levels/Backgrounds/{name}Background.json", {"$prefab": root})
 
 
-def theme_additions(name):
-    top, horizon, bottom, ground, accent, prop, fog_start, fog_end = THEMES[name]
-    return [
-        {"ExtensionData": {"$type": "Background", "Prefab": f"Levels/Backgrounds/{name}Background"}},
-        {"ExtensionData": {"$type": "Fog", "IsEnable": True, "Color": horizon, "StartDistance": fog_start,
-                           "EndDistance": fog_end}},
-        {"ExtensionData": {"$type": "LevelSkybox", "Material": f"Materials/Themes/{name}Sky"}},
-    ]
-
-
 def build_all():
-    write_json("assets/Resources/Configs/ApplicationConfig.json", {"$type": "ApplicationConfig", "TargetFrameRate": 60})
-    write_json("assets/Resources/Configs/LoadingConfig.json", {"$type": "LoadingConfig", "GameSceneName": "Game"})
-    write_json("assets/Resources/Configs/GameLoopDelaysConfig.json",
-               {"$type": "GameLoopDelaysConfig", "AfterWin": 2.5, "AfterLose": 2.5})
-    write_json("assets/Resources/Currencies/Coins.json", {"$type": "Currency", "StartCount": 0})
-    write_json("assets/Resources/Configs/CurrencyConfig.json",
-               {"$type": "CurrencyConfig", "UsedInGame": ["Currencies/Coins"], "CurrencyForKillEnemy": 10})
-    for v in VARIANTS:
-        write_json(f"assets/Resources/Visuals/{v}.json", {"$type": "VisualData"})
-    write_json("assets/Resources/Configs/VisualConfig.json", {
-        "$type": "VisualConfig", "_allVisualVatiantsInGame": [f"Visuals/{v}" for v in VARIANTS],
-        "_selectedFromStart": "Visuals/Classic", "_materialSwitches": [], "_setOriginalMaterials": False})
     theme_materials()
     backgrounds()
