@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iostream>
 
+#include "engine/core/WallClock.h"
+
 namespace app {
 
 namespace {
@@ -47,6 +49,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--bot", o.bot, "The bot plays the level and prints one line with its result");
     cli.add_flag("--validate-levels", o.validateLevels,
                  "Check every level headless; non-zero exit if any fails");
+    cli.add_flag("--dev", o.dev, "A development run: accepts the designers' options below");
+    std::string clockOffsetText;
+    cli.add_option("--clock-offset", clockOffsetText,
+                   "With --dev: move the game's clock by SECONDS (signed, at most 100 years either way)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -75,6 +81,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
             return {std::nullopt, 2};
         }
         o.seed = number;
+    }
+    if (cli.count("--clock-offset")) {
+        const uint64_t max = static_cast<uint64_t>(engine::WallClock::kMaxOffsetSeconds);
+        const bool negative = !clockOffsetText.empty() && clockOffsetText[0] == '-';
+        const std::string digits = negative ? clockOffsetText.substr(1) : clockOffsetText;
+        if (!o.dev) {
+            std::cerr << "suction-strike: --clock-offset is a development option; add --dev\n";
+            return {std::nullopt, 2};
+        }
+        if (!ParseDecimal(digits, max, number)) {
+            std::cerr << "suction-strike: --clock-offset must be a whole number of seconds from -" << max
+                      << " to " << max << " (100 years), not '" << clockOffsetText.substr(0, 40) << "'\n";
+            return {std::nullopt, 2};
+        }
+        o.clockOffsetSeconds = negative ? -static_cast<int64_t>(number) : static_cast<int64_t>(number);
     }
     if (o.validateLevels) o.headless = true;
     if (!o.screenshot.empty() && o.frames < 1) {

@@ -19,11 +19,13 @@ struct AppOptions {
     bool gles = false;
     bool fullscreen = false;
     bool listSaves = false;
-    std::string scene;            // first scene (default: the game's start scene)
-    int level = -1;               // start at this level index (-1: the saved progress)
-    std::string assetsDir;        // where assets/ lives (default: next to the build)
-    bool bot = false;             // the bot plays (through injected pointer input) and quits
-    bool validateLevels = false;  // check every level of LevelsConfig and exit
+    std::string scene;               // first scene (default: the game's start scene)
+    int level = -1;                  // start at this level index (-1: the saved progress)
+    std::string assetsDir;           // where assets/ lives (default: next to the build)
+    bool bot = false;                // the bot plays (through injected pointer input) and quits
+    bool validateLevels = false;     // check every level of LevelsConfig and exit
+    bool dev = false;                // a development run: designers' options are accepted
+    int64_t clockOffsetSeconds = 0;  // with --dev: the game's clock runs this far ahead (or behind)
 };
 
 // Parses argv. Returns the options, or an exit code (0 after --help, 2 after a bad option)

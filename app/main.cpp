@@ -20,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/prefs/Preferences.h"
 #include "game/devtools/BotPlayer.h"
 #include "game/devtools/LevelValidator.h"
@@ -91,6 +92,15 @@ int main(int argc, char** argv) {
     engine::Log::SetLevel(o.logLevel);
     engine::Window::SetVersionText(SS_VERSION);
     engine::Application::SetHeadless(o.headless);
+    // Headless runs start at one fixed moment and follow the run's own time, so a run repeats
+    // bit for bit whatever the day; windowed runs see the real local time.
+    if (o.headless)
+        engine::WallClock::UseRunTime(engine::WallClock::HeadlessStart());
+    else
+        engine::WallClock::UseRealTime();
+    engine::WallClock::SetOffsetSeconds(o.clockOffsetSeconds);
+    if (o.clockOffsetSeconds != 0)
+        SS_LOG_INFO("the game's clock is moved by {} seconds", o.clockOffsetSeconds);
 
     std::string assets = FindAssetsDir(o);
     std::error_code ec;
@@ -176,7 +186,7 @@ int main(int argc, char** argv) {
 
     const int64_t frames = o.frames;
     int64_t frame = 0;
-    auto nextFrame = std::chrono::steady_clock::now();
+    double nextFrame = engine::WallClock::StopwatchSeconds();
     while (!engine::Application::IsQuitRequested() && (frames < 0 || frame < frames)) {
         eng.Tick();
         ++frame;
@@ -193,10 +203,10 @@ int main(int argc, char** argv) {
             if (window->QuitRequested()) engine::Application::Quit();
             int fps = engine::Application::TargetFrameRate();
             if (fps > 0) {
-                nextFrame += std::chrono::microseconds(1000000 / fps);
-                auto now = std::chrono::steady_clock::now();
+                nextFrame += 1.0 / fps;
+                const double now = engine::WallClock::StopwatchSeconds();
                 if (nextFrame > now)
-                    std::this_thread::sleep_until(nextFrame);
+                    std::this_thread::sleep_for(std::chrono::duration<double>(nextFrame - now));
                 else
                     nextFrame = now;
             }

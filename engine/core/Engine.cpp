@@ -1,13 +1,13 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 
 namespace engine {
 
@@ -21,10 +21,7 @@ void Engine::Initialize(const EngineOptions& options) {
     Time::ResetForTests();
     Time::s.deterministic = options.deterministic;
     if (!Time::s.clock) {
-        Time::SetClock([] {
-            using namespace std::chrono;
-            return duration<double>(steady_clock::now().time_since_epoch()).count();
-        });
+        Time::SetClock(&WallClock::StopwatchSeconds);
     } else {
         Time::s.clockStart = Time::s.clock();
     }

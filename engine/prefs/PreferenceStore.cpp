@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 
 namespace engine {
 
@@ -54,7 +55,8 @@ bool IsBrokenFileCode(int rc) {
 }
 
 std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
+    // The real moment, even when the game's clock is fixed or moved: the name must not repeat.
+    const std::time_t now = static_cast<std::time_t>(WallClock::RealUtcSeconds());
     std::tm tm{};
     gmtime_r(&now, &tm);
     char buf[32];
@@ -186,6 +188,11 @@ struct PreferenceStore::Row {
     double f = 0;
     std::string s;
 };
+
+PreferenceStore::PreferenceStore() {
+    static uint64_t next = 0;
+    _serial = ++next;
+}
 
 PreferenceStore::~PreferenceStore() {
     for (sqlite3_stmt* st : {_get, _set, _has, _delete, _deleteAll, _keys}) sqlite3_finalize(st);
@@ -465,6 +472,45 @@ std::vector<std::string> PreferenceStore::Keys() {
     if (rc != SQLITE_DONE) LogFailure("listing", "*", rc);
     sqlite3_reset(_keys);
     return out;
+}
+
+void PreferenceStore::BeginTransaction() {
+    if (_transactionDepth++ > 0) return;
+    _transactionFailed = false;
+    char* error = nullptr;
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, &error);
+    _transactionOpen = rc == SQLITE_OK;
+    if (!_transactionOpen) {
+        // The writes still happen, each committed on its own: better than losing them.
+        SS_LOG_ERROR("preference store '{}': cannot begin a transaction: {}",
+                     _path.empty() ? ":memory:" : _path, error ? error : sqlite3_errstr(rc));
+    }
+    sqlite3_free(error);
+}
+
+bool PreferenceStore::EndTransaction(bool commit) {
+    if (_transactionDepth <= 0) {
+        SS_LOG_ERROR("preference store: a transaction was ended that was never begun");
+        return false;
+    }
+    if (!commit) _transactionFailed = true;
+    if (--_transactionDepth > 0) return !_transactionFailed;
+    if (!_transactionOpen) return false;
+    _transactionOpen = false;
+    const char* where = _path.empty() ? ":memory:" : _path.c_str();
+    if (!_transactionFailed) {
+        char* error = nullptr;
+        int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, &error);
+        if (rc == SQLITE_OK) return true;
+        SS_LOG_ERROR(
+            "preference store '{}': a group of writes could not be committed ({}); none of them "
+            "was kept",
+            where, error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+    }
+    // After a failed COMMIT SQLite may have rolled back already; then ROLLBACK has nothing to do.
+    if (sqlite3_get_autocommit(_db) == 0) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 std::vector<std::string> PreferenceStore::KeysWithPrefix(std::string_view prefix) {

@@ -12,6 +12,8 @@
 //   DeleteKey, DeleteAll   removal
 //   Keys                   every key, sorted (tools)
 //   KeysWithPrefix         the keys starting with a prefix, sorted (one query, however many)
+//   Begin/EndTransaction   writes that land together: one SQLite transaction, scopes nest
+//   Serial                 tells this store from one opened later at the same address
 #pragma once
 
 #include <cstdint>
@@ -69,11 +71,20 @@ class PreferenceStore {
     std::vector<std::string> Keys();
     std::vector<std::string> KeysWithPrefix(std::string_view prefix);
 
+    // Every write between the outermost Begin and its End is one SQLite transaction: a process
+    // killed before the End leaves none of them in the file. Inner scopes join the outer one;
+    // an End with commit false makes the whole transaction roll back at the outermost End.
+    // Returns false when the outermost End did not commit (rolled back, or the commit failed).
+    void BeginTransaction();
+    bool EndTransaction(bool commit);
+    int TransactionDepth() const { return _transactionDepth; }
+    uint64_t Serial() const { return _serial; }
+
     // The file behind the store (empty for an in-memory store).
     const std::string& Path() const { return _path; }
 
   private:
-    PreferenceStore() = default;
+    PreferenceStore();
     struct Row;
     void Prepare();
     bool Fetch(std::string_view key, Row& row);
@@ -83,6 +94,10 @@ class PreferenceStore {
 
     sqlite3* _db = nullptr;
     std::string _path;
+    uint64_t _serial = 0;
+    int _transactionDepth = 0;
+    bool _transactionFailed = false;
+    bool _transactionOpen = false;  // BEGIN succeeded
     sqlite3_stmt* _get = nullptr;
     sqlite3_stmt* _set = nullptr;
     sqlite3_stmt* _has = nullptr;

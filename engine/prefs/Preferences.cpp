@@ -1,5 +1,7 @@
 #include "engine/prefs/Preferences.h"
 
+#include <exception>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -55,6 +57,24 @@ bool Preferences::DeleteAll() {
     bool ok = Store().DeleteAll();
     ++GenerationCounter();
     return ok;
+}
+
+void Preferences::NoteRollback() {
+    ++GenerationCounter();
+}
+
+PreferenceTransaction::PreferenceTransaction() : _exceptions(std::uncaught_exceptions()) {
+    PreferenceStore& store = Preferences::Store();
+    _serial = store.Serial();
+    store.BeginTransaction();
+}
+
+PreferenceTransaction::~PreferenceTransaction() {
+    auto& current = Current();
+    if (!current || current->Serial() != _serial) return;
+    const bool commit = std::uncaught_exceptions() <= _exceptions;
+    const bool outermost = current->TransactionDepth() == 1;
+    if (!current->EndTransaction(commit) && outermost) Preferences::NoteRollback();
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 //   Generation         changes whenever the current store is replaced or emptied, so callers
 //                      that cache what they read can tell when to read again
 //   Get*/Set*/HasKey/KindOf/DeleteKey/DeleteAll   forwarded to the current store
+//   PreferenceTransaction   a scope whose writes land together (one transaction of the store)
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,26 @@ class Preferences {
     static ValueKind KindOf(std::string_view key) { return Store().KindOf(key); }
     static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
     static bool DeleteAll();
+
+  private:
+    friend class PreferenceTransaction;
+    static void NoteRollback();
+};
+
+// The writes made on the current store while the scope lives are one transaction. It commits when
+// the scope ends normally and rolls back when an exception leaves it; after a rollback the store's
+// Generation changes, so cached reads are made again. Scopes nest (the outermost commits). A scope
+// whose store was replaced meanwhile does nothing at its end: the store it began on is gone.
+class PreferenceTransaction {
+  public:
+    PreferenceTransaction();
+    ~PreferenceTransaction();
+    PreferenceTransaction(const PreferenceTransaction&) = delete;
+    PreferenceTransaction& operator=(const PreferenceTransaction&) = delete;
+
+  private:
+    uint64_t _serial;
+    int _exceptions;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/render/Camera.h"
@@ -122,7 +123,7 @@ BotPlayer* BotPlayer::Install(bool printOnExit) {
 
 void BotPlayer::WhenCreated() {
     _instance = this;
-    _wallStart = std::chrono::steady_clock::now();
+    _wallStart = engine::WallClock::StopwatchSeconds();
     _disposal.Add(EventManager::Add(GameStatesEM::StartGame, this, &BotPlayer::OnStartGame));
     _disposal.Add(EventManager::Add(MainEnumEvent::Win, this, &BotPlayer::OnWin));
     _disposal.Add(EventManager::Add(MainEnumEvent::Fail, this, &BotPlayer::OnFail));
@@ -132,8 +133,7 @@ void BotPlayer::WhenDestroyed() {
     _disposal.Dispose();
     if (_printOnExit) {
         if (_outcome == Outcome::None) {
-            _wallSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+            _wallSeconds = engine::WallClock::StopwatchSeconds() - _wallStart;
             if (_started) _gameSeconds = engine::Time::TimeSinceStart() - _startTime;
         }
         std::printf("%s\n", Line().c_str());
@@ -172,7 +172,7 @@ void BotPlayer::Finish(Outcome outcome) {
     _outcome = outcome;
     _kills = SegmentLevelLogic::EnemyKills;
     _gameSeconds = engine::Time::TimeSinceStart() - _startTime;
-    _wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    _wallSeconds = engine::WallClock::StopwatchSeconds() - _wallStart;
     _endAt = engine::Time::TimeSinceStart() + kEndWait;
     ReleasePointer();
 }

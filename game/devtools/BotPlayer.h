@@ -10,7 +10,6 @@
 //   RegisterDevtoolsTypes
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -100,8 +99,8 @@ class BotPlayer : public engine::Behaviour {
     double _startTime = 0;
     double _gameSeconds = 0;
     double _wallSeconds = 0;
-    double _endAt = -1;  // game time at which the run quits after its end
-    std::chrono::steady_clock::time_point _wallStart;
+    double _endAt = -1;     // game time at which the run quits after its end
+    double _wallStart = 0;  // WallClock::StopwatchSeconds
 
     // Pointer: a tap takes two frames (down, up); a drag holds the pointer down and moves it.
     int _tapStage = 0;

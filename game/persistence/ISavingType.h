@@ -8,10 +8,13 @@
 //   HasKey, DeleteKey, DeleteAll
 //   LoadRaw / SaveRaw          any stored value as text / a text stored in the kind it parses as
 //   GetAllKeys                 the keys registered by Save
+//   BeginTransaction           the saves made while the returned scope lives land together
+//                              (SaveScope in SaveSystem.h is how game code asks for it)
 //   Save*/Load* primitives     what an implementation provides
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +26,13 @@
 #include "game/persistence/RecordJson.h"
 
 namespace game {
+
+// A backend's open group of saves; ending it (destroying it) commits, or rolls back when an
+// exception is leaving the scope that holds it.
+class SaveTransaction {
+  public:
+    virtual ~SaveTransaction() = default;
+};
 
 class ISavingType : public engine::Reflectable {
   public:
@@ -72,6 +82,8 @@ class ISavingType : public engine::Reflectable {
     virtual std::string LoadRaw(std::string_view key) = 0;
     virtual void SaveRaw(std::string_view key, std::string_view value) = 0;
     virtual KeySequence GetAllKeys() = 0;
+    // A backend that cannot group its saves returns null: each save then stands alone.
+    virtual std::unique_ptr<SaveTransaction> BeginTransaction() { return nullptr; }
 
     // Primitives of an implementation.
     virtual void SaveInt(std::string_view key, int32_t value) = 0;

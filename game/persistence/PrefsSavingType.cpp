@@ -142,6 +142,13 @@ void PrefsSavingType::SaveRaw(std::string_view key, std::string_view value) {
         Preferences::SetString(key, value);
 }
 
+std::unique_ptr<SaveTransaction> PrefsSavingType::BeginTransaction() {
+    struct Group final : SaveTransaction {
+        engine::PreferenceTransaction transaction;
+    };
+    return std::make_unique<Group>();
+}
+
 KeySequence PrefsSavingType::GetAllKeys() {
     return KeySequence([](int& slot, std::string& key) {
         while (slot < Counts()) {

@@ -28,6 +28,8 @@ class PrefsSavingType final : public ISavingType {
     std::string LoadRaw(std::string_view key) override;
     void SaveRaw(std::string_view key, std::string_view value) override;
     KeySequence GetAllKeys() override;
+    // One transaction of the preference store (engine::PreferenceTransaction).
+    std::unique_ptr<SaveTransaction> BeginTransaction() override;
 
     void SaveInt(std::string_view key, int32_t value) override;
     void SaveFloat(std::string_view key, float value) override;

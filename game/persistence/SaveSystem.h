@@ -6,8 +6,11 @@
 //   DeleteKey, DeleteAll, LoadRaw, SaveRaw, GetAllKeys   for tools (console, --list-saves)
 //   SaveConfig()                      the configuration asset, looked up on every call
 //   Backend()                         the backend in use
+//   SaveScope                         saves made while it lives land together, or none of them
+//                                     does (a purchase: the coins and the thing bought)
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,20 @@ class SaveSystem {
     static std::string LoadRaw(std::string_view key) { return Backend().LoadRaw(key); }
     static void SaveRaw(std::string_view key, std::string_view value) { Backend().SaveRaw(key, value); }
     static KeySequence GetAllKeys() { return Backend().GetAllKeys(); }
+};
+
+// Every operation that writes more than one key holds one of these around its writes: a process
+// killed in the middle then keeps none of them, so nothing is paid twice and no coins are taken
+// without the thing bought. It commits when it ends normally and rolls back when an exception
+// leaves it. Scopes nest; the outermost commits.
+class SaveScope {
+  public:
+    SaveScope() : _transaction(SaveSystem::Backend().BeginTransaction()) {}
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+
+  private:
+    std::unique_ptr<SaveTransaction> _transaction;
 };
 
 }  // namespace game

@@ -77,6 +77,11 @@ TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
         {"--headless --assets /no/such/folder", "is missing"},
         {"--headless --assets /etc/hostname", "not a folder"},
         {"--headless --assets /proc", "neither Resources/ nor Scenes/"},
+        {"--headless --clock-offset 60", "add --dev"},
+        {"--headless --dev --clock-offset 3155695201", "from -3155695200 to 3155695200"},
+        {"--headless --dev --clock-offset=-3155695201", "100 years"},
+        {"--headless --dev --clock-offset 1.5", "--clock-offset must be a whole number"},
+        {"--headless --dev --clock-offset ''", "--clock-offset must be a whole number"},
     };
     for (const Case& c : bad) {
         RunResult r = RunApp(c.args);
@@ -96,6 +101,18 @@ TEST(CommandLine, HeadlessRunsWithTheSameSeedGiveTheSameStateHash) {
     EXPECT_EQ(HashOf(a.out), HashOf(b.out));
     EXPECT_NE(HashOf(a.out), HashOf(c.out)) << "one more frame changes the state";
     for (auto& d : {d1, d2, d3}) std::filesystem::remove_all(d);
+}
+
+// A designer moves the game's clock by up to a hundred years either way in a development run.
+TEST(CommandLine, ADevelopmentRunMovesTheClock) {
+    std::string d = TempDataDir("clock");
+    for (const char* offset : {"-3155695200", "86400", "0"}) {
+        RunResult r = RunApp(std::string("--headless --dev --frames 2 --log-level info --clock-offset ") +
+                             offset + " --data-dir " + d);
+        EXPECT_EQ(r.status, 0) << offset << "\n" << r.out;
+        EXPECT_EQ(r.out.find("clock is moved") != std::string::npos, std::string(offset) != "0") << r.out;
+    }
+    std::filesystem::remove_all(d);
 }
 
 TEST(CommandLine, NumbersAreDecimal) {
