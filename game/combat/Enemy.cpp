@@ -22,12 +22,25 @@ void Enemy::Init() {
         _subscribed = true;
     }
     if (AIFollowPlayer* walker = _aiFollowPlayer.Get()) walker->SetEnabled(false);
+    if (_asleep) {
+        _asleep = false;
+        if (Damageable* d = _damageable.Get()) d->SetCurrentTeam(_awakeTeam);
+    }
     _isAlive = true;
     _children.clear();
     _saved.clear();
     SaveTransforms(GetTransform(), _children);
     _saved.reserve(_children.size());
     for (const auto& t : _children) _saved.push_back({t->LocalPosition(), t->LocalRotation()});
+}
+
+void Enemy::Sleep() {
+    if (_asleep || _isAlive) return;
+    _asleep = true;
+    if (Damageable* d = _damageable.Get()) {
+        _awakeTeam = d->CurrentTeam();
+        d->SetCurrentTeam(Damageable::Team::Neitral);
+    }
 }
 
 void Enemy::TurnOnLogic() {

@@ -40,7 +40,11 @@ class Enemy : public engine::Behaviour {
     SS_METHODS(Attack, TurnOnLogic)
 
     // Called by the level segment when it initialises, before it subscribes to Dead/DestroyEnemy.
+    // Wakes an enemy put to sleep.
     void Init();
+    // An enemy of a segment that has not started yet: no team (nothing harms it) and the gun
+    // cannot take it, until Init wakes it.
+    void Sleep();
     // Called by the level segment when the game starts: walks if the enemy walks at all.
     void TurnOnLogic();
     // The death: destroy = true for a death by damage, false when the suction gun takes it.
@@ -63,6 +67,7 @@ class Enemy : public engine::Behaviour {
     engine::Event<Enemy*> DestroyEnemy;  // when the corpse is gone
 
     bool IsAlive() const { return _isAlive; }
+    bool IsAsleep() const { return _asleep; }
     bool InAttackMode() const { return _inAttackMode; }
     bool InDestroyAnimation() const { return _inDestroyAnimation; }
     bool OnAI() const { return _onAI; }
@@ -102,6 +107,8 @@ class Enemy : public engine::Behaviour {
     engine::RoutineHandle _corpseRoutine;
     engine::Ref<AIConfig> _aiConfig;
     bool _isAlive = false;
+    bool _asleep = false;
+    Damageable::Team _awakeTeam = Damageable::Team::Enemy;
     bool _inAttackMode = false;
     bool _inDestroyAnimation = false;
     bool _subscribed = false;

@@ -4,6 +4,7 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
+#include "game/flow/GameScreen.h"
 #include "game/flow/GlobalParameters.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayerStats.h"
@@ -85,6 +86,13 @@ GameStateHandler* GameLogic::Handler() {
 void GameLogic::Restart() {
     // A level rebuilt while an end delay runs must not get the old level's popup.
     if (_pending) StopRoutine(_pending);
+    // A run left from the pause popup ends first (its tutorial prompt, HUD and aiming with it), so
+    // the rebuilt level waits behind the start popup; the next attempt never starts paused, nor
+    // under a pause popup left from the last one.
+    GameStateHandler* h = Handler();
+    if (h && h->IsStarted()) EventManager::Invoke(GameStatesEM::EndGame);
+    if (GameScreen* screen = GameScreen::Instance()) screen->CloseLevelPopups();
+    if (h && h->IsPaused()) h->SetIsPaused(false);
     PrepareGame();
     StartGame();
 }

@@ -79,6 +79,14 @@ void GameScreen::OpenPausePopup() {
     if (CanPause(true)) OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true, false);
 }
 
+void GameScreen::CloseLevelPopups() {
+    std::vector<Popup*> stale;
+    for (const auto& p : CurrentPopupsP())
+        if (Popup* popup = p.Get(); dynamic_cast<PausePopup*>(popup) || dynamic_cast<TutorialPopup*>(popup))
+            stale.push_back(popup);
+    for (Popup* p : stale) p->FastClose();
+}
+
 void GameScreen::AtFirstFrame() {
     // The HUD's pause buttons raise their pause request; the screen adds the popup to them.
     std::vector<PauseRequestButton*> buttons;
@@ -94,7 +102,15 @@ void GameScreen::AtFirstFrame() {
 }
 
 void GameScreen::EachFrame() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OpenPause();
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    // Escape toggles: it resumes from the pause popup when that is the popup on top.
+    const auto& open = CurrentPopupsP();
+    if (!open.empty())
+        if (auto* pause = dynamic_cast<PausePopup*>(open.back().Get())) {
+            pause->Resume();
+            return;
+        }
+    OpenPause();
 }
 
 }  // namespace game

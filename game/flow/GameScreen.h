@@ -26,6 +26,9 @@ class GameScreen : public BaseScreen {
     void OpenPause();
     // The pause popup alone, for a control that raises its own pause request (the HUD's button).
     void OpenPausePopup();
+    // Closes at once the popups that belong to a run (pause, tutorial prompt), wherever they are
+    // in the stack: a restarted level starts without them.
+    void CloseLevelPopups();
 
   protected:
     void WhenCreated() override;

@@ -1,5 +1,6 @@
 #include "game/flow/GameStateHandler.h"
 
+#include "engine/core/Time.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 
@@ -8,6 +9,16 @@ namespace game {
 void GameStateHandler::SetPause(bool isActive) {
     (void)isActive;
     _isPaused = !_isPaused;
+    ApplyClock();
+}
+
+void GameStateHandler::SetIsPaused(bool paused) {
+    _isPaused = paused;
+    ApplyClock();
+}
+
+void GameStateHandler::ApplyClock() {
+    engine::Time::SetTimeScale(_isPaused ? 0.0f : 1.0f);
 }
 
 bool GameStateHandler::IsPlaying() {
@@ -32,6 +43,8 @@ void GameStateHandler::AwakeOverride() {
 
 void GameStateHandler::OnDestroyInternal() {
     _dispose.Dispose();
+    // A scene torn down under the pause does not leave the next one frozen.
+    if (_isPaused) engine::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace game

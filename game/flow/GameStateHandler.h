@@ -1,5 +1,7 @@
 // GameStateHandler: whether a level is being played and whether the game is paused. Input, the
-// player controller, enemies and cameras poll the two flags every frame.
+// player controller, enemies and cameras poll the two flags every frame. A pause also stops the
+// game's clock (time scale 0): enemies, strikes, props, physics and the level's timed routines
+// hold where they are and go on exactly from there; popups run on real time and keep moving.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -16,7 +18,7 @@ class GameStateHandler : public StaticInstance<GameStateHandler> {
     bool IsStarted() const { return _isStarted; }
     void SetIsStarted(bool started) { _isStarted = started; }
     bool IsPaused() const { return _isPaused; }
-    void SetIsPaused(bool paused) { _isPaused = paused; }
+    void SetIsPaused(bool paused);
     // Toggles the paused flag whatever the argument (every pause request flips it).
     void SetPause(bool isActive);
 
@@ -34,6 +36,7 @@ class GameStateHandler : public StaticInstance<GameStateHandler> {
     void OnDestroyInternal() override;
 
   private:
+    void ApplyClock();
     bool _isStarted = false;
     bool _isPaused = false;
     EventDisposal _dispose;

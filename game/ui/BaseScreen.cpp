@@ -1,5 +1,7 @@
 #include "game/ui/BaseScreen.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 
 namespace game {
@@ -69,14 +71,23 @@ void BaseScreen::ClosePopup() {
     if (PopupBackground* b = bg.Get()) b->Callbacks.OnClose.Invoke();
 }
 
-void BaseScreen::FastClose() {
+void BaseScreen::FastClose(const Popup* popup) {
     if (_currentPopupsP.empty()) return;
-    engine::Ref<Popup> top = _currentPopupsP.back();
-    _currentPopupsP.pop_back();
-    if (!top) return;
-    if (_currentPanelsP.empty()) return;
-    engine::Ref<PopupBackground> bg = _currentPanelsP.back();
-    _currentPanelsP.pop_back();
+    // The given popup's entry (the top one by default) and the background made with it.
+    size_t at = _currentPopupsP.size() - 1;
+    if (popup) {
+        auto it = std::find_if(_currentPopupsP.begin(), _currentPopupsP.end(),
+                               [popup](const engine::Ref<Popup>& r) { return r.Get() == popup; });
+        if (it == _currentPopupsP.end()) return;
+        at = static_cast<size_t>(it - _currentPopupsP.begin());
+    }
+    const bool paired = _currentPanelsP.size() == _currentPopupsP.size();
+    engine::Ref<Popup> entry = _currentPopupsP[at];
+    _currentPopupsP.erase(_currentPopupsP.begin() + static_cast<std::ptrdiff_t>(at));
+    if (!entry || _currentPanelsP.empty()) return;
+    const size_t bgAt = paired ? at : _currentPanelsP.size() - 1;
+    engine::Ref<PopupBackground> bg = _currentPanelsP[bgAt];
+    _currentPanelsP.erase(_currentPanelsP.begin() + static_cast<std::ptrdiff_t>(bgAt));
     if (PopupBackground* b = bg.Get()) engine::Object::Destroy(b->GetSceneObject());
 }
 

@@ -5,7 +5,8 @@
 //   OpenPopup<T>(name, onOpened, onClose, skipBlackButton, needFast)   by template name
 //   OpenPopup<T>(onOpened, onClose, skipBlackButton, needFast)         by class
 //   CloseCurrentPopup / CloseCurrentFast   the top popup
-//   ClosePopup / FastClose                 stack upkeep when a popup closes (pops the top entries)
+//   ClosePopup / FastClose                 stack upkeep when a popup closes (the top entries, or
+//                                          the given popup's own entries wherever they are)
 //   CurrentBackground, PopupOpened         the background made last; raised after every opening
 // The template is looked up in the call (an unknown one throws at once); the background and the
 // popup are created one frame later.
@@ -46,7 +47,7 @@ class BaseScreen : public ExtendedMonoBehavior {
     void CloseCurrentPopup();
     void CloseCurrentFast();
     void ClosePopup();
-    void FastClose();
+    void FastClose(const Popup* popup = nullptr);
 
     const std::vector<engine::Ref<Popup>>& CurrentPopupsP() const { return _currentPopupsP; }
     size_t PanelCount() const { return _currentPanelsP.size(); }

@@ -65,8 +65,11 @@ void Popup::CloseMute() {
 }
 
 void Popup::FastClose() {
+    // Once closed, a later Close must not pop another popup's entry off the stack.
+    if (_isClosed && IsDestroyRequested()) return;
+    _isClosed = true;
     if (!_parentScreen) _parentScreen.Reset(GameScreen::Instance());
-    if (BaseScreen* screen = _parentScreen.Get()) screen->FastClose();
+    if (BaseScreen* screen = _parentScreen.Get()) screen->FastClose(this);
     if (RootProvider* root = _root.Get()) root->DisableInstantly();
     RaiseClosedAndDestroy();
 }

@@ -38,7 +38,7 @@ void SuctionEntityEnemy::AtFirstFrame() {
 
 bool SuctionEntityEnemy::CanSuckIn() const {
     const Enemy* e = _enemy.Get();
-    return !InSuctionProcess && !(e && e->InDestroyAnimation());
+    return !InSuctionProcess && !(e && (e->InDestroyAnimation() || e->IsAsleep()));
 }
 
 engine::Routine SuctionEntityEnemy::MoveTo(engine::Transform* targetPoint, float speed) {

@@ -51,6 +51,13 @@ std::string LevelSegment::Problems(const LevelSegment* previous) const {
     return out;
 }
 
+void LevelSegment::Sleep() {
+    if (_initialised) return;
+    std::vector<Enemy*> found;
+    if (engine::Transform* c = _enemiesContainer.Get()) c->GetSceneObject()->GetComponentsInChildren(found);
+    for (Enemy* e : found) e->Sleep();
+}
+
 void LevelSegment::Init() {
     for (const engine::Ref<Enemy>& e : _segmentEnemies)
         if (Enemy* enemy = e.Get()) {
@@ -58,15 +65,20 @@ void LevelSegment::Init() {
             enemy->DestroyEnemy.Remove(this, &LevelSegment::OnDestroyEnemy);
         }
     _segmentEnemies.clear();
+    _living.clear();
+    _done = false;
     std::vector<Enemy*> found;
     if (engine::Transform* c = _enemiesContainer.Get()) c->GetSceneObject()->GetComponentsInChildren(found);
-    _enemyAlive = static_cast<int>(found.size());
+    _segmentEnemies.reserve(found.size());
+    _living.reserve(found.size());
     for (Enemy* e : found) {
         _segmentEnemies.emplace_back(e);
+        _living.emplace_back(e);
         e->Init();
         e->Dead.Add(this, &LevelSegment::OnEnemyDead);
         e->DestroyEnemy.Add(this, &LevelSegment::OnDestroyEnemy);
     }
+    _enemyAlive = static_cast<int>(_living.size());
     if (game::SuctionPropsSpawner* s = _suctionPropsSpawner.Get()) s->Init();
     _dispose.Dispose();
     _dispose.Add(EventManager::Add(GameStatesEM::StartGame, this, &LevelSegment::StartSegmentLogic));
@@ -78,14 +90,29 @@ void LevelSegment::StartSegmentLogic() {
         if (Enemy* enemy = e.Get()) enemy->TurnOnLogic();
 }
 
+void LevelSegment::Leave(const Enemy* enemy) {
+    // An enemy leaves the count once, whichever way it left the field (died, taken by the gun,
+    // fired, destroyed); an empty ref is one destroyed without telling anyone.
+    std::erase_if(_living, [enemy](const engine::Ref<Enemy>& r) { return !r || r.Get() == enemy; });
+    _enemyAlive = static_cast<int>(_living.size());
+    if (_enemyAlive > 0 || _done) return;
+    _done = true;
+    EventManager::Invoke(LevelEnum::SegmentDone);
+    SS_LOG_INFO("SegmentDone");
+}
+
+void LevelSegment::EachFrame() {
+    if (_done || _living.empty()) return;
+    for (const engine::Ref<Enemy>& r : _living)
+        if (!r) {
+            Leave(nullptr);
+            return;
+        }
+}
+
 void LevelSegment::OnEnemyDead(Enemy* enemy) {
-    (void)enemy;
-    --_enemyAlive;
     ++SegmentLevelLogic::EnemyKills;
-    if (_enemyAlive <= 0) {
-        EventManager::Invoke(LevelEnum::SegmentDone);
-        SS_LOG_INFO("SegmentDone");
-    }
+    Leave(enemy);
 }
 
 void LevelSegment::OnDestroyEnemy(Enemy* enemy) {
@@ -93,6 +120,7 @@ void LevelSegment::OnDestroyEnemy(Enemy* enemy) {
     enemy->Dead.Remove(this, &LevelSegment::OnEnemyDead);
     enemy->DestroyEnemy.Remove(this, &LevelSegment::OnDestroyEnemy);
     std::erase_if(_segmentEnemies, [enemy](const engine::Ref<Enemy>& r) { return r.Get() == enemy; });
+    Leave(enemy);
     engine::Object::Destroy(enemy->GetSceneObject());
 }
 
@@ -104,6 +132,7 @@ void LevelSegment::WhenDestroyed() {
             enemy->DestroyEnemy.Remove(this, &LevelSegment::OnDestroyEnemy);
         }
     _segmentEnemies.clear();
+    _living.clear();
 }
 
 // --- SegmentLevelLogic -----------------------------------------------------------------------------
@@ -169,6 +198,13 @@ void SegmentLevelLogic::AtFirstFrame() {
         pc->Init(path ? path->StartPosition() : GetTransform()->Position());
     } else {
         SS_LOG_ERROR("level '{}': no player controller found", NameOf(this));
+    }
+    // Enemies further on wait out of reach until their segment starts.
+    std::vector<const LevelSegment*> seen;
+    for (LevelSegment* s = start; s; s = s->NextSegments().empty() ? nullptr : s->NextSegments()[0].Get()) {
+        if (std::find(seen.begin(), seen.end(), s) != seen.end()) break;
+        seen.push_back(s);
+        if (s != start) s->Sleep();
     }
     start->Init();
     _disposal.Add(EventManager::Add(LevelEnum::SegmentDone, this, &SegmentLevelLogic::NextStage));

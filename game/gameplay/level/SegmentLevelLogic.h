@@ -38,6 +38,8 @@ class LevelSegment : public engine::Behaviour {
     game::SuctionPropsSpawner* SuctionPropsSpawner() const;
 
     void Init();
+    // Puts the enemies of a segment that has not started yet to sleep (see Enemy::Sleep).
+    void Sleep();
     void StartSegmentLogic();
     bool IsInitialised() const { return _initialised; }
     int EnemyAlive() const { return _enemyAlive; }
@@ -52,13 +54,17 @@ class LevelSegment : public engine::Behaviour {
     engine::Ref<game::SuctionPropsSpawner> _suctionPropsSpawner;
 
   protected:
+    void EachFrame() override;
     void WhenDestroyed() override;
 
   private:
     void OnEnemyDead(Enemy* enemy);
     void OnDestroyEnemy(Enemy* enemy);
+    void Leave(const Enemy* enemy);
     std::vector<engine::Ref<Enemy>> _segmentEnemies;
+    std::vector<engine::Ref<Enemy>> _living;  // still counted: on the field, neither dead nor gone
     int _enemyAlive = 0;
+    bool _done = false;
     EventDisposal _dispose;
     bool _initialised = false;
 };

@@ -141,15 +141,18 @@ TEST_F(GameLoopTest, NextLevelAdvancesTheProgressThenRestartsAndTheAttemptCounte
     EXPECT_EQ(SaveSystem::Load<int32_t>(GlobalParameters::AttemptCountKey(0), 0), 1);
 }
 
-TEST_F(GameLoopTest, EveryPauseRequestTogglesThePausedFlagWhichSurvivesARestartAndLeavesTimeAlone) {
+TEST_F(GameLoopTest, EveryPauseRequestTogglesThePausedFlagAndStopsTheClockAndARestartStartsUnpaused) {
     Frames(1);
     EventManager::Invoke(MainEnumEvent::Pause);
     EXPECT_TRUE(handler->IsPaused());
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
-    EventManager::Invoke(MainEnumEvent::Restart);
-    EXPECT_TRUE(handler->IsPaused());
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the level's clock stands still under the pause";
     EventManager::Invoke(MainEnumEvent::Pause);
     EXPECT_FALSE(handler->IsPaused()) << "two requests leave the flag as it was";
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EventManager::Invoke(MainEnumEvent::Pause);
+    EventManager::Invoke(MainEnumEvent::Restart);
+    EXPECT_FALSE(handler->IsPaused()) << "a restart never starts paused";
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
 TEST_F(GameLoopTest, EarningsCountEveryChangeOfTheCurrencySinceTheLastEndOfALevel) {

@@ -5,6 +5,7 @@
 #include "game/combat/Damageable.h"
 #include "game/combat/Enemy.h"
 #include "game/flow/Player.h"
+#include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/gameplay/input/InputHandler.h"
@@ -160,5 +161,76 @@ TEST_F(SegmentRunTest, BadLevelDataIsNamedWhenTheLevelLoads) {
     EXPECT_NE(p.find("no enemy"), std::string::npos) << p;
     EXPECT_NE(p.find("same object as the previous"), std::string::npos) << p;
 }
+
+TEST_F(SegmentRunTest, EnemiesOfALaterSegmentCanNeitherBeTakenNorHurtUntilItStarts) {
+    Build("TestLevel");
+    LevelSegment* second = run->StartSegment()->NextSegments()[0].Get();
+    std::vector<Enemy*> later = EnemiesOf(second);
+    ASSERT_FALSE(later.empty());
+    for (Enemy* e : later) {
+        EXPECT_TRUE(e->IsAsleep());
+        auto* gunSide = e->GetSceneObject()->GetComponent<SuctionEntityEnemy>();
+        ASSERT_NE(gunSide, nullptr);
+        EXPECT_FALSE(gunSide->CanSuckIn()) << "the gun reaches 40 m: it must not take a sleeper";
+        EXPECT_FALSE(e->Damagable()->TryDealDamage(1, Damageable::Team::Player));
+        EXPECT_EQ(e->Damagable()->HP(), e->Damagable()->MAXHp());
+    }
+    KillAll(run->CurrentSegment());
+    Seconds(1.1f);
+    ASSERT_EQ(run->CurrentSegment(), second);
+    for (Enemy* e : later) {
+        EXPECT_FALSE(e->IsAsleep());
+        EXPECT_TRUE(e->GetSceneObject()->GetComponent<SuctionEntityEnemy>()->CanSuckIn());
+        EXPECT_TRUE(e->Damagable()->TryDealDamage(1, Damageable::Team::Player)) << "awake, it can be hurt";
+    }
+}
+
+// However an enemy leaves the field, it leaves its segment's count: the segment ends once.
+struct RemovalCase {
+    const char* name;
+    void (*remove)(Enemy*);
+    int kills;  // counted as a kill
+};
+
+class SegmentRemovalTest : public SegmentRunTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(SegmentRemovalTest, TheLastEnemyLeavingByAnyPathEndsTheSegmentOnce) {
+    Build("TestLevel");
+    LevelSegment* first = run->CurrentSegment();
+    std::vector<Enemy*> enemies = EnemiesOf(first);
+    ASSERT_GE(enemies.size(), 2u);
+    Enemy* last = enemies.back();
+    enemies.pop_back();
+    for (Enemy* e : enemies) e->Damagable()->ForceKill();
+    Frames(1);
+    EXPECT_EQ(Count("done"), 0);
+    EXPECT_EQ(first->EnemyAlive(), 1);
+    GetParam().remove(last);
+    Frames(2);
+    EXPECT_EQ(Count("done"), 1) << GetParam().name;
+    EXPECT_EQ(first->EnemyAlive(), 0);
+    EXPECT_EQ(SegmentLevelLogic::EnemyKills, static_cast<int>(enemies.size()) + GetParam().kills);
+    Frames(2);
+    EXPECT_EQ(Count("done"), 1) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SegmentRemovalTest,
+    ::testing::Values(RemovalCase{"died", [](Enemy* e) { e->Damagable()->ForceKill(); }, 1},
+                      RemovalCase{"taken by the gun", [](Enemy* e) { e->Kill(false); }, 1},
+                      RemovalCase{"died and its corpse gone",
+                                  [](Enemy* e) {
+                                      e->Damagable()->ForceKill();
+                                      e->DoDestroy();
+                                  },
+                                  1},
+                      RemovalCase{"gone without a death", [](Enemy* e) { e->DoDestroy(); }, 0},
+                      RemovalCase{"destroyed", [](Enemy* e) { Object::Destroy(e->GetSceneObject()); }, 0}),
+    [](const ::testing::TestParamInfo<RemovalCase>& i) {
+        std::string n = i.param.name;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
 
 }  // namespace

@@ -92,8 +92,10 @@ TEST_F(GamePopupsTest, ResumeUndoesTheOpeningPauseAndClicksTwiceHomeRestartsUnpa
     screen->OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true);
     Frames(1);
     Seconds(1);
+    // The opening click's object is removed in game time, which stands still under the pause.
+    const int before = SoundsPlaying("Click");
     Live<PausePopup>()->Resume();
-    EXPECT_EQ(SoundsPlaying("Click"), 2) << "its own click and the closing one";
+    EXPECT_EQ(SoundsPlaying("Click") - before, 2) << "its own click and the closing one";
     EXPECT_FALSE(handler->IsPaused());
 
     // Home restarts the level; the paused flag would survive the restart and leave the next level
@@ -107,7 +109,7 @@ TEST_F(GamePopupsTest, ResumeUndoesTheOpeningPauseAndClicksTwiceHomeRestartsUnpa
     EXPECT_FALSE(handler->IsPaused());
 }
 
-TEST_F(GamePopupsTest, EscapeDuringPlayPausesOnceAndOpensThePausePopup) {
+TEST_F(GamePopupsTest, EscapeDuringPlayPausesOnceAndOpensThePausePopupAndASecondOneResumes) {
     handler->SetIsStarted(true);
     InputInjector::KeyDown(KeyCode::Escape);
     Frames(1);
@@ -115,12 +117,25 @@ TEST_F(GamePopupsTest, EscapeDuringPlayPausesOnceAndOpensThePausePopup) {
     Frames(2);
     EXPECT_TRUE(handler->IsPaused());
     EXPECT_NE(Live<PausePopup>(), nullptr);
-    InputInjector::KeyDown(KeyCode::Escape);  // a second press while the popup is open does nothing
+    EXPECT_EQ(screen->CurrentPopupsP().size(), 1u);
+    InputInjector::KeyDown(KeyCode::Escape);  // a second press closes the popup as Resume does
     Frames(1);
     InputInjector::KeyUp(KeyCode::Escape);
     Frames(1);
-    EXPECT_TRUE(handler->IsPaused());
-    EXPECT_EQ(screen->CurrentPopupsP().size(), 1u);
+    EXPECT_FALSE(handler->IsPaused());
+    EXPECT_TRUE(screen->CurrentPopupsP().empty());
+    Seconds(1);
+    EXPECT_EQ(Live<PausePopup>(), nullptr);
+    // Escape over another popup (the settings) neither pauses nor closes it.
+    screen->OpenPopup<SettingsPopup>("SettingsPopup", nullptr, nullptr, false);
+    Frames(2);
+    InputInjector::KeyDown(KeyCode::Escape);
+    Frames(1);
+    InputInjector::KeyUp(KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(handler->IsPaused());
+    EXPECT_EQ(Live<PausePopup>(), nullptr);
+    EXPECT_NE(Live<SettingsPopup>(), nullptr);
 }
 
 TEST_F(GamePopupsTest, TheSettingsSwitchesStartOnAndTurnTheSoundPlayerOffAndOn) {
