@@ -15,6 +15,7 @@
 #include "game/devtools/BotPlayer.h"
 #include "game/flow/FlowTypes.h"
 #include "game/gameplay/GameplayTypes.h"
+#include "game/gameplay/camera/CameraTypes.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "game/toolkit/TriggerActionTypes.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
     RegisterToolkitPhysicsTypes();
     RegisterAudioTypes();
     RegisterGameplayTypes();
+    RegisterGameCameraTypes();
     RegisterFlowTypes();
     RegisterDevtoolsTypes();
 }

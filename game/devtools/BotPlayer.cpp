@@ -26,6 +26,7 @@
 #include "game/core/events/EventManager.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/camera/VirtualCameraHelpers.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
@@ -36,6 +37,7 @@
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GamePopups.h"
 #include "game/ui/Popup.h"
+#include "game/visual/FadeableController.h"
 
 namespace game {
 
@@ -205,6 +207,12 @@ void BotPlayer::PicturesOfPlay(PlayerController* pc) {
         if (_killAt < 0) _killAt = now;
     }
     if (_killAt >= 0 && now - _killAt > 0.25) Picture("ragdoll");
+    // The view at the height of a shake, and a block faded while it hides an enemy.
+    if (auto* shake = engine::FindFirst<PlayerDeathCameraShake>(); shake && shake->IsShaking())
+        if (engine::CameraNoise* n = shake->Noise(); n && n->AmplitudeGain() > 0.9f) Picture("shake");
+    if (auto* f = engine::FindFirst<FadeableRenderer>();
+        f && f->IsHided && f->FadedMaterial() && f->FadedMaterial()->GetColor().a < 0.3f)
+        Picture("fading");
 }
 
 // --- Pointer -----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/GlobalParameters.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/camera/VirtualCameraHelpers.h"
 #include "game/gameplay/input/InputHandler.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/ui/UiPingPong.h"
@@ -123,6 +124,7 @@ void SettingsPopup::OnAwake() {
 void SettingsPopup::OnStart() {
     UpdateSound();
     UpdateMusic();
+    UpdateShake();
 }
 
 void SettingsPopup::UpdateSound() {
@@ -133,6 +135,17 @@ void SettingsPopup::UpdateSound() {
 void SettingsPopup::UpdateMusic() {
     if (engine::Toggle* t = _musicToggle.Get())
         t->SetIsOnWithoutNotify(SaveSystem::Load<int32_t>(MusicStateKey, 1) == 1);
+}
+
+void SettingsPopup::UpdateShake() {
+    if (engine::Toggle* t = _shakeToggle.Get())
+        t->SetIsOnWithoutNotify(PlayerDeathCameraShake::IsShakeEnabled());
+}
+
+void SettingsPopup::SetShake(bool on) {
+    SoundPlayer::PlaySoundFx("Click");
+    PlayerDeathCameraShake::SetShakeEnabled(on);
+    if (!on) EventManager::Invoke(CameraEM::StopShake);
 }
 
 void SettingsPopup::SetSound(bool on) {

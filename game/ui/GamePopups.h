@@ -100,8 +100,8 @@ class PausePopup : public Popup {
 class SettingsPopup : public Popup {
   public:
     SS_CLASS(SettingsPopup, Popup)
-    SS_FIELDS(_soundToggle, _musicToggle, _scoreText, _buildVersionText, _bundleVersionText)
-    SS_METHODS(SetSound, SetMusic, UpdateSound, UpdateMusic)
+    SS_FIELDS(_soundToggle, _musicToggle, _scoreText, _buildVersionText, _bundleVersionText, _shakeToggle)
+    SS_METHODS(SetSound, SetMusic, UpdateSound, UpdateMusic, SetShake, UpdateShake)
 
     static constexpr const char* BuildVersionPrefix = "Build version: ";
     static constexpr const char* BundleVersionPrefix = "Bundle version: ";
@@ -113,12 +113,16 @@ class SettingsPopup : public Popup {
     engine::Ref<engine::Text> _scoreText;
     engine::Ref<engine::Text> _buildVersionText;
     engine::Ref<engine::Text> _bundleVersionText;
+    engine::Ref<engine::Toggle> _shakeToggle;
 
     // Saves the switch and also switches the sound player, so turning a switch off is heard.
     void SetSound(bool on);
     void SetMusic(bool on);
     void UpdateSound();
     void UpdateMusic();
+    // The camera shake switch (saved at once, read by the shake when it starts).
+    void SetShake(bool on);
+    void UpdateShake();
 
   protected:
     void OnAwake() override;

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/visual/SkyParameters.h"
+#include "game/visual/VisualAidTypes.h"
 
 namespace game {
 
@@ -146,6 +147,7 @@ void RegisterVisualTypes() {
     engine::RegisterType<SkyParameters>();
     engine::RegisterType<FogParameters>();
     engine::RegisterType<SkyboxHandler>();
+    RegisterVisualAidTypes();
 }
 
 }  // namespace game

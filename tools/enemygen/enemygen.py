@@ -173,7 +173,9 @@ def enemy(name, kind):
     ]
     children = [
         {"name": "Shadow", "id": shadow, "position": [0, 0.02, 0],
-         "components": [{"$type": "BlobShadow", "_size": [0.95, 0.95], "_opacity": 0.5}]},
+         "components": [{"$type": "BlobShadow", "_size": [0.95, 0.95], "_opacity": 0.5},
+                        # Kept on the ground and shrinking with height (ground and obstacle layers).
+                        {"$type": "FakeShadow", "_groundLayers": 4104}]},
         {"name": "Strike", "layer": STRIKE, "position": [0, 1.15, 0.5],
          "components": [{"$type": "SphereCollider", "_isTrigger": True, "_radius": 0.42},
                         {"$type": "DamageCollider", "id": strike, "_attachedTeam": "Enemy", "_damageCount": 1,

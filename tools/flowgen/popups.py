@@ -107,13 +107,15 @@ def switch(name, y, caption, pc, method):
 
 
 def settings_popup(pc):
-    sound, sound_toggle = switch("Sound", 90, "Sound", pc, "SetSound")
-    music, music_toggle = switch("Music", -50, "Music", pc, "SetMusic")
-    build, build_text = label("BuildVersion", "Build version: ", 36, SOFT, rect(pos=(0, -170), size=(820, 60)))
-    bundle, bundle_text = label("BundleVersion", "Bundle version: ", 36, SOFT, rect(pos=(0, -215), size=(820, 60)))
-    close, _ = button("CloseButton", "Close", BLUE, rect(pos=(0, -300), size=(400, 110)), [(pc, "Close")], size=50)
-    kids = [title("Settings", 270), sound, music, build, bundle, close]
-    return panel(780, kids), {"_soundToggle": ref(sound_toggle), "_musicToggle": ref(music_toggle),
+    sound, sound_toggle = switch("Sound", 130, "Sound", pc, "SetSound")
+    music, music_toggle = switch("Music", 0, "Music", pc, "SetMusic")
+    shake, shake_toggle = switch("Shake", -130, "Shake", pc, "SetShake")
+    build, build_text = label("BuildVersion", "Build version: ", 36, SOFT, rect(pos=(0, -230), size=(820, 60)))
+    bundle, bundle_text = label("BundleVersion", "Bundle version: ", 36, SOFT, rect(pos=(0, -275), size=(820, 60)))
+    close, _ = button("CloseButton", "Close", BLUE, rect(pos=(0, -360), size=(400, 110)), [(pc, "Close")], size=50)
+    kids = [title("Settings", 330), sound, music, shake, build, bundle, close]
+    return panel(900, kids), {"_soundToggle": ref(sound_toggle), "_musicToggle": ref(music_toggle),
+                              "_shakeToggle": ref(shake_toggle),
                               "_buildVersionText": ref(build_text), "_bundleVersionText": ref(bundle_text)}
 
 

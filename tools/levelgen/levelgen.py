@@ -243,6 +243,7 @@ def build_level(lv):
 
     seg_ids = [ids() for _ in lv["segments"]]
     children = []
+    fadeables = []
     xs, zs = [], []
     segments = []
     prev_stand = None
@@ -298,8 +299,12 @@ def build_level(lv):
                                  "_size": v3(max(2 * half - 1.5, 2), 1, 3)}]}]}
         seg_children = [{"name": "Enemies", "transformId": enemies_tid, "components": [], "children": enemies}, props]
         for b, (bx, bz, bw, bd) in enumerate(seg["blocks"]):
-            seg_children.append(box_object(f"Block{b + 1}", OBSTACLES, v3(sx + bx, 0.6, sz + bz), v3(bw, 1.2, bd),
-                                           accent_mat, ids))
+            block = box_object(f"Block{b + 1}", OBSTACLES, v3(sx + bx, 0.6, sz + bz), v3(bw, 1.2, bd), accent_mat, ids)
+            # A block that hides an enemy from the camera fades while it does.
+            fade_id = ids()
+            block["components"].append({"$type": "FadeableRenderer", "id": fade_id})
+            fadeables.append({"$ref": fade_id})
+            seg_children.append(block)
         nxt = [{"$ref": seg_ids[i + 1]}] if i + 1 < len(seg_ids) else []
         segments.append({"name": name, "components": [
             {"$type": "LevelSegment", "id": seg_ids[i], "_path": {"$ref": path_id}, "_nextSegments": nxt,
@@ -316,9 +321,14 @@ def build_level(lv):
              box_object("WallLeft", OBSTACLES, v3(x0 - 0.3, 0.6, cz), v3(0.6, 1.2, d), accent_mat, ids),
              box_object("WallRight", OBSTACLES, v3(x1 + 0.3, 0.6, cz), v3(0.6, 1.2, d), accent_mat, ids),
              box_object("WallFar", OBSTACLES, v3(cx, 0.6, z1 + 0.3), v3(w + 1.2, 1.2, 0.6), accent_mat, ids)]
+    provider_id, controller_id = ids(), ids()
     root = {"name": lv["name"], "id": 1, "components": [
         {"$type": "SegmentLevelLogic", "_startSegment": {"$ref": seg_ids[0]}},
-        {"$type": "SegmentableLevel", "_startSegment": {"$ref": seg_ids[0]}}],
+        {"$type": "SegmentableLevel", "_startSegment": {"$ref": seg_ids[0]}},
+        {"$type": "LevelFadeableProvider", "id": provider_id, "Components": fadeables},
+        {"$type": "FadeableController", "id": controller_id, "_fadeablesProvider": {"$ref": provider_id},
+         "_targetOffset": [0, 0.9, 0]},
+        {"$type": "SegmentFadeTargets", "_controller": {"$ref": controller_id}}],
         "children": floor + children + segments}
     return {"$prefab": root}
 

@@ -107,7 +107,7 @@ Vector3 PlayerController::ComputeAimPoint() const {
     VirtualCameraUpdater* u = _cameraUpdater.Get();
     engine::Camera* cam = u ? u->Camera() : nullptr;
     if (!cam) return GetTransform()->Position() + GetTransform()->Forward() * _searchingItemsSphereSize;
-    const engine::Ray ray = cam->ScreenPointToRay(_crossHairPos);
+    const engine::Ray ray = u->SteadyRay(_crossHairPos);
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(ray, hit, _searchingItemsSphereSize, _collisionLayerMask,
                                  engine::QueryTriggerInteraction::Ignore))

@@ -12,6 +12,23 @@ engine::Camera* VirtualCameraUpdater::Camera() const {
     return b ? b->OutputCamera() : nullptr;
 }
 
+engine::Ray VirtualCameraUpdater::SteadyRay(engine::Vector2 screen) const {
+    engine::Camera* cam = Camera();
+    if (!cam) return {};
+    engine::Ray ray = cam->ScreenPointToRay(screen);
+    engine::CameraBrain* b = _brain.Get();
+    if (!b) return ray;
+    // The output camera stands at the shaken pose; carry the ray over to the raw one.
+    const engine::CameraState& s = b->CurrentState();
+    const engine::Transform* t = cam->GetTransform();
+    // A camera placed by something else than the brain (before its first update) has no raw pose.
+    if (glm::length(s.FinalPosition() - t->Position()) > 1e-3f) return ray;
+    const engine::Quaternion undo = s.rawOrientation * glm::inverse(t->Rotation());
+    ray.origin = s.rawPosition + undo * (ray.origin - t->Position());
+    ray.direction = glm::normalize(undo * ray.direction);
+    return ray;
+}
+
 void VirtualCameraUpdater::AtFirstFrame() {
     _brain = GetComponent<engine::CameraBrain>();
     _isManual = _brain && _brain->IsManual();

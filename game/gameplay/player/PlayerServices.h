@@ -26,6 +26,9 @@ class VirtualCameraUpdater : public MonoSingleton<VirtualCameraUpdater> {
 
     engine::Camera* Camera() const;
     engine::CameraBrain* Brain() const { return _brain.Get(); }
+    // The ray through a screen point from the camera's pose without its shake, so that a shaking
+    // view never moves the aim.
+    engine::Ray SteadyRay(engine::Vector2 screen) const;
     bool IsManual() const { return _isManual; }
     engine::Event<> CameraUpdated;
 

@@ -31,6 +31,7 @@
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/path/PathFollowing.h"
 #include "game/persistence/PersistenceModule.h"
+#include "game/visual/VisualAidTypes.h"
 
 namespace combattest {
 
@@ -45,6 +46,8 @@ inline void RegisterTypes() {
     game::RegisterAudioTypes();
     game::RegisterCombatPhysicsTypes();
     game::RegisterCombatTypes();
+    // The enemies' fake shadows.
+    game::RegisterVisualAidTypes();
     // The enemy bodies turn through the path followers' looker.
     engine::RegisterType<game::RigidbodyHandle>();
     engine::RegisterType<game::SmoothLookAtTarget>();

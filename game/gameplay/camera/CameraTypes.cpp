@@ -1,0 +1,21 @@
+#include "game/gameplay/camera/CameraTypes.h"
+
+#include "engine/core/Reflection.h"
+#include "game/gameplay/camera/CameraShakeTriggers.h"
+#include "game/gameplay/camera/SegmentFadeTargets.h"
+#include "game/gameplay/camera/VirtualCameraHelpers.h"
+
+namespace game {
+
+void RegisterGameCameraTypes() {
+    using engine::RegisterType;
+    RegisterType<VirtualCameraTargetSetter>();
+    RegisterType<VirtualCameraPositionResetter>();
+    RegisterType<PlayerDeathCameraShake>();
+    RegisterType<LockCameraY>();
+    RegisterType<PlayerHitShake>();
+    RegisterType<LandingShake>();
+    RegisterType<SegmentFadeTargets>();
+}
+
+}  // namespace game

@@ -1,0 +1,6 @@
+// The visual aids' reflected types (fading, fake shadows, billboards).
+#pragma once
+
+namespace game {
+void RegisterVisualAidTypes();
+}
