@@ -102,7 +102,12 @@ function(ss_test_dir dir)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
+# Each build tree's tests keep their scratch folders in the tree: two trees tested at once on one
+# machine (two checkouts, or a build beside CI) never remove each other's fixed-name folders.
+set(SS_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+file(MAKE_DIRECTORY ${SS_TEST_TMPDIR})
 set(SS_TEST_ENVIRONMENT
+  "TMPDIR=${SS_TEST_TMPDIR}"
   "SDL_VIDEODRIVER=offscreen"
   "SDL_AUDIODRIVER=dummy"
   "ASAN_OPTIONS=detect_leaks=1"

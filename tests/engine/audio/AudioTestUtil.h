@@ -32,7 +32,9 @@ inline std::vector<uint8_t> MakeWav(double seconds, int rate = 44100, int channe
         put16(v & 0xFFFF);
         put16(v >> 16);
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     put32(36 + data);
     tag("WAVE");

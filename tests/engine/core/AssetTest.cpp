@@ -200,7 +200,7 @@ TEST_F(AssetTest, SameSeedSameStateHash) {
         Engine::Instance().Initialize(o);
         SceneLoader::CreateScene("Hash");
         for (int i = 0; i < 20; ++i) {
-            auto* g = SceneObject::Create("o" + std::to_string(i));
+            auto* g = SceneObject::Create(std::string("o").append(std::to_string(i)));
             g->GetTransform()->SetPosition({Random::Range(-5.0f, 5.0f), 0, Random::Range(0.0f, 1.0f)});
         }
         Frames(5);

@@ -24,7 +24,8 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     std::vector<Transform*> chain;
     Transform* parent = nullptr;
     for (int i = 0; i < 24; ++i) {
-        Transform* t = SceneObject::Create("n" + std::to_string(i), parent)->GetTransform();
+        Transform* t =
+            SceneObject::Create(std::string("n").append(std::to_string(i)), parent)->GetTransform();
         t->SetLocalPosition({0.5f + 0.1f * i, -0.3f * (i % 3), 0.25f});
         t->SetLocalRotation(Quat::Euler(7.0f * i, 13.0f * i + 5, -11.0f * (i % 5)));
         float s = (i % 4 == 0) ? 1.0f : 1.0f + 0.05f * (i % 3);  // mostly non-uniform below
@@ -108,8 +109,13 @@ TEST_F(TransformTimeTest, EulerAnglesAndLookRotationRoundTrip) {
     for (Vector3 e : angles) {
         Quaternion q = Quat::Euler(e);
         Vector3 back = Quat::ToEuler(q);
-        const std::string what =
-            "(" + std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.z) + ")";
+        const std::string what = std::string("(")
+                                     .append(std::to_string(e.x))
+                                     .append(",")
+                                     .append(std::to_string(e.y))
+                                     .append(",")
+                                     .append(std::to_string(e.z))
+                                     .append(")");
         ExpectSameRotation(Quat::Euler(back), q, what);
         for (float c : {back.x, back.y, back.z}) {
             EXPECT_GE(c, 0.0f) << what;

@@ -17,15 +17,15 @@
 namespace {
 
 std::string TextFor(int i) {
-    return "value " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), '#');
+    return std::string("value ").append(std::to_string(i)) + std::string(static_cast<size_t>(i % 50), '#');
 }
 
 [[noreturn]] void SaveUntilKilled(const std::string& dir, int out) {
     try {
         auto store = engine::PreferenceStore::Open(dir);
         for (int i = 0; i < 10'000'000; ++i) {
-            bool ok = (i % 2 == 0) ? store->SetInt("n" + std::to_string(i), i)
-                                   : store->SetString("n" + std::to_string(i), TextFor(i));
+            bool ok = (i % 2 == 0) ? store->SetInt(std::string("n").append(std::to_string(i)), i)
+                                   : store->SetString(std::string("n").append(std::to_string(i)), TextFor(i));
             if (!ok) _exit(3);
             if (write(out, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
         }
@@ -76,7 +76,7 @@ TEST(PreferenceStoreDurability, EveryReturnedSaveSurvivesSigkill) {
         auto store = engine::PreferenceStore::Open(dir.Path());
         int lost = 0;
         for (int i : reported) {
-            const std::string key = "n" + std::to_string(i);
+            const std::string key = std::string("n").append(std::to_string(i));
             bool ok = (i % 2 == 0) ? store->GetInt(key, -1) == i : store->GetString(key) == TextFor(i);
             if (!ok && ++lost <= 5)
                 ADD_FAILURE() << "save of " << key << " was reported but is not in the file";

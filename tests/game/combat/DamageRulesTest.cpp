@@ -100,7 +100,9 @@ TEST_F(DamageRulesTest, TeamRuleTable) {
         EXPECT_EQ(d->CanDealDamage(c.attacker), c.lands);
         EXPECT_EQ(d->TryDealDamage(2, c.attacker), c.lands);
         EXPECT_EQ(d->HP(), c.lands ? 3 : 5);
-        if (!c.lands) EXPECT_TRUE(rec.order.empty()) << "a refused hit raises nothing";
+        if (!c.lands) {
+            EXPECT_TRUE(rec.order.empty()) << "a refused hit raises nothing";
+        }
     }
 }
 
@@ -254,8 +256,9 @@ TEST_F(DamageRulesTest, DamageColliderPushesHorizontallyAwayFromItself) {
         EXPECT_EQ(target->HP(), 9);
         EXPECT_NEAR(glm::length(target->RagdollDir()), c.pushLength, 1e-4f);
         EXPECT_EQ(target->RagdollDir().y, 0.0f);
-        if (c.pushLength > 0)
+        if (c.pushLength > 0) {
             EXPECT_NEAR(glm::dot(glm::normalize(target->RagdollDir()), c.pushDirection), 1.0f, 1e-4f);
+        }
 
         // The same collider of the player's team does not hurt the player's team.
         Damageable* friendly = Make(Team::Player, 10, false, Vector3(5, 1, 5) + c.targetOffset);

@@ -125,7 +125,7 @@ TEST_P(EnemyScreenshot, KindsStandingAndARagdollLyingMatchTheReference) {
     };
     auto red = [](int r, int g, int b) { return r > 120 && g < 80 && b < 80; };
     auto orange = [](int r, int g, int b) { return r > 170 && g > 90 && g < 170 && b < 70; };
-    auto blue = [](int r, int g, int b) { return b > 120 && r < 90; };
+    auto blue = [](int r, int, int b) { return b > 120 && r < 90; };
     EXPECT_GT(count(0, 200, 0, h, red), 800) << "the brawler on the left";
     EXPECT_GT(count(180, 360, 0, h, orange), 500) << "the runner in the middle";
     EXPECT_GT(count(340, 540, 0, h, blue), 800) << "the shield bearer on the right";
