@@ -2,24 +2,16 @@
 
 #include <iostream>
 
-#include "engine/anim/AnimationSystem.h"
-#include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
+#include "engine/app/Boot.h"
 #include "engine/app/Window.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/camera/CameraSystem.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiSystem.h"
+#include "game/GameBoot.h"
 #include "game/GameTypes.h"
 #include "game/flow/AppSetup.h"
 #include "game/flow/LevelManager.h"
@@ -29,7 +21,7 @@ namespace app {
 
 namespace {
 engine::Window* g_window = nullptr;
-std::unique_ptr<engine::RenderSystem> g_render;
+bool g_booted = false;
 
 void PumpEvents() {
     if (!g_window) return;
@@ -57,51 +49,25 @@ void PumpEvents() {
 }
 }  // namespace
 
-void RegisterAllTypes() {
-    game::RegisterAllTypes();
-}
-
-// Every subsystem's place in the frame, in one table. The modules' own set-up functions run
-// after it and find their systems already placed.
-void InstallSubsystems(engine::RenderSystem& render) {
-    using engine::SubsystemPhase;
-    engine::Engine& eng = engine::Engine::Instance();
-    eng.Install(engine::InputSystem::Instance(), SubsystemPhase::Input);
-    eng.Install(engine::PhysicsSystem::Instance(), SubsystemPhase::Physics);
-    eng.Install(engine::CameraSystem::Instance(), SubsystemPhase::Cameras);
-    eng.Install(engine::AnimationSystem::Instance(), SubsystemPhase::Animation);
-    eng.Install(engine::TweenSystem::Instance(), SubsystemPhase::Tweens);
-    eng.Install(engine::UiSystem::Instance(), SubsystemPhase::Ui);
-    eng.Install(render, SubsystemPhase::Render);
-    engine::UiSystem::Install();
-    engine::AnimationSystem::Install();
-}
-
-bool StartModules(const AppOptions& options, engine::Window* window) {
+bool StartModules(const AppOptions& options, const engine::EngineOptions& engineOptions,
+                  engine::Window* window) {
     g_window = window;
-    engine::Preferences::Open(engine::Application::PersistentDataPath());
     if (options.listSaves) {
+        game::RegisterAllTypes();  // the listing reads the save configuration
+        engine::Preferences::Open(engine::Application::PersistentDataPath());
         game::PrintSaves(std::cout);
         return true;
     }
-    engine::Engine& eng = engine::Engine::Instance();
-    eng.SetEventPump(&PumpEvents);
-    if (!window) engine::Input::SetScreenSize(540, 960);  // headless runs use the default portrait screen
-    engine::Physics::LoadLayerSettings();
-    // Levels bake their navigation mesh from the static colliders of the loaded scenes.
-    game::LevelManager::UseStaticCollidersForNavigation();
-    g_render =
-        window ? engine::RenderSystem::CreateGl(window->IsGles(), [window] { return window->DrawableSize(); })
-               : engine::RenderSystem::CreateHeadless();
-    if (!g_render) {
-        SS_LOG_ERROR("the renderer could not be created");
-        return false;
-    }
-    InstallSubsystems(*g_render);
+    engine::BootOptions bo;
+    bo.engine = engineOptions;
+    bo.dataDir = engine::Application::PersistentDataPath();
+    bo.storeRequired = false;  // a store that cannot be opened falls back to memory (logged)
+    bo.window = window;
+    bo.eventPump = &PumpEvents;
     // Headless runs open no audio device: nothing is heard, and exit need not wait for one.
-    engine::AudioOptions ao;
-    ao.openDevice = !options.headless;
-    engine::AudioSystem::Initialize(ao);
+    bo.audioDevice = !options.headless;
+    g_booted = true;
+    if (!game::Boot(std::move(bo))) return false;
 
     game::AppSetup::Init();
     if (options.level >= 0) game::LevelManager::OverrideStartLevel(options.level);
@@ -120,20 +86,20 @@ const std::string& StartScene(const AppOptions& options) {
 }
 
 bool SaveScreenshot(const std::string& file) {
-    if (!g_render) {
+    engine::RenderSystem* render = engine::BootedRenderer();
+    if (!render) {
         SS_LOG_ERROR("cannot write {}: no renderer", file);
         return false;
     }
-    return g_render->SaveScreenshot(file);
+    return render->SaveScreenshot(file);
 }
 
 void StopModules() {
-    if (g_render) {
-        engine::Engine::Instance().Uninstall(*g_render);
-        g_render.reset();
-    }
-    engine::AudioSystem::Shutdown();
-    engine::Preferences::Close();
+    if (g_booted)
+        game::Shutdown();
+    else
+        engine::Preferences::Close();
+    g_booted = false;
     g_window = nullptr;
 }
 

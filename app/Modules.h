@@ -7,22 +7,22 @@
 
 namespace engine {
 class Window;
-}
+struct EngineOptions;
+}  // namespace engine
 
 namespace app {
 
-// Enters every reflected type of the engine and the game into the registry.
-void RegisterAllTypes();
 // The renderer's demo scene (--demo-scene), and the scene a run starts in without --scene.
 inline constexpr const char* kDemoScene = "Demo";
 inline constexpr const char* kGameStartScene = "Loader";  // the game starts in its loader scene
 // The first scene of a run: the demo with --demo-scene, else --scene, else the game's start scene.
 const std::string& StartScene(const AppOptions& options);
 
-// Opens the services (store, audio, renderer, physics...), installs their subsystems and loads the
-// first scene. `window` is null in headless runs. False (logged) when the run cannot go on: no
-// renderer, or the first scene does not load.
-bool StartModules(const AppOptions& options, engine::Window* window);
+// Boots the engine and the game (store, renderer, every subsystem at its phase, audio) and loads the
+// first scene; --list-saves only opens the store. `window` is null in headless runs. False (logged)
+// when the run cannot go on: no renderer, or the first scene does not load.
+bool StartModules(const AppOptions& options, const engine::EngineOptions& engineOptions,
+                  engine::Window* window);
 // Writes a PNG of the frame just rendered; false (logged) when there is no GL frame.
 bool SaveScreenshot(const std::string& file);
 void StopModules();

@@ -138,15 +138,12 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetPersistentDataPath(dataDir);
 
-    app::RegisterAllTypes();
-
     CatchStopSignals();
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.deterministic = o.headless;
     eo.seed = o.seed;
     engine::Engine& eng = engine::Engine::Instance();
-    eng.Initialize(eo);
 
     std::unique_ptr<engine::Window> window;
     if (!o.headless && !o.listSaves) {
@@ -167,7 +164,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!app::StartModules(o, window.get())) {
+    if (!app::StartModules(o, eo, window.get())) {
         app::StopModules();
         return 1;
     }
@@ -216,7 +213,6 @@ int main(int argc, char** argv) {
     if (o.stateHash)
         std::printf("state-hash: %016llx\n", static_cast<unsigned long long>(engine::StateHash::Compute()));
     SS_LOG_INFO("ran {} frames", frame);
-    eng.Shutdown();
     app::StopModules();
     window.reset();
     // Everything was saved and shut down; the status still tells a script the run was stopped.

@@ -32,6 +32,7 @@
 #include "game/combat/Enemy.h"
 #include "game/flow/LevelManager.h"
 #include "support/AllocationCounter.h"
+#include "support/BootedGame.h"
 
 using namespace engine;
 using namespace game;
@@ -43,25 +44,9 @@ constexpr int kEnemies = 50;
 class Arena {
   public:
     explicit Arena(bool walking) {
-        static bool registered = [] {
-            game::RegisterAllTypes();
-            return true;
-        }();
-        (void)registered;
-        EngineOptions eo;
-        eo.headless = true;
-        eo.deterministic = true;
-        Engine::Instance().Initialize(eo);
         _data = std::filesystem::temp_directory_path() / "ss_bench_combat";
         std::filesystem::create_directories(_data);
-        Preferences::Open(_data.string());
-        Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        Engine::Instance().AddSubsystem(&PhysicsSystem::Instance());
-        Physics::LoadLayerSettings();
-        game::LevelManager::UseStaticCollidersForNavigation();
-        _render = RenderSystem::CreateHeadless();
-        Engine::Instance().AddSubsystem(_render.get());
-        AnimationSystem::Install();
+        _game = std::make_unique<benchsupport::BootedGame>(_data.string());
 
         SceneLoader::CreateScene("BenchArena");
         SceneObject* floor = SceneObject::Create("Floor");
@@ -101,12 +86,7 @@ class Arena {
     }
     const std::vector<Enemy*>& Enemies() const { return _enemies; }
     ~Arena() {
-        Engine::Instance().Shutdown();
-        Engine::Instance().RemoveSubsystem(_render.get());
-        _render.reset();
-        NavMesh::Clear();
-        game::LevelManager::UseStaticCollidersForNavigation(false);
-        Preferences::Close();
+        _game.reset();
         std::filesystem::remove_all(_data);
     }
     // The target circles the middle, so that re-planned paths change.
@@ -118,7 +98,7 @@ class Arena {
 
   private:
     std::filesystem::path _data;
-    std::unique_ptr<RenderSystem> _render;
+    std::unique_ptr<benchsupport::BootedGame> _game;
     Transform* _target = nullptr;
     std::vector<Enemy*> _enemies;
     float _t = 0;

@@ -29,46 +29,23 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "support/AllocationCounter.h"
+#include "support/BootedGame.h"
 
 extern char** environ;
 
 namespace {
 
-// The start-up of app/Modules.cpp for a headless run of the demo.
+// The start-up of a headless run of the demo.
 struct DemoRun {
-    std::unique_ptr<engine::RenderSystem> render;
     std::filesystem::path data = std::filesystem::temp_directory_path() / "ss-bench-demo";
+    std::unique_ptr<benchsupport::BootedGame> game;
     DemoRun() {
-        using engine::SubsystemPhase;
-        engine::Resources::SetRoots(
-            {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
-        game::RegisterAllTypes();
-        engine::EngineOptions eo;
-        engine::Engine& eng = engine::Engine::Instance();
-        eng.Initialize(eo);
         std::filesystem::create_directories(data);
-        engine::Preferences::Open(data.string());
-        engine::Input::SetScreenSize(540, 960);
-        render = engine::RenderSystem::CreateHeadless();
-        eng.Install(engine::InputSystem::Instance(), SubsystemPhase::Input);
-        eng.Install(engine::PhysicsSystem::Instance(), SubsystemPhase::Physics);
-        eng.Install(engine::CameraSystem::Instance(), SubsystemPhase::Cameras);
-        eng.Install(engine::AnimationSystem::Instance(), SubsystemPhase::Animation);
-        eng.Install(engine::TweenSystem::Instance(), SubsystemPhase::Tweens);
-        eng.Install(engine::UiSystem::Instance(), SubsystemPhase::Ui);
-        eng.Install(*render, SubsystemPhase::Render);
-        engine::UiSystem::Install();
-        engine::AnimationSystem::Install();
-        engine::AudioSystem::Initialize({.openDevice = false});
+        game = std::make_unique<benchsupport::BootedGame>(data.string());
         if (!engine::SceneLoader::LoadScene("Demo")) std::abort();
     }
     ~DemoRun() {
-        engine::Engine::Instance().Shutdown();
-        engine::Engine::Instance().Uninstall(*render);
-        render.reset();
-        engine::AudioSystem::Shutdown();
-        engine::Preferences::Close();
+        game.reset();
         std::filesystem::remove_all(data);
     }
 };

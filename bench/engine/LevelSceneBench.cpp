@@ -20,6 +20,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/app/Boot.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -185,7 +186,6 @@ AnimatorController* WalkController(AnimationClip* clip) {
 
 // --- the scene through the engine --------------------------------------------------------------
 struct EngineLevel {
-    std::unique_ptr<RenderSystem> render;
     std::vector<PropHits*> props;
     Sweeper* sweeper = nullptr;
 
@@ -196,19 +196,14 @@ struct EngineLevel {
         RegisterUiTypes();
         RegisterAnimTypes();
         RegisterNavTypes();
-        EngineOptions o;
-        Engine::Instance().Initialize(o);
         RegisterPhysicsTypes();
         RegisterType<PropHits>();
         RegisterType<Sweeper>();
         RegisterType<Walker>();
         Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
+        // The engine as every run boots it: the frame the game ships.
+        Boot(BootOptions{});
         Time::SetFixedDeltaTime(kStep);
-        Screen::SetSize(540, 960);
-        render = RenderSystem::CreateHeadless();
-        Engine::Instance().AddSubsystem(render.get());
-        UiSystem::Install();
-        AnimationSystem::Install();
         SceneLoader::CreateScene("Level");
 
         auto* g = SceneObject::Create("Ground");
@@ -269,8 +264,7 @@ struct EngineLevel {
     }
     void Frame() { Engine::Instance().Tick(kFrame); }
     ~EngineLevel() {
-        Engine::Instance().Shutdown();
-        NavMesh::Clear();
+        engine::Shutdown();
         NavMesh::ClearCache();
     }
 };

@@ -40,6 +40,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/ui/GamePopups.h"
+#include "support/BootedGame.h"
 
 namespace fs = std::filesystem;
 
@@ -133,40 +134,16 @@ BENCHMARK_CAPTURE(ColdStart, DemoHeadless, std::string("--demo-scene --headless"
 class GameInProcess {
   public:
     GameInProcess() {
-        engine::Log::SetLevel("error");
-        game::RegisterAllTypes();
-        engine::EngineOptions o;
-        o.headless = true;
-        o.deterministic = true;
-        engine::Engine& eng = engine::Engine::Instance();
-        eng.Initialize(o);
-        engine::Resources::SetRoots(
-            {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
-        engine::Preferences::Open(DataDirWithTermsAccepted().string());
-        engine::Screen::SetSize(540, 960);
-        eng.AddSubsystem(&engine::InputSystem::Instance());
-        eng.AddSubsystem(&engine::PhysicsSystem::Instance());
-        game::LevelManager::UseStaticCollidersForNavigation();
-        _render = engine::RenderSystem::CreateHeadless();
-        eng.AddSubsystem(_render.get());
-        engine::UiSystem::Install();
-        engine::AnimationSystem::Install();
-        engine::AudioOptions ao;
-        ao.headless = true;
-        engine::AudioSystem::Initialize(ao);
         engine::SceneLoader::LoadScene("Game");
-        for (int i = 0; i < 10; ++i) eng.Tick();
-    }
-    ~GameInProcess() {
-        engine::Engine::Instance().Shutdown();
-        engine::Engine::Instance().RemoveSubsystem(_render.get());
-        engine::AudioSystem::Shutdown();
-        engine::Preferences::Close();
+        for (int i = 0; i < 10; ++i) engine::Engine::Instance().Tick();
     }
 
   private:
-    std::unique_ptr<engine::RenderSystem> _render;
+    static std::string Quiet() {
+        engine::Log::SetLevel("error");
+        return DataDirWithTermsAccepted().string();
+    }
+    benchsupport::BootedGame _game{Quiet()};
 };
 
 void LevelRestart(benchmark::State& state) {

@@ -39,6 +39,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "support/AllocationCounter.h"
+#include "support/BootedGame.h"
 
 namespace {
 
@@ -57,7 +58,6 @@ class Probe : public engine::Subsystem {
   public:
     explicit Probe(bool first) : _first(first) {}
     const char* Name() const override { return _first ? "ProbeFirst" : "ProbeLast"; }
-    int Order() const override { return _first ? -100000 : 100000; }
     void OnFixedStep(float) override { Mark(g_fixed); }
     void OnAnimate(float) override { Mark(g_animate); }
     void OnCameraUpdate() override { Mark(g_cameras); }
@@ -88,34 +88,13 @@ int main(int argc, char** argv) {
     fs::remove_all(data);
     fs::create_directories(data);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::Resources::SetRoots(
-        {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
-    engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
-    game::RegisterAllTypes();
-    engine::EngineOptions eo;
-    eo.headless = true;
-    eo.deterministic = true;
-    eo.seed = 1;
+    auto booted = std::make_unique<benchsupport::BootedGame>(data.string());
     engine::Engine& eng = engine::Engine::Instance();
-    eng.Initialize(eo);
-    engine::Preferences::Open(data.string());
-    engine::Input::SetScreenSize(540, 960);
-    engine::Screen::SetSize(540, 960);
-    eng.AddSubsystem(&engine::InputSystem::Instance());
-    eng.AddSubsystem(&engine::PhysicsSystem::Instance());
-    engine::Physics::LoadLayerSettings();
-    eng.AddSubsystem(&engine::CameraSystem::Instance());
-    game::LevelManager::UseStaticCollidersForNavigation();
-    auto render = engine::RenderSystem::CreateHeadless();
-    eng.AddSubsystem(render.get());
-    engine::UiSystem::Install();
-    engine::AnimationSystem::Install();
-    engine::AudioOptions ao;
-    ao.headless = true;
-    engine::AudioSystem::Initialize(ao);
+    const engine::EngineOptions eo = eng.Options();
+    // Around every other subsystem in each step of the frame.
     Probe first(true), last(false);
-    eng.AddSubsystem(&first);
-    eng.AddSubsystem(&last);
+    eng.Install(first, engine::SubsystemPhase::Input);
+    eng.Install(last, engine::SubsystemPhase::Audio);
 
     game::LevelsConfig* config = game::LevelsConfig::Instance();
     const int levels = config ? static_cast<int>(config->Tutorial.size() + config->Main.size()) : 1;
@@ -193,13 +172,7 @@ int main(int argc, char** argv) {
                 steadyFrames ? static_cast<double>(allocAtSteady) / steadyFrames : 0.0, steadyFrames);
     std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
 
-    eng.Shutdown();
-    eng.RemoveSubsystem(&first);
-    eng.RemoveSubsystem(&last);
-    eng.RemoveSubsystem(render.get());
-    render.reset();
-    engine::AudioSystem::Shutdown();
-    engine::Preferences::Close();
+    booted.reset();
     fs::remove_all(data);
     return 0;
 }

@@ -57,6 +57,7 @@
 #include "game/gameplay/player/PlayerServices.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
 #include "support/AllocationCounter.h"
+#include "support/BootedGame.h"
 
 namespace {
 
@@ -66,25 +67,8 @@ using namespace game;
 // The engine as a headless run starts it, without drawing: rendering is not gameplay.
 struct World {
     World() {
-        Resources::SetRoots(
-            {std::string(SS_ASSETS_DIR) + "/Resources", std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        RegisterAllTypes();
-        EngineOptions eo;
-        eo.headless = true;
-        Engine& eng = Engine::Instance();
-        eng.Initialize(eo);
-        Preferences::Open("/tmp/ss_bench_gameplay");
-        Input::SetScreenSize(540, 960);
-        Screen::SetSize(540, 960);
-        eng.AddSubsystem(&InputSystem::Instance());
-        eng.AddSubsystem(&PhysicsSystem::Instance());
-        eng.AddSubsystem(&CameraSystem::Instance());
-        game::LevelManager::UseStaticCollidersForNavigation();
-        UiSystem::Install();
-        AnimationSystem::Install();
-        AudioOptions ao;
-        ao.headless = true;
-        AudioSystem::Initialize(ao);
+        // Drawn by a headless renderer, like a headless run.
+        booted = std::make_unique<benchsupport::BootedGame>("/tmp/ss_bench_gameplay");
         SceneLoader::CreateScene("Bench");
         auto* cam = SceneObject::Create("Main Camera");
         cam->AddComponent<Camera>()->SetNearClipPlane(0.05f);
@@ -108,14 +92,8 @@ struct World {
         EventManager::Invoke(GameStatesEM::StartGame);
         Tick(1);
     }
-    ~World() {
-        Engine::Instance().Shutdown();
-        AudioSystem::Shutdown();
-        Preferences::Close();
-        NavMesh::Clear();
-        game::LevelManager::UseStaticCollidersForNavigation(false);
-        InputInjector::Clear();
-    }
+    ~World() { booted.reset(); }
+    std::unique_ptr<benchsupport::BootedGame> booted;
     static void Tick(int n) {
         for (int i = 0; i < n; ++i) Engine::Instance().Tick();
     }

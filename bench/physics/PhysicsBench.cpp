@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/Boot.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -75,9 +76,9 @@ struct EngineScene {
     void Build(int boxes, int ragdolls, bool floating = false) {
         Log::SetLevel("warn");
         RegisterCoreTypes();
-        EngineOptions o;
-        Engine::Instance().Initialize(o);
         RegisterPhysicsTypes();
+        // The engine as every run boots it: the frame the game ships.
+        Boot(BootOptions{});
         Time::SetFixedDeltaTime(kDt);
         SceneLoader::CreateScene("Bench");
         auto* g = SceneObject::Create("Ground");
@@ -122,7 +123,7 @@ struct EngineScene {
     }
     static Vector3 SpinOf(size_t i) { return {0, i % 2 ? 2.0f : -2.0f, 0.5f}; }
     void Step() { Physics::Simulate(kDt); }
-    ~EngineScene() { Engine::Instance().Shutdown(); }
+    ~EngineScene() { engine::Shutdown(); }
 };
 
 // --- the same scene directly in Bullet -----------------------------------------------------------

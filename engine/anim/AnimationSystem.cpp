@@ -35,12 +35,6 @@ AnimationSystem& AnimationSystem::Instance() {
     return s;
 }
 
-void AnimationSystem::Install() {
-    Engine& e = Engine::Instance();
-    if (!e.GetSubsystem<AnimationSystem>()) e.AddSubsystem(&Instance());
-    TweenSystem::Install();
-}
-
 void AnimationSystem::OnAnimate(float) {
     auto& v = Animated();
     std::erase_if(v, [](const Ref<Object>& r) { return !r; });

@@ -2,7 +2,6 @@
 // animate phase of each frame (after routines, before the late update). AnimModule: registration.
 //
 // Index
-//   AnimationSystem::Install   adds the animation and tween subsystems to the engine (once)
 //   RegisterAnimTypes          clips, controllers, animators, state behaviours
 #pragma once
 
@@ -13,8 +12,6 @@ namespace engine {
 class AnimationSystem : public Subsystem {
   public:
     static AnimationSystem& Instance();
-    // Adds this system and the TweenSystem to the engine (safe to call again).
-    static void Install();
     const char* Name() const override { return "Animation"; }
     void OnAnimate(float dt) override;
 };

@@ -385,10 +385,6 @@ TweenSystem& TweenSystem::Instance() {
     static TweenSystem s;
     return s;
 }
-void TweenSystem::Install() {
-    Engine& e = Engine::Instance();
-    if (!e.GetSubsystem<TweenSystem>()) e.AddSubsystem(&Instance());
-}
 void TweenSystem::OnFixedStep(float dt) {
     Tween::Step(TweenUpdate::Fixed, dt);
 }

@@ -10,7 +10,7 @@
 //   Tween::FieldOfView(Camera*)                            cameras
 //   Tween::Float, Tween::To                                plain values, any getter and setter
 //   Tween::Kill(target), KillAll, IsTweening, ActiveCount  bulk control
-//   TweenSystem        the engine subsystem that advances them (Install once at start-up)
+//   TweenSystem        the engine subsystem that advances them (installed by Boot)
 //
 // A tween reads its start value when it starts (after its delay), so tweens queued one after another
 // continue from each other. A tween dies quietly with its target: it never touches a destroyed object
@@ -114,7 +114,6 @@ class Tween {
 class TweenSystem : public Subsystem {
   public:
     static TweenSystem& Instance();
-    static void Install();
     const char* Name() const override { return "Tweens"; }
     void OnFixedStep(float dt) override;
     void OnAnimate(float dt) override;

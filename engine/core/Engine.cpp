@@ -55,17 +55,6 @@ void Engine::Uninstall(Subsystem& s) {
     if (_walking == 0) ApplyPending();
 }
 
-void Engine::AddSubsystem(Subsystem* s) {
-    auto is = [s](const Slot& slot) { return slot.system == s; };
-    if (std::any_of(_subsystems.begin(), _subsystems.end(), is) ||
-        std::any_of(_pending.begin(), _pending.end(), is))
-        return;
-    const int order = s->Order();
-    Install(*s, order < 0    ? SubsystemPhase::Physics
-                : order == 0 ? SubsystemPhase::Cameras
-                             : SubsystemPhase::Render);
-}
-
 void Engine::ApplyPending() {
     if (_dropped) {
         std::erase_if(_subsystems, [](const Slot& slot) { return slot.system == nullptr; });

@@ -41,9 +41,6 @@ class Subsystem {
   public:
     virtual ~Subsystem() = default;
     virtual const char* Name() const = 0;
-    // Only read by AddSubsystem, for modules that do not name their phase yet: below 0 installs
-    // in the Physics phase, 0 in Cameras, above 0 in Render.
-    virtual int Order() const { return 0; }
     virtual void OnFrameBegin() {}
     virtual void OnInput() {}
     virtual void OnFixedStep(float dt) { (void)dt; }
@@ -79,9 +76,6 @@ class Engine {
     // uninstalling from inside a subsystem hook takes effect when that step of the frame ends.
     void Install(Subsystem& s, SubsystemPhase phase);
     void Uninstall(Subsystem& s);
-    // Installs at the phase the subsystem's Order() suggests; nothing if it is installed already.
-    void AddSubsystem(Subsystem* s);
-    void RemoveSubsystem(Subsystem* s) { Uninstall(*s); }
     template <class T>
     T* GetSubsystem() const {
         for (const Slot& slot : _subsystems)

@@ -13,7 +13,6 @@ class InputSystem : public Subsystem {
     static InputSystem& Instance();
 
     const char* Name() const override { return "Input"; }
-    int Order() const override { return -100; }  // input is ready before any other subsystem looks
     void OnFrameBegin() override;
     void OnInput() override;
     void OnShutdown() override;  // a new run starts with nothing held and nothing queued

@@ -16,24 +16,16 @@ PhysicsSystem& PhysicsSystem::Instance() {
     return s;
 }
 
-namespace {
-PhysicsDrawnPoses& DrawBegin() {
+PhysicsDrawnPoses& PhysicsSystem::DrawnPosesBegin() {
     static PhysicsDrawnPoses s(true);
     return s;
 }
-PhysicsDrawnPoses& DrawEnd() {
+PhysicsDrawnPoses& PhysicsSystem::DrawnPosesEnd() {
     static PhysicsDrawnPoses s(false);
     return s;
 }
-}  // namespace
 
 void PhysicsSystem::OnFixedStep(float dt) {
-    if (!_drawInstalled) {
-        // Installed with the step however the app put the step in (and again after a shutdown).
-        _drawInstalled = true;
-        Engine::Instance().AddSubsystem(&DrawBegin());
-        Engine::Instance().AddSubsystem(&DrawEnd());
-    }
     auto& w = internal::PhysicsWorld::Get();
     // The layer matrix must be in place before the first pairs are made.
     if (!w.layersLoaded) Physics::LoadLayerSettings();
@@ -41,7 +33,6 @@ void PhysicsSystem::OnFixedStep(float dt) {
 }
 
 void PhysicsSystem::OnShutdown() {
-    _drawInstalled = false;
     internal::PhysicsWorld::Shutdown();
 }
 
@@ -80,9 +71,6 @@ void RegisterPhysicsTypes() {
         return true;
     }();
     (void)once;
-    Engine::Instance().AddSubsystem(&PhysicsSystem::Instance());
-    Engine::Instance().AddSubsystem(&DrawBegin());
-    Engine::Instance().AddSubsystem(&DrawEnd());
 }
 
 }  // namespace engine

@@ -6,20 +6,20 @@
 
 namespace engine {
 
-// Registers the types and plugs the physics step into Engine::Instance() (safe to call again,
-// also after an engine shutdown).
+// Registers the types and the bodies' part of the state hash (safe to call again).
 void RegisterPhysicsTypes();
 
+class PhysicsDrawnPoses;
+
+// Steps the world in the fixed step; its two drawn-pose systems go first and last in the frame.
 class PhysicsSystem : public Subsystem {
   public:
     static PhysicsSystem& Instance();
+    static PhysicsDrawnPoses& DrawnPosesBegin();
+    static PhysicsDrawnPoses& DrawnPosesEnd();
     const char* Name() const override { return "Physics"; }
-    int Order() const override { return -100; }  // before other fixed-step systems
     void OnFixedStep(float dt) override;
     void OnShutdown() override;
-
-  private:
-    bool _drawInstalled = false;
 };
 
 // Puts the drawn poses of moving bodies in place before the cameras and takes them out after the
@@ -28,7 +28,6 @@ class PhysicsDrawnPoses : public Subsystem {
   public:
     explicit PhysicsDrawnPoses(bool begin) : _begin(begin) {}
     const char* Name() const override { return _begin ? "Physics drawn poses" : "Physics poses back"; }
-    int Order() const override { return _begin ? -10000 : 10000; }
     void OnCameraUpdate() override;
     void OnFrameEnd() override;
 

@@ -65,7 +65,6 @@ class RenderSystem : public Subsystem {
     static RenderSystem* Active();
 
     const char* Name() const override { return "Render"; }
-    int Order() const override { return 100; }
     void OnAnimate(float dt) override;  // particle simulation
     void OnRender() override;           // RenderFrame()
     void OnShutdown() override;

@@ -28,14 +28,9 @@ UiSystem& UiSystem::Instance() {
     return s;
 }
 
-void UiSystem::Install() {
-    UiSystem& s = Instance();
-    Engine& e = Engine::Instance();
-    if (!e.GetSubsystem<UiSystem>()) e.AddSubsystem(&s);
+UiSystem::UiSystem() {
     // Objects placed by a load read their positions at their first frame: lay out first.
-    SceneLoader::SceneLoaded.Remove(&s, &UiSystem::OnSceneLoaded);
-    SceneLoader::SceneLoaded.Add(&s, &UiSystem::OnSceneLoaded);
-    s._installed = true;
+    SceneLoader::SceneLoaded.Add(this, &UiSystem::OnSceneLoaded);
 }
 
 void UiSystem::OnSceneLoaded(Scene*) {

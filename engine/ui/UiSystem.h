@@ -22,11 +22,8 @@ class Scene;
 class UiSystem : public Subsystem {
   public:
     static UiSystem& Instance();
-    // Adds the system to the engine once (safe to call again).
-    static void Install();
 
     const char* Name() const override { return "UI"; }
-    int Order() const override { return 100; }
     void OnUi() override;
     void OnShutdown() override;
 
@@ -46,8 +43,8 @@ class UiSystem : public Subsystem {
     std::vector<Canvas*> _canvases;  // reused each walk
     UiMeshBuilder _mesh;
     std::vector<RaycastTarget> _targets;
+    UiSystem();
     bool _pointerFromInput = true;
-    bool _installed = false;
     size_t _elements = 0, _vertices = 0;
     size_t _submittedEnd = 0;  // size of the frame's UI list after our submission
     float _pixelScale = 1.0f;

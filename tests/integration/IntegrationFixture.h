@@ -1,7 +1,6 @@
-// Fixture of the integration tests: the whole game wired the way the application starts it (every
-// type registered, the engine, input, physics, cameras, a headless renderer, UI, animation, dummy
-// audio and a preference store in a temporary folder), with the scenes and prefabs of
-// tests/integration/assets in front of the game's own resources.
+// Fixture of the integration tests: the whole game booted the way the application boots it
+// (tests/support/GameFixture.h), with the scenes and prefabs of tests/integration/assets in front
+// of the game's own resources.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +31,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flow/LevelManager.h"
+#include "tests/support/GameFixture.h"
 
 namespace integ {
 
@@ -44,75 +44,27 @@ inline fs::path TestAssets() {
     return fs::path(SS_ASSETS_DIR).parent_path() / "tests" / "integration" / "assets";
 }
 
-class IntegrationFixture : public ::testing::Test {
+class IntegrationFixture : public testsupport::GameFixture {
   protected:
+    IntegrationFixture() : GameFixture("integ") {}
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = fs::temp_directory_path() /
-                  (std::string("ss_integ_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-        Start(seed);
-    }
-    void TearDown() override {
-        Stop();
-        fs::remove_all(dataDir);
-    }
-
-    // The start-up of app/Modules.cpp, headless.
-    void Start(uint64_t runSeed) {
-        engine::Resources::SetRoots({(TestAssets() / "Resources").string(),
-                                     std::string(SS_ASSETS_DIR) + "/Resources",
-                                     std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::SceneLoader::SetScenesRoot((TestAssets() / "Scenes").string());
+        GameFixture::SetUp();
         RegisterAllTypesForTests();
-        engine::EngineOptions eo;
-        eo.headless = true;
-        eo.deterministic = true;
-        eo.seed = runSeed;
-        engine::Engine& eng = engine::Engine::Instance();
-        eng.Initialize(eo);
-        ASSERT_TRUE(engine::Preferences::Open(dataDir.string()));
-        engine::Input::SetScreenSize(540, 960);
-        engine::Screen::SetSize(540, 960);
-        engine::Screen::SetSafeArea({0, 0, 540, 960});
-        eng.AddSubsystem(&engine::InputSystem::Instance());
-        eng.AddSubsystem(&engine::PhysicsSystem::Instance());
-        eng.AddSubsystem(&engine::CameraSystem::Instance());
-        game::LevelManager::UseStaticCollidersForNavigation();
-        render = engine::RenderSystem::CreateHeadless();
-        eng.AddSubsystem(render.get());
-        engine::UiSystem::Install();
-        engine::AnimationSystem::Install();
-        engine::AudioOptions ao;
-        ao.headless = true;
-        engine::AudioSystem::Initialize(ao);
-        engine::EventSystem::Current().Reset();
-    }
-    // The shut-down of main.cpp, plus what a next run in the same process needs.
-    void Stop() {
-        engine::Engine::Instance().Shutdown();
-        if (render) {
-            engine::Engine::Instance().RemoveSubsystem(render.get());
-            render.reset();
-        }
-        engine::AudioSystem::Shutdown();
-        engine::Preferences::Close();
-        engine::NavMesh::Clear();
-        game::LevelManager::UseStaticCollidersForNavigation(false);
-        engine::InputInjector::Clear();
-        engine::UiBatch::Current().Clear();
-        engine::Time::SetTimeScale(1.0f);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Instance().Tick();
+    std::vector<std::string> ResourceRoots() const override {
+        return {(TestAssets() / "Resources").string(), testsupport::ShippedResources(),
+                testsupport::GeneratedResources()};
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    std::string ScenesRoot() const override { return (TestAssets() / "Scenes").string(); }
 
-    uint64_t seed = 1;
-    fs::path dataDir;
-    std::unique_ptr<engine::RenderSystem> render;
+    // Another run of the game in the same process, over the same store.
+    void Start(uint64_t runSeed) {
+        seed = runSeed;
+        BootGame();
+        RegisterAllTypesForTests();
+    }
+    void Stop() { ShutdownGame(); }
 };
 
 // Depth-first search of a hierarchy for an object with this name.

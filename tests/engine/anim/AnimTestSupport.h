@@ -13,7 +13,11 @@ class AnimFixture : public uitest::UiFixture {
         engine::RegisterAnimTypes();
         UiFixture::SetUp();
     }
-    void InstallMore() override { engine::AnimationSystem::Install(); }
+    void InstallMore() override {
+        engine::Engine::Instance().Install(engine::AnimationSystem::Instance(),
+                                           engine::SubsystemPhase::Animation);
+        engine::Engine::Instance().Install(engine::TweenSystem::Instance(), engine::SubsystemPhase::Tweens);
+    }
 };
 
 }  // namespace animtest

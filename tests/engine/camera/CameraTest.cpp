@@ -39,7 +39,7 @@ class CameraTest : public ::testing::Test {
         EngineOptions o;
         o.fixedFrameTime = kFrame;
         Engine::Instance().Initialize(o);
-        Engine::Instance().AddSubsystem(&CameraSystem::Instance());
+        Engine::Instance().Install(CameraSystem::Instance(), SubsystemPhase::Cameras);
         SceneLoader::CreateScene("CameraTest");
         SceneObject* out = SceneObject::Create("Main Camera");
         camera = out->AddComponent<Camera>();

@@ -42,7 +42,6 @@ TEST_F(SubsystemPhaseTest, PhaseOrdersTheFrameAndTheShutdownRunsBackwards) {
     EXPECT_EQ(Frame(), (std::vector<std::string>{"input", "physics", "ui", "render"}));
     e.Install(input, SubsystemPhase::Audio);  // installing again moves, never duplicates
     EXPECT_EQ(Frame(), (std::vector<std::string>{"physics", "ui", "render", "input"}));
-    e.AddSubsystem(&input);  // already installed: stays where it is
     EXPECT_EQ(e.Subsystems().size(), 4u);
     log.clear();
     e.Shutdown();

@@ -42,7 +42,7 @@ class InputSystemTest : public ::testing::Test {
     void SetUp() override {
         RegisterCoreTypes();
         Engine::Instance().Initialize({});
-        Engine::Instance().AddSubsystem(&InputSystem::Instance());
+        Engine::Instance().Install(InputSystem::Instance(), SubsystemPhase::Input);
         SceneLoader::CreateScene("InputTest");
         Input::Reset();
         Input::SetScreenSize(540, 960);

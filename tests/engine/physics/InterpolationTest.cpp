@@ -43,10 +43,10 @@ class InterpolationTest : public PhysicsFixture {
     void SetUp() override {
         PhysicsFixture::SetUp();
         RegisterType<Walker>();
-        Engine::Instance().AddSubsystem(&probe);
+        Engine::Instance().Install(probe, SubsystemPhase::Cameras);
     }
     void TearDown() override {
-        Engine::Instance().RemoveSubsystem(&probe);
+        Engine::Instance().Uninstall(probe);
         PhysicsFixture::TearDown();
     }
     void Frames60(int n) {

@@ -58,6 +58,11 @@ class PhysicsFixture : public ::testing::Test {
         o.seed = 3;
         engine::Engine::Instance().Initialize(o);
         engine::RegisterPhysicsTypes();
+        // The physics module's systems at their places of the shipped frame (engine/app/Boot.cpp).
+        engine::Engine& e = engine::Engine::Instance();
+        e.Install(engine::PhysicsSystem::Instance(), engine::SubsystemPhase::Physics);
+        e.Install(engine::PhysicsSystem::DrawnPosesBegin(), engine::SubsystemPhase::Physics);
+        e.Install(engine::PhysicsSystem::DrawnPosesEnd(), engine::SubsystemPhase::Render);
         engine::Time::SetFixedDeltaTime(0.02f);
         engine::SceneLoader::CreateScene("PhysicsTest");
     }

@@ -5,9 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/CoreModule.h"
@@ -23,6 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace rendertest {
 
@@ -41,7 +40,7 @@ class RenderFixture : public ::testing::Test {
         engine::Screen::SetSafeArea({0, 0, 540, 960});
         engine::RenderSettings::Reset();
         render = MakeRenderSystem();
-        engine::Engine::Instance().AddSubsystem(render.get());
+        engine::Engine::Instance().Install(*render, engine::SubsystemPhase::Render);
     }
     void TearDown() override {
         engine::Engine::Instance().Shutdown();
@@ -73,40 +72,6 @@ class RenderFixture : public ::testing::Test {
     std::unique_ptr<engine::RenderSystem> render;
 };
 
-// A hidden SDL window with a GL 3.3 core or GLES 3.0 context (SDL's offscreen driver when there is no
-// display). Throws when no context can be made.
-class OffscreenContext {
-  public:
-    OffscreenContext(bool gles, int width, int height) {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        _window = SDL_CreateWindow("render test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!_window) throw std::runtime_error(SDL_GetError());
-        _context = SDL_GL_CreateContext(_window);
-        if (!_context) {
-            SDL_DestroyWindow(_window);
-            throw std::runtime_error(SDL_GetError());
-        }
-        SDL_GL_MakeCurrent(_window, _context);
-    }
-    ~OffscreenContext() {
-        SDL_GL_DeleteContext(_context);
-        SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SDL_Window* Window() const { return _window; }
-
-  private:
-    SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
-};
+using testsupport::OffscreenContext;
 
 }  // namespace rendertest

@@ -46,7 +46,7 @@ class UiScreenshot : public uitest::UiFixture, public ::testing::WithParamInterf
             SDL_GL_GetDrawableSize(w, &s.x, &s.y);
             return s;
         });
-        Engine::Instance().AddSubsystem(_render.get());
+        Engine::Instance().Install(*_render, SubsystemPhase::Render);
     }
     void TearDown() override {
         if (!_context) return;

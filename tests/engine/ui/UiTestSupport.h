@@ -37,8 +37,9 @@ class UiFixture : public ::testing::Test {
         engine::SceneLoader::CreateScene("Test");
         engine::Screen::SetSize(1080, 1920);
         engine::Screen::SetSafeArea({0, 0, 1080, 1920});
-        engine::Engine::Instance().AddSubsystem(&engine::InputSystem::Instance());
-        engine::UiSystem::Install();
+        // The module's systems at their places of the shipped frame (engine/app/Boot.cpp).
+        engine::Engine::Instance().Install(engine::InputSystem::Instance(), engine::SubsystemPhase::Input);
+        engine::Engine::Instance().Install(engine::UiSystem::Instance(), engine::SubsystemPhase::Ui);
         InstallMore();
         engine::EventSystem::Current().Reset();
     }

@@ -48,14 +48,7 @@ class EnemyScreenshot : public combattest::CombatFixture, public ::testing::With
         RenderSettings::Reset();
         _context.reset();
     }
-    std::unique_ptr<RenderSystem> MakeRenderSystem() override {
-        SDL_Window* w = _context->Window();
-        return RenderSystem::CreateGl(GetParam(), [w] {
-            Vector2Int s;
-            SDL_GL_GetDrawableSize(w, &s.x, &s.y);
-            return s;
-        });
-    }
+    std::unique_ptr<RenderSystem> MakeRenderSystem() override { return _context->Renderer(GetParam()); }
     Enemy* Place(const char* kind, Vector3 at, float yaw) {
         auto* prefab = Resources::Load<SceneObject>(std::string("Prefabs/Enemies/") + kind);
         EXPECT_NE(prefab, nullptr) << kind;

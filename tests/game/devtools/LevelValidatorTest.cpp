@@ -20,6 +20,7 @@
 #include "game/devtools/LevelValidator.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelManager.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -80,37 +81,17 @@ Json Wall(float x, float z, float w, float d) {
     return wall;
 }
 
-class LevelValidatorTest : public ::testing::Test {
+class LevelValidatorTest : public testsupport::GameFixture {
   protected:
+    LevelValidatorTest() : GameFixture("validator") {}
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        tempDir = fs::temp_directory_path() / (std::string("ss_validator_") + info->name());
-        fs::remove_all(tempDir);
-        fs::create_directories(tempDir / "Resources");
-        game::RegisterAllTypes();
-        engine::EngineOptions o;
-        o.headless = true;
-        o.deterministic = true;
-        engine::Engine::Instance().Initialize(o);
-        engine::Resources::SetRoots({(tempDir / "Resources").string(),
-                                     std::string(SS_ASSETS_DIR) + "/Resources",
-                                     std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::Engine::Instance().AddSubsystem(&engine::PhysicsSystem::Instance());
-        engine::Physics::LoadLayerSettings();
-        game::LevelManager::UseStaticCollidersForNavigation();
+        GameFixture::SetUp();
         engine::SceneLoader::CreateScene("Test");
         player = engine::Resources::Load<engine::SceneObject>(game::LevelValidator::kPlayerTemplate);
         ASSERT_NE(player, nullptr);
         std::ifstream in(std::string(SS_ASSETS_DIR) + "/Resources/" + game::LevelValidator::kPlayerTemplate +
                          ".json");
         playerJson = Json::parse(in);
-    }
-    void TearDown() override {
-        engine::Engine::Instance().Shutdown();
-        engine::NavMesh::Clear();
-        game::LevelManager::UseStaticCollidersForNavigation(false);
-        std::error_code ec;
-        fs::remove_all(tempDir, ec);
     }
 
     void Write(const std::string& path, const Json& j) {
@@ -132,7 +113,6 @@ class LevelValidatorTest : public ::testing::Test {
         return s.str();
     }
 
-    fs::path tempDir;
     const engine::SceneObject* player = nullptr;
     Json playerJson;
 };

@@ -1,6 +1,5 @@
-// Fixture of the game flow tests: every type of the game, a fresh engine and scene with input, UI,
-// animation, headless rendering, dummy audio and a preference store in a temporary folder, the
-// game's own assets (plus the generated sounds), and a recorder of the bus keys of the game loop.
+// Fixture of the game flow tests: the booted game (tests/support/GameFixture.h) with a scene of its
+// own, test levels, the shipped sound system, and a recorder of the bus keys of the game loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -28,7 +26,6 @@
 #include "engine/render/Screen.h"
 #include "engine/render/UiBatch.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "game/audio/SoundFx.h"
 #include "game/audio/SoundPlayer.h"
@@ -38,72 +35,22 @@
 #include "game/core/events/EventManager.h"
 #include "game/flow/LevelData.h"
 #include "game/meta/Currency.h"
+#include "tests/support/GameFixture.h"
 
 namespace flowtest {
 
 namespace fs = std::filesystem;
 
-class FlowFixture : public ::testing::Test {
+class FlowFixture : public testsupport::GameFixture {
   protected:
+    FlowFixture() : GameFixture("flow") { seed = 5; }
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        tempDir = fs::temp_directory_path() /
-                  (std::string("ss_flow_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(tempDir);
-        fs::create_directories(tempDir / "data");
-        fs::create_directories(tempDir / "Resources" / "Configs");
-        game::RegisterAllTypes();
-        engine::EngineOptions o;
-        o.headless = true;
-        o.deterministic = true;
-        o.seed = 5;
-        engine::Engine::Instance().Initialize(o);
-        engine::Resources::SetRoots({(tempDir / "Resources").string(),
-                                     std::string(SS_ASSETS_DIR) + "/Resources",
-                                     std::string(SS_BUILD_DIR) + "/assets/Resources"});
-        engine::SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
-        ASSERT_TRUE(engine::Preferences::Open((tempDir / "data").string()));
-        engine::Screen::SetSize(540, 960);
-        engine::Screen::SetSafeArea({0, 0, 540, 960});
-        engine::Engine& eng = engine::Engine::Instance();
-        eng.AddSubsystem(&engine::InputSystem::Instance());
-        eng.AddSubsystem(&engine::PhysicsSystem::Instance());
-        render = CreateRenderer();
-        eng.AddSubsystem(render.get());
-        engine::UiSystem::Install();
-        engine::AnimationSystem::Install();
-        engine::AudioOptions ao;
-        ao.headless = true;
-        engine::AudioSystem::Initialize(ao);
-        engine::EventSystem::Current().Reset();
+        GameFixture::SetUp();
         engine::SceneLoader::CreateScene("Test");
     }
     void TearDown() override {
         StopRecording();
-        engine::Engine::Instance().Shutdown();
-        if (render) {
-            engine::Engine::Instance().RemoveSubsystem(render.get());
-            render.reset();
-        }
-        engine::AudioSystem::Shutdown();
-        engine::Preferences::Close();
-        engine::InputInjector::Clear();
-        engine::UiBatch::Current().Clear();
-        engine::Time::SetTimeScale(1.0f);
-        std::error_code ec;
-        fs::remove_all(tempDir, ec);
-    }
-
-    // Headless by default; screenshot tests draw real GL frames.
-    virtual std::unique_ptr<engine::RenderSystem> CreateRenderer() {
-        return engine::RenderSystem::CreateHeadless();
-    }
-
-    // Writes a resource that takes the place of the game's own one (call before it is first loaded).
-    void OverrideResource(const std::string& path, const std::string& json) {
-        fs::path f = tempDir / "Resources" / (path + ".json");
-        fs::create_directories(f.parent_path());
-        std::ofstream(f) << json;
+        GameFixture::TearDown();
     }
 
     // Levels of their own for the loop and level tests: prefabs of one named object each, listed as
@@ -123,10 +70,6 @@ class FlowFixture : public ::testing::Test {
                                                      R"(], "Main": [)" + main + "]}");
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Instance().Tick();
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
     void Tap(engine::Vector2 p) {
         engine::InputInjector::PointerDown(p);
         Frames(1);
@@ -183,8 +126,6 @@ class FlowFixture : public ::testing::Test {
     std::vector<std::string> events;
     std::vector<int> rewards;
     std::vector<game::LevelDataBase*> prepareArgs;
-    fs::path tempDir;
-    std::unique_ptr<engine::RenderSystem> render;
 
   private:
     void Rec(game::EventKey key, const char* name) {

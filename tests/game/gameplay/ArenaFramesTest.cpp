@@ -38,14 +38,7 @@ class ArenaFrames : public gameplaytest::GameplayFixture {
         RenderSettings::Reset();
         _context.reset();
     }
-    std::unique_ptr<RenderSystem> MakeRenderSystem() override {
-        SDL_Window* w = _context->Window();
-        return RenderSystem::CreateGl(false, [w] {
-            Vector2Int s;
-            SDL_GL_GetDrawableSize(w, &s.x, &s.y);
-            return s;
-        });
-    }
+    std::unique_ptr<RenderSystem> MakeRenderSystem() override { return _context->Renderer(false); }
     // Saves the frame and returns its pixels (rows bottom first, RGBA).
     std::vector<uint8_t> Shot(const std::string& name) {
         std::vector<uint8_t> px;

@@ -47,14 +47,7 @@ class PopupScreenshotTest : public flowtest::FlowFixture, public ::testing::With
         FlowFixture::TearDown();
         _context.reset();
     }
-    std::unique_ptr<RenderSystem> CreateRenderer() override {
-        SDL_Window* w = _context->Window();
-        return RenderSystem::CreateGl(false, [w] {
-            Vector2Int s;
-            SDL_GL_GetDrawableSize(w, &s.x, &s.y);
-            return s;
-        });
-    }
+    std::unique_ptr<RenderSystem> MakeRenderSystem() override { return _context->Renderer(false); }
     std::string Shot(const std::string& name) {
         std::filesystem::create_directories(std::string(SS_BUILD_DIR) + "/screenshots");
         const Size s = GetParam();

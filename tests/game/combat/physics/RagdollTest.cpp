@@ -11,6 +11,7 @@
 #include "game/combat/CombatPhysicsTypes.h"
 #include "game/combat/EntityPhysics.h"
 #include "game/combat/Ragdoll.h"
+#include "tests/support/GameFixture.h"
 
 using namespace engine;
 using namespace game;
@@ -23,17 +24,14 @@ struct ReactionProbe {
     void OnOff() { ++disabled; }
 };
 
-class RagdollTest : public ::testing::Test {
+class RagdollTest : public testsupport::GameFixture {
   protected:
+    RagdollTest() : GameFixture("ragdoll") {}
     void SetUp() override {
-        RegisterCoreTypes();
-        Engine::Instance().Initialize({});
-        RegisterPhysicsTypes();
-        RegisterCombatPhysicsTypes();
+        GameFixture::SetUp();
         Time::SetFixedDeltaTime(0.02f);
         SceneLoader::CreateScene("RagdollTest");
     }
-    void TearDown() override { Engine::Instance().Shutdown(); }
 
     // An entity of `n` box parts in a row along X, one metre apart, plus a centre body.
     EntityPhysics* Entity(int n) {

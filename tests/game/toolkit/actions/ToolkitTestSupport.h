@@ -1,10 +1,9 @@
-// Fixture of the toolkit and view tests: a fresh engine and scene with input, UI, animation and
-// tween systems and the toolkit's types.
+// Fixture of the toolkit and view tests: the booted game (tests/support/GameFixture.h) on a
+// 1080 x 1920 screen with a scene of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
@@ -16,38 +15,21 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiBatch.h"
-#include "engine/ui/UiSystem.h"
 #include "game/toolkit/TriggerActionTypes.h"
 #include "game/ui/ValueViewTypes.h"
+#include "tests/support/GameFixture.h"
 
 namespace toolkittest {
 
-class GameUiFixture : public ::testing::Test {
+class GameUiFixture : public testsupport::GameFixture {
   protected:
+    GameUiFixture() : GameFixture("toolkit") {
+        seed = 11;
+        screen = {1080, 1920};
+    }
     void SetUp() override {
-        engine::RegisterCoreTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterAnimTypes();
-        game::RegisterTriggerActionTypes();
-        game::RegisterValueViewTypes();
-        engine::EngineOptions o;
-        o.seed = 11;
-        engine::Engine::Instance().Initialize(o);
-        engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
+        GameFixture::SetUp();
         engine::SceneLoader::CreateScene("Test");
-        engine::Screen::SetSize(1080, 1920);
-        engine::Engine::Instance().AddSubsystem(&engine::InputSystem::Instance());
-        engine::UiSystem::Install();
-        engine::AnimationSystem::Install();
-    }
-    void TearDown() override {
-        engine::Engine::Instance().Shutdown();
-        engine::UiBatch::Current().Clear();
-        engine::Time::SetTimeScale(1.0f);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Engine::Instance().Tick();
     }
     template <class T>
     T* Make(const char* name = "Obj") {

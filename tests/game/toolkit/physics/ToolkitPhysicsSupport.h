@@ -19,16 +19,15 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
+#include "tests/support/GameFixture.h"
 
 namespace toolkittest {
 
-class Fixture : public ::testing::Test {
+class Fixture : public testsupport::GameFixture {
   protected:
+    Fixture() : GameFixture("toolkit_physics") {}
     void SetUp() override {
-        engine::RegisterCoreTypes();
-        engine::Engine::Instance().Initialize({});
-        engine::RegisterPhysicsTypes();
-        game::RegisterToolkitPhysicsTypes();
+        GameFixture::SetUp();
         engine::Time::SetFixedDeltaTime(0.02f);
         engine::SceneLoader::CreateScene("ToolkitTest");
         sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
@@ -37,7 +36,7 @@ class Fixture : public ::testing::Test {
     void TearDown() override {
         auto& sinks = engine::Log::Get().sinks();
         sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-        engine::Engine::Instance().Shutdown();
+        GameFixture::TearDown();
     }
     int LogCount(const std::string& text) const {
         int n = 0;
