@@ -2,13 +2,11 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "AppOptions.h"
 #include "Modules.h"
@@ -183,8 +181,11 @@ int main(int argc, char** argv) {
 
     const int64_t frames = o.frames;
     int64_t frame = 0;
-    double nextFrame = engine::WallClock::StopwatchSeconds();
-    while (!engine::Application::IsQuitRequested() && (frames < 0 || frame < frames)) {
+    bool screenshotFailed = false;
+    // One frame; the engine's frame loop calls it (a loop on the desktop, the page's animation
+    // frame in a browser).
+    auto step = [&] {
+        if (engine::Application::IsQuitRequested() || (frames >= 0 && frame >= frames)) return false;
         eng.Tick();
         ++frame;
         if (g_stopSignal) {
@@ -193,28 +194,27 @@ int main(int argc, char** argv) {
         }
         if (window) {
             if (!o.screenshot.empty() && frame == frames && !app::SaveScreenshot(o.screenshot)) {
-                app::StopModules();
-                return 1;
+                screenshotFailed = true;
+                return false;
             }
             window->SwapBuffers();
             if (window->QuitRequested()) engine::Application::Quit();
-            int fps = engine::Application::TargetFrameRate();
-            if (fps > 0) {
-                nextFrame += 1.0 / fps;
-                const double now = engine::WallClock::StopwatchSeconds();
-                if (nextFrame > now)
-                    std::this_thread::sleep_for(std::chrono::duration<double>(nextFrame - now));
-                else
-                    nextFrame = now;
-            }
         }
-    }
-
-    if (o.stateHash)
-        std::printf("state-hash: %016llx\n", static_cast<unsigned long long>(engine::StateHash::Compute()));
-    SS_LOG_INFO("ran {} frames", frame);
-    app::StopModules();
-    window.reset();
-    // Everything was saved and shut down; the status still tells a script the run was stopped.
-    return g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
+        return true;
+    };
+    auto finish = [&] {
+        if (screenshotFailed) {
+            app::StopModules();
+            return 1;
+        }
+        if (o.stateHash)
+            std::printf("state-hash: %016llx\n",
+                        static_cast<unsigned long long>(engine::StateHash::Compute()));
+        SS_LOG_INFO("ran {} frames", frame);
+        app::StopModules();
+        window.reset();
+        // Everything was saved and shut down; the status still tells a script the run was stopped.
+        return g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
+    };
+    return engine::Application::RunFrameLoop(step, finish, window != nullptr);
 }

@@ -1,9 +1,16 @@
 #include "engine/app/Application.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Window.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -37,6 +44,67 @@ void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
 
 const std::string& Application::Version() {
     return s_version;
+}
+
+namespace {
+struct FrameLoop {
+    std::function<bool()> frame;
+    std::function<int()> finish;
+    // Time spent inside the frames (not waiting between them), for the run's closing line.
+    int64_t frames = 0;
+    double work = 0;
+
+    bool Step() {
+        const double start = WallClock::StopwatchSeconds();
+        const bool more = frame();
+        work += WallClock::StopwatchSeconds() - start;
+        if (more) ++frames;
+        return more;
+    }
+    int Finish() {
+        const double ms = work * 1000.0;
+        SS_LOG_INFO("frame loop: {} frames, {:.3f} ms of work per frame", frames,
+                    frames > 0 ? ms / static_cast<double>(frames) : 0.0);
+        return finish();
+    }
+};
+FrameLoop& Loop() {
+    static FrameLoop loop;
+    return loop;
+}
+
+#ifdef __EMSCRIPTEN__
+void BrowserFrame() {
+    FrameLoop& loop = Loop();
+    if (loop.Step()) return;
+    emscripten_cancel_main_loop();
+    loop.Finish();
+}
+#endif
+}  // namespace
+
+int Application::RunFrameLoop(std::function<bool()> frame, std::function<int()> finish, bool paced) {
+    FrameLoop& loop = Loop();
+    loop = {std::move(frame), std::move(finish)};
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames; the page stays up after the last one.
+    (void)paced;
+    emscripten_set_main_loop(&BrowserFrame, 0, 1);
+    return 0;
+#else
+    double next = WallClock::StopwatchSeconds();
+    while (loop.Step()) {
+        const int fps = s_targetFrameRate;
+        if (!paced || fps <= 0) continue;
+        next += 1.0 / fps;
+        const double now = WallClock::StopwatchSeconds();
+        if (next > now)
+            std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+        else
+            next = now;
+    }
+    return loop.Finish();
+#endif
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Application services: frame rate cap, quit, opening web addresses, the version text,
+// Application services: the frame loop, frame rate cap, quit, opening web addresses, the version text,
 // whether this run is headless, and the start-up hooks.
 //
 // Start-up hooks: the game registers its set-up (AppSetup: services, pools, saved settings) with
@@ -14,6 +14,12 @@ namespace engine {
 
 class Application {
   public:
+    // Runs `frame` once per frame until it returns false, then `finish`, whose value is the run's
+    // exit status. On the desktop this is a loop that, when `paced`, waits to keep to
+    // TargetFrameRate, and returns finish's value. In a browser each frame is one callback of the
+    // page's animation frame: this call never returns, and `finish` runs from the last callback.
+    static int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish, bool paced);
+
     // Frames per second the frame loop is capped at; -1 means uncapped (headless runs never wait).
     static int TargetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }

@@ -52,7 +52,13 @@ void SetContextAttributes(bool gles) {
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     std::unique_ptr<Window> w(new Window());
-    w->_gles = options.gles;
+#ifdef __EMSCRIPTEN__
+    // A browser's WebGL 2 is OpenGL ES 3.0, whatever was asked.
+    const bool gles = true;
+#else
+    const bool gles = options.gles;
+#endif
+    w->_gles = gles;
 
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* forced = std::getenv("SDL_VIDEODRIVER");
@@ -72,7 +78,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (const char* d = SDL_GetCurrentVideoDriver()) w->_videoDriver = d;
     if (w->_videoDriver == "offscreen") SS_LOG_INFO("Rendering with SDL's offscreen video driver");
 
-    SetContextAttributes(options.gles);
+    SetContextAttributes(gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -85,7 +91,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     w->_context = SDL_GL_CreateContext(w->_window);
     if (!w->_context) {
         throw std::runtime_error(std::string("Cannot create an ") +
-                                 (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                                 (gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                                  " context: " + SDL_GetError());
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);

@@ -17,7 +17,26 @@
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
+
+namespace {
+// In a browser the file lives in memory, mirrored to the browser's persistent storage by the page
+// (persistSavedData in app/web/pre.js): each committed write, and the close, is handed on there.
+void PersistCommitted(sqlite3* db) {
+#ifdef __EMSCRIPTEN__
+    if (!db || sqlite3_get_autocommit(db))
+        EM_ASM({
+            if (Module['persistSavedData']) Module['persistSavedData']();
+        });
+#else
+    (void)db;
+#endif
+}
+}  // namespace
 
 const char* ValueKindName(ValueKind kind) {
     switch (kind) {
@@ -197,6 +216,7 @@ PreferenceStore::PreferenceStore() {
 PreferenceStore::~PreferenceStore() {
     for (sqlite3_stmt* st : {_get, _set, _has, _delete, _deleteAll, _keys}) sqlite3_finalize(st);
     if (_db) sqlite3_close_v2(_db);
+    PersistCommitted(nullptr);
 }
 
 void PreferenceStore::Prepare() {
@@ -398,6 +418,7 @@ bool PreferenceStore::Step(sqlite3_stmt* st, std::string_view what, std::string_
     if (!ok) LogFailure(what, key, rc);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    if (ok) PersistCommitted(_db);
     return ok;
 }
 

@@ -35,3 +35,27 @@ TEST(Application, OnlyWebAddressesAreOpened) {
     EXPECT_EQ(opened.size(), 3u) << "refused addresses never reach the system";
     Application::ResetForTests();
 }
+
+// The frame loop the app runs on: frames until one says stop (a frame that stops is not counted
+// as run), then the finish step once, whose value is the run's status. Unpaced, or paced with no
+// frame rate set, it never waits.
+TEST(Application, FrameLoopRunsFramesUntilOneStopsThenFinishesOnce) {
+    for (bool paced : {false, true}) {
+        int frames = 0, finishes = 0;
+        const int status = Application::RunFrameLoop([&] { return ++frames < 5; },
+                                                     [&] {
+                                                         ++finishes;
+                                                         EXPECT_EQ(frames, 5)
+                                                             << "finish comes after the last frame";
+                                                         return 7;
+                                                     },
+                                                     paced);
+        EXPECT_EQ(status, 7);
+        EXPECT_EQ(frames, 5);
+        EXPECT_EQ(finishes, 1);
+    }
+    // A loop whose first frame stops still finishes.
+    int finishes = 0;
+    EXPECT_EQ(Application::RunFrameLoop([] { return false; }, [&] { return ++finishes; }, true), 1);
+    Application::ResetForTests();
+}

@@ -1,0 +1,197 @@
+// The browser build played in headless Chromium (run by scripts/test-web):
+//  1. a fresh profile loads the page; a click on "Accept" (real browser input) accepts the terms;
+//     the start popup of level 1 is shown, and the page's picture of it is compared with the
+//     native GLES frame of the same state;
+//  2. the page reloads with the bot playing level 1 through injected pointer input; its result
+//     line is read from the console and must be a win;
+//  3. the page reloads listing the saved data: the win (and the accepted terms) are still there.
+// With --figures-level N it also plays level N to report the frame rate and the work per frame.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((acc, a, i, all) => {
+    if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1] && !all[i + 1].startsWith('--') ? all[i + 1] : '']);
+    return acc;
+  }, []),
+);
+const pageDir = path.resolve(args['page-dir']);
+const nativeStart = path.resolve(args['native-start']);
+const outDir = path.resolve(args.out);
+const nodeModules = path.resolve(args['node-modules']);
+const figuresLevel = args['figures-level'] === undefined ? -1 : Number(args['figures-level']);
+const { chromium } = createRequire(path.join(nodeModules, 'noop.js'))('playwright-core');
+fs.mkdirSync(outDir, { recursive: true });
+
+function fail(why) {
+  console.error(`test-web: FAILED: ${why}`);
+  process.exitCode = 1;
+  throw new Error(why);
+}
+
+// The browser from PATH (or SS_CHROMIUM): no browser is downloaded.
+function findChromium() {
+  if (process.env.SS_CHROMIUM) return process.env.SS_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    const r = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
+  }
+  fail('no chromium on PATH (set SS_CHROMIUM)');
+}
+
+// The page's folder on 127.0.0.1, on a free port.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const server = http.createServer((req, res) => {
+  const file = path.join(pageDir, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+  if (!file.startsWith(pageDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/suction-strike.html`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ss-web-profile-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: findChromium(),
+  headless: true,
+  viewport: { width: 540, height: 960 },
+  deviceScaleFactor: 1,
+  // Software WebGL (SwiftShader) for the page of our own build, on a machine with no GPU.
+  args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+const page = context.pages()[0] || (await context.newPage());
+let lines = [];
+page.on('console', (m) => lines.push(m.text()));
+page.on('pageerror', (e) => lines.push(`page error: ${e.message}`));
+fs.writeFileSync(path.join(outDir, 'console.log'), '');
+const keepLog = () => fs.appendFileSync(path.join(outDir, 'console.log'), lines.join('\n') + '\n');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function waitForLine(re, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const hit = lines.find((l) => re.test(l));
+    if (hit) return hit;
+    const broken = lines.find((l) => l.startsWith('page error:') || /Aborted\(|RuntimeError/.test(l));
+    if (broken) fail(`${what}: the page broke: ${broken}`);
+    if (Date.now() > end) fail(`${what}: no console line matching ${re} within ${seconds} s`);
+    await sleep(50);
+  }
+}
+async function open(query) {
+  keepLog();
+  lines = [];
+  const start = Date.now();
+  await page.goto(base + query, { waitUntil: 'load' });
+  return start;
+}
+
+// Compares two PNGs in the page (the browser decodes them): the mean difference per channel and
+// the share of pixels that differ clearly (more than 24 in some channel), as the native tests do.
+async function compare(aFile, bFile) {
+  const a = fs.readFileSync(aFile).toString('base64');
+  const b = fs.readFileSync(bFile).toString('base64');
+  return page.evaluate(
+    async ([a, b]) => {
+      const load = async (d) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + d;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height);
+      };
+      const [x, y] = [await load(a), await load(b)];
+      if (x.width !== y.width || x.height !== y.height)
+        return { size: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+      let total = 0, off = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        let worst = 0;
+        for (let c = 0; c < 3; ++c) {
+          const d = Math.abs(x.data[i + c] - y.data[i + c]);
+          total += d;
+          worst = Math.max(worst, d);
+        }
+        if (worst > 24) ++off;
+      }
+      const n = x.width * x.height;
+      return { mean: total / (n * 3), offShare: off / n };
+    },
+    [a, b],
+  );
+}
+
+let failed = false;
+try {
+  // 1. Fresh profile: the terms, tapped through by a click of the browser's own mouse.
+  const loadStart = await open('');
+  await waitForLine(/scene 'Loader' loaded/, 120, 'loading the page');
+  // "Accept" is at the middle of the terms popup, 0.604 of the height down (the popup's layout
+  // on a 540 x 960 canvas); tapped again until the start popup shows, since the popup fades in.
+  // A tap that lands while the popup still fades in is lost: tap again, but never once the game
+  // scene is on its way (a tap there would start the level).
+  const accepted = () => lines.some((l) => /scene 'Game' loaded|start popup of level 1 shown/.test(l));
+  for (let tries = 0; tries < 10 && !accepted(); ++tries) {
+    await sleep(1000);
+    if (!accepted()) await page.mouse.click(270, 580);
+    for (let i = 0; i < 40 && !accepted(); ++i) await sleep(100);
+  }
+  await waitForLine(/start popup of level 1 shown/, 30, 'accepting the terms');
+  const toStart = (Date.now() - loadStart) / 1000;
+  await sleep(1000);  // the popup settles, as the bot lets it before its picture
+  const webStart = path.join(outDir, 'web-start.png');
+  await page.screenshot({ path: webStart });
+  const diff = await compare(webStart, nativeStart);
+  console.log(`test-web: start popup (terms clicked): ${toStart.toFixed(1)} s after the page began to load`);
+  if (diff.size) fail(`the page's picture is ${diff.size}`);
+  console.log(`test-web: picture against the native GLES frame: mean difference ${diff.mean.toFixed(2)} per channel, ` +
+    `${(diff.offShare * 100).toFixed(2)}% of pixels clearly different (${webStart} against ${nativeStart})`);
+  // Both draw the same scene with the same shaders; rasterisers differ at edges and in blending.
+  if (diff.mean > 3 || diff.offShare > 0.03) fail('the page draws the start popup unlike the native GLES frame');
+
+  // 2. The bot plays level 1 (the terms are saved from step 1).
+  await open('?bot&level=0');
+  const result = await waitForLine(/^level 0: /, 300, 'the bot playing level 1');
+  console.log(result);
+  if (!/^level 0: win,/.test(result)) fail('the bot did not win level 1 in the browser');
+  await waitForLine(/frame loop: /, 30, 'the end of the run');
+  for (let i = 0; i < 100 && (await page.evaluate(() => Module.savedDataSyncing)); ++i) await sleep(100);
+
+  // 3. A reload still has the win and the accepted terms.
+  await open('?list-saves');
+  const wins = await waitForLine(/^WinsCount \(text\) = /, 60, 'listing the saved data after a reload');
+  const terms = await waitForLine(/^LicenseAccept \(int\) = /, 5, 'listing the saved data after a reload');
+  console.log(`test-web: after a reload: ${wins}; ${terms}`);
+  if (wins !== 'WinsCount (text) = 1' || terms !== 'LicenseAccept (int) = 1')
+    fail('the win or the accepted terms did not survive the reload');
+
+  if (figuresLevel >= 0) {
+    await open(`?bot&level=${figuresLevel}`);
+    const line = await waitForLine(new RegExp(`^level ${figuresLevel}: `), 600, `the bot playing level ${figuresLevel + 1}`);
+    const loop = await waitForLine(/frame loop: /, 30, 'the end of the run');
+    const frames = Number(/(\d+) frames/.exec(loop)[1]);
+    const wall = Number(/wall ([\d.]+) s/.exec(line)[1]);
+    console.log(`test-web: figures: ${line}; ${loop}; ${(frames / wall).toFixed(1)} frames per second`);
+  }
+} catch (e) {
+  failed = true;
+  if (!process.exitCode) console.error(`test-web: FAILED: ${e.message}`);
+} finally {
+  keepLog();
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+if (failed) process.exit(1);
+console.log('test-web: passed');
