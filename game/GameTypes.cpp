@@ -16,6 +16,7 @@
 #include "game/flow/FlowTypes.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/camera/CameraTypes.h"
+#include "game/gameplay/input/InputKitTypes.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "game/toolkit/TriggerActionTypes.h"
@@ -42,6 +43,7 @@ void RegisterAllTypes() {
     RegisterAudioTypes();
     RegisterGameplayTypes();
     RegisterGameCameraTypes();
+    RegisterInputKitTypes();
     RegisterFlowTypes();
     RegisterDevtoolsTypes();
 }

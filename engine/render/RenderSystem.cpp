@@ -132,10 +132,17 @@ void RenderSystem::BuildLighting() {
 }
 
 void RenderSystem::BuildQueues() {
-    std::vector<Camera*> cams;
-    for (Camera* c : Camera::AllCameras())
-        if (c->IsActiveAndEnabled() && !c->IsDestroyRequested()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+    // Reused every frame, and sorted in place by insertion (stable, a handful of cameras): a
+    // steady frame allocates nothing here.
+    std::vector<Camera*>& cams = _cameras;
+    cams.clear();
+    for (Camera* c : Camera::AllCameras()) {
+        if (!c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
+        size_t at = cams.size();
+        cams.push_back(c);
+        for (; at > 0 && cams[at - 1]->Depth() > c->Depth(); --at) cams[at] = cams[at - 1];
+        cams[at] = c;
+    }
     _queues.resize(cams.size());
     _stats = Stats{};
     _stats.cameras = cams.size();

@@ -88,6 +88,7 @@ class RenderSystem : public Subsystem {
     std::unique_ptr<RenderBackend> _backend;
     std::function<Vector2Int()> _drawableSize;
     std::vector<RenderQueue> _queues;
+    std::vector<Camera*> _cameras;  // scratch of BuildQueues
     FrameLighting _lighting;
     Stats _stats;
     uint64_t _frame = 0;

@@ -1,7 +1,9 @@
 #include "game/gameplay/camera/CameraTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/gameplay/camera/CameraManager.h"
 #include "game/gameplay/camera/CameraShakeTriggers.h"
+#include "game/gameplay/camera/FollowTarget.h"
 #include "game/gameplay/camera/SegmentFadeTargets.h"
 #include "game/gameplay/camera/VirtualCameraHelpers.h"
 
@@ -16,6 +18,17 @@ void RegisterGameCameraTypes() {
     RegisterType<PlayerHitShake>();
     RegisterType<LandingShake>();
     RegisterType<SegmentFadeTargets>();
+    // The camera rig.
+    RegisterType<CameraHolder>();
+    RegisterType<CameraState>();
+    RegisterType<FollowCameraState>();
+    RegisterType<CameraStateSwitcher>();
+    RegisterType<CameraMover>();
+    RegisterType<CameraRotator>();
+    RegisterType<CameraAnimator>();
+    RegisterType<CameraManager>();
+    RegisterType<CameraManagerDebug>();
+    RegisterType<FollowTarget>();
 }
 
 }  // namespace game
