@@ -351,6 +351,17 @@ int LevelValidator::Run(std::ostream& out) {
         out << c.Line(static_cast<int>(i)) << "\n";
         if (!c.Ok()) ++failed;
     }
+    // The economy's assets: a designer's bad value fails their load (naming file and field).
+    for (const char* folder : {"Currencies", "Shop"}) {
+        for (const std::string& path : engine::Resources::List(folder)) {
+            try {
+                engine::Resources::LoadChecked(path);
+            } catch (const engine::AssetError& e) {
+                out << "validate-levels: " << e.what() << "\n";
+                ++failed;
+            }
+        }
+    }
     out.flush();
     return failed ? 1 : 0;
 }

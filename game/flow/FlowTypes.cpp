@@ -6,7 +6,9 @@
 #include "game/flow/GameScreen.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainLoader.h"
+#include "game/flow/PlayerStats.h"
 #include "game/meta/Currency.h"
+#include "game/meta/Prices.h"
 #include "game/ui/GamePopups.h"
 #include "game/visual/VisualVariants.h"
 
@@ -14,6 +16,8 @@ namespace game {
 
 void RegisterFlowTypes() {
     RegisterCurrencyTypes();
+    // Prices that ask for wins read the saved wins of the flow layer.
+    GameProgressionPrice::WinsCount = &PlayerStats::WinsCount;
     RegisterLevelTypes();
     RegisterGameLoopTypes();
     RegisterPopupTypes();

@@ -131,7 +131,7 @@ void GameLogic::LevelWinPopup() {
     InGameEarnedCurrency* earned = _earned.Get();
     if (earned && earned->ObservedCurrency && cc) {
         Currency* c = earned->ObservedCurrency.Get();
-        c->SetCount(c->Count() + KilledEnemiesInLevel() * cc->CurrencyForKillEnemy);
+        c->Add(static_cast<int64_t>(KilledEnemiesInLevel()) * cc->CurrencyForKillEnemy);  // saturates
     }
     SoundPlayer::PlaySoundFx("Win");
     _reward = earned ? earned->GenerateReward() : std::make_unique<CurrencyReward>();

@@ -89,7 +89,10 @@ def game_scene():
     generator = comp("SimpleLevelGenerator")
     loop = obj("GameLoop", [comp("GameStateHandler"), comp("GameLogic"),
                             comp("InGameEarnedCurrency", ObservedCurrency="Currencies/Coins"),
-                            comp("SoGameEventsProvider")] + LOOP_COMPONENTS)
+                            comp("SoGameEventsProvider")] + LOOP_COMPONENTS +
+                   # Quests and unlock conditions ask for coins through the tracked "Currency.Coins".
+                   [comp("CurrencyTracker", KeyPrefix="Currency.",
+                         Currencies=[{"Currency": "Currencies/Coins", "isUseCustomName": False, "name": ""}])])
     levels = obj("Levels", [generator, comp("LevelManager", Generators=[ref(generator)])])
     scene = {
         "renderSettings": {"fog": True, "fogColor": "#CFE3F0", "fogStartDistance": 18, "fogEndDistance": 70,

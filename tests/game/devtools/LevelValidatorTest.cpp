@@ -234,4 +234,14 @@ TEST_F(LevelValidatorTest, PlayerWiringIsNamed) {
     }
 }
 
+// A shop item with a negative price fails the check, named by file and field.
+TEST_F(LevelValidatorTest, ABrokenShopItemIsNamed) {
+    Write("Shop/Broken", Json::parse(R"({"$type": "ShopItem", "Product": {"_price": {"$type": "CurrencyPrice",
+                          "Currency": "Currencies/Coins", "Count": -5}}})"));
+    std::ostringstream out;
+    EXPECT_EQ(game::LevelValidator::Run(out), 1);
+    EXPECT_NE(out.str().find("Shop/Broken.json at /Product/_price/Count: Count is -5"), std::string::npos)
+        << out.str();
+}
+
 }  // namespace

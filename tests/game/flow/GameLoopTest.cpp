@@ -105,6 +105,18 @@ TEST_F(GameLoopTest, AWinRaisedTwiceIsCountedOnceAndPaysTheKillsAfterTheDelayAnd
     EXPECT_EQ(SoundsPlaying("Lose"), 0);
 }
 
+// A full purse stays full: the payout saturates instead of wrapping round to a negative count.
+TEST_F(GameLoopTest, TheKillPayoutSaturatesAtTheIntegerLimit) {
+    CurrencyConfig::Instance()->CurrencyForKillEnemy = 1000000;
+    coins->SetCount(2147483647 - 5);
+    Frames(1);
+    Play();
+    SegmentLevelLogic::EnemyKills = 3000;
+    EventManager::Invoke(MainEnumEvent::Win);
+    Seconds(AfterWin() + 0.1f);
+    EXPECT_EQ(coins->Count(), 2147483647);
+}
+
 TEST_F(GameLoopTest, ALossEndsThePlayAndAsksForTheLosePopupAfterItsDelayThenARestartPreparesAgain) {
     Frames(1);
     Play();

@@ -1,0 +1,96 @@
+// A purchase and an unlock reward are each one group of saves: a child process killed (SIGKILL)
+// between the payment and the thing paid for keeps neither, so nothing is paid twice and no coins
+// are taken without the thing bought.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "MetaFixture.h"
+#include "game/core/events/EventDisposal.h"
+#include "game/core/events/EventManager.h"
+#include "game/meta/ShopItem.h"
+#include "game/persistence/SaveSystem.h"
+
+namespace {
+
+using namespace game;
+
+// Both items pay their reward through a chest whose last reward raises "Stop": the child says
+// so through the pipe and waits to be killed, with everything before it written but not landed.
+const char* kSeries = R"({"$type": "ShopItem", "IsMultiply": true, "Products": [
+  {"_price": {"$type": "CurrencyPrice", "Currency": "Currencies/Gold", "Count": 60},
+   "_reward": {"$type": "ChestReward", "Rewards": [
+     {"$type": "CurrencyReward", "Сurrency": "Currencies/Gems", "Count": 1},
+     {"$type": "CustomEventReward", "_eventName": "Stop"}]}}]})";
+const char* kUnlockable = R"({"$type": "ShopItem", "IsUnlockable": true, "_isUnlockFromStart": true,
+  "Product": {"_reward": {"$type": "ChestReward", "Rewards": [
+     {"$type": "CurrencyReward", "Сurrency": "Currencies/Gold", "Count": 50},
+     {"$type": "CustomEventReward", "_eventName": "Stop"}]}}})";
+
+class KilledInTheMiddleTest : public metatest::MetaTest {
+  protected:
+    void SetUp() override {
+        MetaTest::SetUp();
+        Write("Currencies/Gold", metatest::CurrencyJson("Currency", 100));
+        Write("Currencies/Gems", metatest::CurrencyJson("Currency", 0));
+        Write("Shop/Series", kSeries);
+        Write("Shop/Unlockable", kUnlockable);
+    }
+    // Runs `act` in a child process that stops at "Stop" and is killed there.
+    template <class F>
+    void KillInTheMiddle(F act) {
+        engine::Preferences::Close();  // a store connection must not cross fork
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            const int out = fds[1];
+            if (!engine::Preferences::Open(DataDir())) _exit(2);
+            EventDisposal stop;
+            stop.Add(EventManager::Add(EventKey("Stop"), engine::Delegate<void()>::FromCallable([out] {
+                                           const char c = 's';
+                                           if (write(out, &c, 1) != 1) _exit(4);
+                                           for (;;) pause();
+                                       })));
+            act();
+            _exit(3);  // never got to "Stop"
+        }
+        close(fds[1]);
+        char c = 0;
+        ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child did not reach the middle";
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        close(fds[0]);
+        Restart();
+    }
+};
+
+TEST_F(KilledInTheMiddleTest, APurchaseKilledInTheMiddleTakesNoCoins) {
+    KillInTheMiddle([this] { Load<ShopItem>("Shop/Series")->TryBuy(); });
+    EXPECT_EQ(Load<Currency>("Currencies/Gold")->Count(), 100);
+    EXPECT_EQ(Load<Currency>("Currencies/Gems")->Count(), 0);
+    EXPECT_EQ(Load<ShopItem>("Shop/Series")->MultiplyProductIndex(), 0);
+    EXPECT_FALSE(SaveSystem::HasKey("Currency.Gold"));
+}
+
+TEST_F(KilledInTheMiddleTest, AnUnlockRewardKilledInTheMiddleIsPaidExactlyOnceLater) {
+    KillInTheMiddle([this] { Load<ShopItem>("Shop/Unlockable")->TryEarnReward(); });
+    auto* item = Load<ShopItem>("Shop/Unlockable");
+    EXPECT_FALSE(item->IsEarnedReward());
+    EXPECT_EQ(Load<Currency>("Currencies/Gold")->Count(), 100);
+    // Now it runs to its end: paid once, and never again.
+    EXPECT_TRUE(item->TryEarnReward());
+    EXPECT_FALSE(item->TryEarnReward());
+    Restart();
+    EXPECT_FALSE(Load<ShopItem>("Shop/Unlockable")->TryEarnReward());
+    EXPECT_EQ(Load<Currency>("Currencies/Gold")->Count(), 150);
+}
+
+}  // namespace
