@@ -120,6 +120,11 @@ class Upgrades {
     T* CurrentUpgrade() const {
         return _currentUpgradeIndex < static_cast<int>(Array.size()) ? Array[_currentUpgradeIndex] : nullptr;
     }
+    // A plain holder is already typed; it offers no container.
+    template <class U>
+    [[noreturn]] std::unique_ptr<UpgradeContainer<U>> GetContainer() {
+        throw std::logic_error("Upgrades<T>::GetContainer is not implemented");
+    }
 
   private:
     int _currentUpgradeIndex = 0;

@@ -65,17 +65,32 @@ void PrefsSavingType::Register(std::string_view key) {
     Preferences::SetString(SlotKey(slot), key);
 }
 
+namespace {
+// The first save of a key writes four keys (the value and three registry entries): they land
+// together, so a key is never saved without being listed. Later saves write one key.
+template <class F>
+void SaveAndRegister(std::string_view key, F set, void (*reg)(std::string_view)) {
+    if (Preferences::GetInt(HolderKey(key), -1) >= 0) {
+        set();
+        return;
+    }
+    engine::PreferenceTransaction firstSave;
+    set();
+    reg(key);
+}
+}  // namespace
+
 void PrefsSavingType::SaveInt(std::string_view key, int32_t value) {
-    Preferences::SetInt(key, value);
-    Register(key);
+    SaveAndRegister(
+        key, [&] { Preferences::SetInt(key, value); }, &Register);
 }
 void PrefsSavingType::SaveFloat(std::string_view key, float value) {
-    Preferences::SetFloat(key, value);
-    Register(key);
+    SaveAndRegister(
+        key, [&] { Preferences::SetFloat(key, value); }, &Register);
 }
 void PrefsSavingType::SaveText(std::string_view key, std::string_view value) {
-    Preferences::SetString(key, value);
-    Register(key);
+    SaveAndRegister(
+        key, [&] { Preferences::SetString(key, value); }, &Register);
 }
 
 int32_t PrefsSavingType::LoadInt(std::string_view key, int32_t defaultValue) {
