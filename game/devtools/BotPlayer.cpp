@@ -38,6 +38,7 @@
 #include "game/ui/GamePopups.h"
 #include "game/ui/Popup.h"
 #include "game/visual/FadeableController.h"
+#include "game/visual/FakeShadow.h"
 
 namespace game {
 
@@ -211,8 +212,32 @@ void BotPlayer::PicturesOfPlay(PlayerController* pc) {
     if (auto* shake = engine::FindFirst<PlayerDeathCameraShake>(); shake && shake->IsShaking())
         if (engine::CameraNoise* n = shake->Noise(); n && n->AmplitudeGain() > 0.9f) Picture("shake");
     if (auto* f = engine::FindFirst<FadeableRenderer>();
-        f && f->IsHided && f->FadedMaterial() && f->FadedMaterial()->GetColor().a < 0.3f)
-        Picture("fading");
+        f && f->IsHided && f->FadedMaterial() && f->FadedMaterial()->GetColor().a < 0.3f && f->GetRenderer())
+        if (engine::Camera* cam = engine::Camera::Main()) {
+            const engine::Vector3 s = cam->WorldToScreenPoint(f->GetRenderer()->WorldBounds().center);
+            const float w = static_cast<float>(cam->PixelWidth());
+            if (s.z > 0 && s.x > w * 0.2f && s.x < w * 0.8f) Picture("fading");  // well inside the view
+        }
+    // A prop high in the air with its shadow on the floor below it, both in view.
+    if (engine::Camera* cam = engine::Camera::Main();
+        cam && std::find(_taken.begin(), _taken.end(), "shadow") == _taken.end()) {
+        std::vector<FakeShadow*> shadows;
+        engine::FindAll(shadows);
+        for (FakeShadow* f : shadows) {
+            engine::Transform* t = f->GetTransform();
+            if (!t->Parent() || t->Parent()->Position().y - t->Position().y < 1.2f) continue;
+            const engine::Vector3 a = cam->WorldToScreenPoint(t->Position());
+            const engine::Vector3 b = cam->WorldToScreenPoint(t->Parent()->Position());
+            const float w = static_cast<float>(cam->PixelWidth()), h = static_cast<float>(cam->PixelHeight());
+            auto inView = [&](engine::Vector3 p) {
+                return p.z > 0 && p.x > 0 && p.x < w && p.y > h * 0.25f && p.y < h;
+            };
+            if (inView(a) && inView(b)) {
+                Picture("shadow");
+                break;
+            }
+        }
+    }
 }
 
 // --- Pointer -----------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Frames of the GameplayArena drawn by the GL renderer (SDL's offscreen driver): the start of the
-// fight, sucking props in, and a shot. The frames are kept in the build folder for a look; the
-// test checks what a player must be able to see on them.
+// fight, sucking props in, a shot, and the view shaken by a strike. The frames are kept in the build folder
+// for a look; the test checks what a player must be able to see on them.
 #include <SDL.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
+#include "game/gameplay/camera/VirtualCameraHelpers.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
@@ -61,6 +62,18 @@ class ArenaFrames : public gameplaytest::GameplayFixture {
             }
         return n;
     }
+    // Share of the pixels of rows [y0, y1) (bottom-left origin) that differ clearly between two frames.
+    static double Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int y0, int y1) {
+        size_t n = 0, changed = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 540; ++x, ++n) {
+                const size_t i = (static_cast<size_t>(959 - y) * 540 + static_cast<size_t>(x)) * 4;
+                int d = 0;
+                for (int c = 0; c < 3; ++c) d += std::abs(int(a[i + c]) - int(b[i + c]));
+                changed += d > 48 ? 1 : 0;
+            }
+        return n ? static_cast<double>(changed) / static_cast<double>(n) : 0.0;
+    }
     std::unique_ptr<rendertest::OffscreenContext> _context;
 };
 
@@ -97,6 +110,24 @@ TEST_F(ArenaFrames, TheFightSuckingAndAShotShowTheGunTheCrosshairAndTheHud) {
     hud->_pushOutModeButton->GetButton()->Press();
     Frames(4);
     Shot("arena_shot");
+}
+
+TEST_F(ArenaFrames, AStrikeShakesThePictureAndItComesBackToRest) {
+    ASSERT_TRUE(SceneLoader::LoadScene("GameplayArena"));
+    Seconds(0.5f);
+    auto* shake = FindFirst<PlayerDeathCameraShake>();
+    ASSERT_TRUE(shake);
+    // The band of the horizon, where a shaken view moves the most pixels (the sky meets the floor).
+    const int y0 = 560, y1 = 760;
+    const std::vector<uint8_t> rest = Shot("arena_rest");
+    EventManager::Invoke(CameraEM::StartShake);
+    Frames(4);
+    const std::vector<uint8_t> shaken = Shot("arena_shaken");
+    Seconds(shake->_ampliduteByRealTime.EndTime() + 0.1f);
+    const std::vector<uint8_t> after = Shot("arena_after_shake");
+    const double moved = Changed(rest, shaken, y0, y1), settled = Changed(rest, after, y0, y1);
+    EXPECT_GT(moved, 0.01) << "the shake is seen";
+    EXPECT_LT(settled, moved / 4) << "and it is over";
 }
 
 }  // namespace
