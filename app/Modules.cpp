@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/GameBoot.h"
 #include "game/GameTypes.h"
+#include "game/core/config/ObjectConfig.h"
 #include "game/flow/AppSetup.h"
 #include "game/flow/LevelManager.h"
 #include "game/persistence/ListSaves.h"
@@ -69,6 +70,16 @@ bool StartModules(const AppOptions& options, const engine::EngineOptions& engine
     g_booted = true;
     if (!game::Boot(std::move(bo))) return false;
 
+    // A configuration that cannot load is a start-up error, not a failure in the middle of play.
+    // The validator reports the same problems itself, beside the levels'.
+    if (options.validateLevels) return true;
+    // A scene of its own (--scene, the demo) may come without the game's configurations.
+    const bool gameStart = options.scene.empty() && !options.demoScene;
+    if (const std::vector<std::string> problems = game::ObjectConfigBase::Problems(gameStart);
+        !problems.empty()) {
+        for (const std::string& p : problems) std::cerr << "suction-strike: " << p << "\n";
+        return false;
+    }
     game::AppSetup::Init();
     if (options.level >= 0) game::LevelManager::OverrideStartLevel(options.level);
     const std::string& scene = StartScene(options);

@@ -181,12 +181,19 @@ int main(int argc, char** argv) {
 
     const int64_t frames = o.frames;
     int64_t frame = 0;
-    bool screenshotFailed = false;
+    bool screenshotFailed = false, failed = false;
     // One frame; the engine's frame loop calls it (a loop on the desktop, the page's animation
     // frame in a browser).
     auto step = [&] {
         if (engine::Application::IsQuitRequested() || (frames >= 0 && frame >= frames)) return false;
-        eng.Tick();
+        try {
+            eng.Tick();
+        } catch (const std::exception& e) {
+            // Bad data met in play: a clear error and a clean exit, never an abort.
+            std::cerr << "suction-strike: " << e.what() << "\n";
+            failed = true;
+            return false;
+        }
         ++frame;
         if (g_stopSignal) {
             SS_LOG_INFO("stopping on signal {}", static_cast<int>(g_stopSignal));
@@ -203,7 +210,7 @@ int main(int argc, char** argv) {
         return true;
     };
     auto finish = [&] {
-        if (screenshotFailed) {
+        if (screenshotFailed || failed) {
             app::StopModules();
             return 1;
         }
@@ -213,8 +220,9 @@ int main(int argc, char** argv) {
         SS_LOG_INFO("ran {} frames", frame);
         app::StopModules();
         window.reset();
-        // Everything was saved and shut down; the status still tells a script the run was stopped.
-        return g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : 0;
+        // Everything was saved and shut down; the status still tells a script the run was stopped,
+        // or that it met an error (a level that could not be built, say).
+        return g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : engine::Application::ExitCode();
     };
     return engine::Application::RunFrameLoop(step, finish, window != nullptr);
 }

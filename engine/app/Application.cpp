@@ -144,6 +144,7 @@ bool Application::StartupHooksRan() {
 void Application::ResetForTests() {
     s_targetFrameRate = -1;
     s_quitRequested = false;
+    s_exitCode = 0;
     Opener() = nullptr;
     Startup().hooks.clear();
     Startup().ran = false;

@@ -27,6 +27,12 @@ class Application {
     // Asks the frame loop to stop after the current frame.
     static void Quit() { s_quitRequested = true; }
     static bool IsQuitRequested() { return s_quitRequested; }
+    // Stops like Quit, and the process ends with `code` (a run that met an error ends with 1).
+    static void QuitWithError(int code = 1) {
+        s_exitCode = code;
+        s_quitRequested = true;
+    }
+    static int ExitCode() { return s_exitCode; }
 
     // Opens an http or https address in the system's browser; anything else is refused and logged.
     // Returns whether the address was handed to the system.
@@ -51,6 +57,7 @@ class Application {
   private:
     static inline int s_targetFrameRate = -1;
     static inline bool s_quitRequested = false;
+    static inline int s_exitCode = 0;
     static inline bool s_headless = true;
     static inline std::string s_version = SS_VERSION;
     static inline std::string s_dataPath;

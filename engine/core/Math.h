@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
@@ -108,6 +109,17 @@ inline float Clamp(float v, float lo, float hi) {
 }
 inline int Clamp(int v, int lo, int hi) {
     return std::clamp(v, lo, hi);
+}
+// Integer sums and products that stop at the int range instead of wrapping (saved counts, payouts).
+inline int SaturatingAdd(int a, int b) {
+    int r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+inline int SaturatingMul(int a, int b) {
+    int r;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) != (b < 0) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
 inline float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 
 class dtNavMesh;
@@ -155,10 +156,10 @@ class NavAgent : public Behaviour {
 
   private:
     mutable bool _warnedOffMesh = false;  // planning from off the mesh is logged once per agent
-    float _radius = 0.4f;
-    float _height = 1.8f;
-    float _speed = 3.5f;
-    float _stoppingDistance = 0.0f;
+    InRange<float, 0, 100> _radius = 0.4f;
+    InRange<float, 0, 100> _height = 1.8f;
+    InRange<float, 0, 1000> _speed = 3.5f;
+    InRange<float, 0, 1000> _stoppingDistance = 0.0f;
     NavMeshPath _path;
     Vector3 _destination{0};
 };

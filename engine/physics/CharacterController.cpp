@@ -31,7 +31,7 @@ void CharacterController::WhenDestroyed() {
 void CharacterController::Create() {
     Release();
     PhysicsWorld& w = PhysicsWorld::Get();
-    const float r = std::max(0.01f, _radius);
+    const float r = std::max(0.01f, _radius.Value());
     _shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, _height - 2.0f * r));
     _ghost = std::make_unique<btPairCachingGhostObject>();
     _ghost->setCollisionShape(_shape.get());
@@ -92,7 +92,7 @@ int CharacterController::Move(Vector3 motion) {
     // Grounded: a short ray down from the capsule's bottom finds a floor no steeper than the
     // slope limit (a sweep would also meet the walls it leans on).
     const btVector3 bottom =
-        _ghost->getWorldTransform().getOrigin() - btVector3(0, std::max(_height * 0.5f, _radius), 0);
+        _ghost->getWorldTransform().getOrigin() - btVector3(0, std::max(_height * 0.5f, _radius.Value()), 0);
     const btVector3 rayFrom = bottom + btVector3(0, 0.05f, 0), rayTo = bottom - btVector3(0, _skinWidth, 0);
     struct Down : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;

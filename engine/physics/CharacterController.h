@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 
 class btPairCachingGhostObject;
@@ -52,8 +53,8 @@ class CharacterController : public Component {
     void Create();
     void Release();
     void PlaceAtTransform();
-    float _radius = 0.5f;
-    float _height = 2.0f;
+    InRange<float, 0, 10000> _radius = 0.5f;
+    InRange<float, 0, 10000> _height = 2.0f;
     Vector3 _center{0};
     float _stepOffset = 0.3f;
     float _slopeLimit = 45.0f;

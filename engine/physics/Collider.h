@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BulletPtr.h"
@@ -141,7 +142,7 @@ class SphereCollider : public Collider {
     internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
 
   private:
-    float _radius = 0.5f;
+    InRange<float, 0, 10000> _radius = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
@@ -168,8 +169,8 @@ class CapsuleCollider : public Collider {
     internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
 
   private:
-    float _radius = 0.5f;
-    float _height = 2.0f;  // whole length, caps included
+    InRange<float, 0, 10000> _radius = 0.5f;
+    InRange<float, 0, 10000> _height = 2.0f;  // whole length, caps included
     int _direction = 1;
 };
 

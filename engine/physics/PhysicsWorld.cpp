@@ -519,7 +519,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     } else {
         flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         btVector3 inertia(0, 0, 0);
-        const float mass = std::max(rb->_mass, 1e-4f);
+        const float mass = std::max(rb->_mass.Value(), 1e-4f);
         if (shape != rb->_emptyShape.get())
             shape->calculateLocalInertia(mass, inertia);
         else

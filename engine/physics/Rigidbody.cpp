@@ -161,7 +161,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     PhysicsWorld::Get().SyncStructure();
     if (!_body) return;
     _body->activate(true);
-    const float m = std::max(_mass, 1e-4f);
+    const float m = std::max(_mass.Value(), 1e-4f);
     switch (mode) {
         case ForceMode::Force:
             _body->applyCentralForce(ToBt(force));
@@ -206,7 +206,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     if (!_body) return;
     _body->activate(true);
     btVector3 rel = ToBt(position) - _body->getCenterOfMassPosition();
-    const float m = std::max(_mass, 1e-4f);
+    const float m = std::max(_mass.Value(), 1e-4f);
     btVector3 f = ToBt(force);
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f *= m;
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration)

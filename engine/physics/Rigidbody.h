@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BulletPtr.h"
 
@@ -120,9 +121,9 @@ class Rigidbody : public Component {
     void ApplyFactors();
     bool RefuseKinematicForce(const char* what);
 
-    float _mass = 1.0f;
-    float _drag = 0.0f;
-    float _angularDrag = 0.05f;
+    InRange<float, 0, 1000000> _mass = 1.0f;
+    NonNegative<float> _drag = 0.0f;
+    NonNegative<float> _angularDrag = 0.05f;
     bool _useGravity = true;
     bool _isKinematic = false;
     int _constraints = RigidbodyConstraintsNone;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
@@ -98,8 +99,9 @@ class Mesh : public DataAsset {
     void Build();
     PrimitiveType _primitive = PrimitiveType::None;
     Vector3 _size{1, 1, 1};
-    int _segments = 12;
-    int _rings = 8;
+    // Bounded: a primitive of millions of segments would stall the load.
+    InRange<int, 0, 1024> _segments = 12;
+    InRange<int, 0, 1024> _rings = 8;
     bool _flatShading = true;
 
     std::vector<Vertex> _vertices;

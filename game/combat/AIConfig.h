@@ -41,10 +41,10 @@ class AIConfig : public ObjectConfig<AIConfig> {
 
   private:
     engine::Ref<engine::SceneObject> _enemyPrefab;
-    float updatePathTime = 0;
-    float _nextPathToleraste = 0.1f;
+    NonNegative<float> updatePathTime{0};
+    NonNegative<float> _nextPathToleraste{0.1f};
     engine::Ref<engine::SceneObject> _bloodPrefab;
-    float _distanceToAttack = 2;
+    NonNegative<float> _distanceToAttack{2};
     NonNegative<int> _delayBetweenAttacksImMiliceconds{0};
     engine::Ref<engine::Material> _deathMaterial;
     NonNegative<float> _corpseTime{0};

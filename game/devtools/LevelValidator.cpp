@@ -328,7 +328,9 @@ LevelCheck LevelValidator::Check(LevelDataBase* data, const std::string& dataPat
 }
 
 int LevelValidator::Run(std::ostream& out) {
-    LevelsConfig* config = LevelsConfig::Instance();
+    const std::vector<std::string> configProblems = ObjectConfigBase::Problems();
+    for (const std::string& p : configProblems) out << "config: " << p << "\n";
+    LevelsConfig* config = LevelManager::Config();
     if (!config) {
         out << "validate-levels: the configuration 'Configs/LevelsConfig' does not load\n";
         return 1;
@@ -338,7 +340,7 @@ int LevelValidator::Run(std::ostream& out) {
     for (const LevelRef& r : config->Tutorial) all.push_back(&r);
     for (const LevelRef& r : config->Main) all.push_back(&r);
     if (config->Main.empty()) out << "validate-levels: LevelsConfig lists no main level\n";
-    int failed = config->Main.empty() ? 1 : 0;
+    int failed = (config->Main.empty() ? 1 : 0) + static_cast<int>(configProblems.size());
     for (size_t i = 0; i < all.size(); ++i) {
         LevelCheck c;
         try {

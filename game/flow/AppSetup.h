@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/core/InRange.h"
 #include "game/core/config/ObjectConfig.h"
 
 namespace game {
@@ -16,7 +17,7 @@ class ApplicationConfig : public ObjectConfig<ApplicationConfig> {
   public:
     SS_CLASS(ApplicationConfig, ObjectConfig<ApplicationConfig>)
     SS_FIELDS(TargetFrameRate)
-    int TargetFrameRate = 60;
+    engine::InRange<int, -1, 1000> TargetFrameRate = 60;  // -1: uncapped
 };
 
 class LoadingConfig : public ObjectConfig<LoadingConfig> {

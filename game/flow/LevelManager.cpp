@@ -99,8 +99,21 @@ int LevelManager::MainSlot(int index, int tutorialCount, int mainCount) {
     return static_cast<int>(i - std::floor(i / m) * m);
 }
 
+LevelsConfig* LevelManager::Config() {
+    try {
+        if (LevelsConfig* c = LevelsConfig::Instance()) return c;
+        const ObjectConfigBase* other = ObjectConfigBase::GetConfig(engine::ClassOf<LevelsConfig>());
+        SS_LOG_ERROR("Configs/LevelsConfig holds a {}, not a LevelsConfig: no level can be built",
+                     other->GetClass().name);
+    } catch (const ConfigError& e) {
+        SS_LOG_ERROR("{}: no level can be built", e.what());
+    }
+    return nullptr;
+}
+
 LevelDataBase* LevelManager::FirstLevel() {
     LevelsConfig* c = Config();
+    if (!c) return nullptr;
     for (const LevelRef& r : c->Tutorial)
         if (r.Get()) return r.Get();
     for (const LevelRef& r : c->Main)
@@ -110,6 +123,7 @@ LevelDataBase* LevelManager::FirstLevel() {
 
 LevelDataBase* LevelManager::LevelAt(int index) {
     LevelsConfig* c = Config();
+    if (!c) return nullptr;
     const int t = static_cast<int>(c->Tutorial.size());
     const int m = static_cast<int>(c->Main.size());
     if (index < 0) {
@@ -143,7 +157,7 @@ LevelDataBase* LevelManager::PreviewLevelPrefab(int index) {
 
 bool LevelManager::IsTutorialLevelIndex(int index) {
     LevelsConfig* c = Config();
-    return index >= 0 && index < static_cast<int>(c->Tutorial.size()) &&
+    return c && index >= 0 && index < static_cast<int>(c->Tutorial.size()) &&
            CurrentLevelData() == c->Tutorial[static_cast<size_t>(index)].Get();
 }
 
@@ -153,10 +167,12 @@ void LevelManager::Restart() {
 }
 
 void LevelManager::UnlockNextLevel() {
-    const int t = static_cast<int>(Config()->Tutorial.size());
-    const int m = static_cast<int>(Config()->Main.size());
-    SetLevelIndex(LevelIndex() + 1);
-    SetLastOpenedLevelIndex(LastOpenedLevelIndex() + 1);
+    LevelsConfig* c = Config();
+    if (!c) return;
+    const int t = static_cast<int>(c->Tutorial.size());
+    const int m = static_cast<int>(c->Main.size());
+    SetLevelIndex(engine::Mathf::SaturatingAdd(LevelIndex(), 1));
+    SetLastOpenedLevelIndex(engine::Mathf::SaturatingAdd(LastOpenedLevelIndex(), 1));
     if (LevelIndex() - t >= m) SetLevelIndex(t);
 }
 
@@ -264,6 +280,7 @@ void LevelManager::LoadLevelByIndex(int index) {
 
 void LevelManager::LoadLevelByName(std::string name) {
     LevelsConfig* c = Config();
+    if (!c) return;
     for (size_t i = 0; i < c->Tutorial.size(); ++i)
         if (c->Tutorial[i].Get() && c->Tutorial[i].Get()->Name() == name)
             return LoadLevelByIndex(static_cast<int>(i));
@@ -275,6 +292,7 @@ void LevelManager::LoadLevelByName(std::string name) {
 
 void LevelManager::PrintAllLevels() {
     LevelsConfig* c = Config();
+    if (!c) return;
     SS_LOG_INFO("tutorials:");
     for (size_t i = 0; i < c->Tutorial.size(); ++i) SS_LOG_INFO("{} : {}", i, LevelName(c->Tutorial[i]));
     SS_LOG_INFO("mains:");

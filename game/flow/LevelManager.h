@@ -22,6 +22,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "game/core/config/ObjectConfig.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelGenerators.h"
@@ -72,7 +73,9 @@ class LevelManager : public engine::Behaviour {
 
     std::vector<engine::Ref<LevelGeneratorBase>> Generators;
 
-    static LevelsConfig* Config() { return LevelsConfig::Instance(); }
+    // The level lists, or null (logged) when Configs/LevelsConfig is missing, broken or of another
+    // type: the manager then builds nothing rather than failing.
+    static LevelsConfig* Config();
 
     static int LevelIndex();
     static void SetLevelIndex(int value);
@@ -94,7 +97,9 @@ class LevelManager : public engine::Behaviour {
     static LevelDataBase* LevelAt(int index);
     // The main-list entry an index past the tutorials names: (i - T) repeated into [0, M).
     static int MainSlot(int index, int tutorialCount, int mainCount);
-    static LevelDataBase* NextLevelPrefab(int index) { return LevelAt(index + 1); }
+    static LevelDataBase* NextLevelPrefab(int index) {
+        return LevelAt(engine::Mathf::SaturatingAdd(index, 1));
+    }
     static LevelDataBase* PreviewLevelPrefab(int index);
     static LevelDataBase* LastLevelPrefab() { return LevelAt(LevelIndex()); }
     static bool IsTutorialLevelIndex(int index);

@@ -27,7 +27,8 @@ namespace game {
 // Start ---------------------------------------------------------------------------------------
 void StartGamePopup::OnStart() {
     // The first frame in which the level can be started (start-up measurements look for it).
-    SS_LOG_INFO("start popup of level {} shown after {:.3f} s", LevelManager::CurrentLevelIndex() + 1,
+    SS_LOG_INFO("start popup of level {} shown after {:.3f} s",
+                static_cast<long long>(LevelManager::CurrentLevelIndex()) + 1,
                 engine::Time::RealtimeSinceStartup());
 }
 

@@ -16,6 +16,7 @@ import json
 import math
 import os
 import random
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,6 +36,15 @@ ENEMIES_MIN, ENEMIES_MAX = 3, 8
 ENEMY_NEAR, ENEMY_FAR = 10.0, 20.0
 PROPS_NEAR, PROPS_FAR = 3.0, 8.0
 SEGMENTS_MIN, SEGMENTS_MAX = 2, 4
+# Bounds of the numbers a line may give (the game checks the same fields at load).
+WIDTH_MIN, WIDTH_MAX = 2.0, 40.0
+RUNNER_MIN, RUNNER_MAX = 0.5, 20.0
+PROPS_MAX = 50         # spawn points of one kind in a segment
+REFILL_MAX = 100       # the game's bound on a refill count
+BLOCK_REACH, BLOCK_SIZE_MAX = 50.0, 20.0
+COORD_MAX = 1000.0     # any place or glide, in metres
+# A level's name becomes a file name: plain words only, so it can never lead out of the folder.
+NAME_RE = re.compile(r"[A-Za-z][A-Za-z0-9_-]{0,63}")
 
 
 class DescriptionError(Exception):
@@ -42,20 +52,39 @@ class DescriptionError(Exception):
 
 
 # --- Reading the description ------------------------------------------------------------------
+def parse_number(text, where, what, lo=-COORD_MAX, hi=COORD_MAX):
+    """A finite number within [lo, hi]; anything else is an error naming the line."""
+    try:
+        v = float(text)
+    except ValueError:
+        raise DescriptionError(f"{where}: {what} must be a number, not '{text}'")
+    if not math.isfinite(v) or not lo <= v <= hi:
+        raise DescriptionError(f"{where}: {what} is {text}; {lo:g} to {hi:g} are allowed")
+    return v
+
+
+def parse_count(text, where, what, lo, hi):
+    if not re.fullmatch(r"[0-9]{1,30}", text):
+        raise DescriptionError(f"{where}: {what} must be a whole number, not '{text}'")
+    v = int(text)
+    if not lo <= v <= hi:
+        raise DescriptionError(f"{where}: {what} is {v}; {lo} to {hi} are allowed")
+    return v
+
+
 def parse_pair(text, where, what):
-    try:
-        a, b = text.split(",")
-        return float(a), float(b)
-    except ValueError:
+    parts = text.split(",")
+    if len(parts) != 2:
         raise DescriptionError(f"{where}: {what} must be two numbers 'a,b', not '{text}'")
+    return parse_number(parts[0], where, what), parse_number(parts[1], where, what)
 
 
-def parse_counts(text, where, what):
-    try:
-        s, b = text.split("/")
-        return int(s), int(b)
-    except ValueError:
+def parse_counts(text, where, what, lo=0, hi=PROPS_MAX):
+    parts = text.split("/")
+    if len(parts) != 2:
         raise DescriptionError(f"{where}: {what} must be 'small/big' counts, not '{text}'")
+    return (parse_count(parts[0], where, f"{what} small", lo, hi),
+            parse_count(parts[1], where, f"{what} big", 0, hi))
 
 
 def parse(path):
@@ -71,6 +100,9 @@ def parse(path):
         if words[0] == "level":
             if len(words) < 2:
                 raise DescriptionError(f"{where}: a level needs a name")
+            if not NAME_RE.fullmatch(words[1]):
+                raise DescriptionError(f"{where}: level name '{words[1]}' must be a plain word (letters, digits, "
+                                       f"'-' and '_', starting with a letter)")
             lv = {"name": words[1], "where": where, "theme": None, "tutorial": False, "runner": None,
                   "width": 6.0, "segments": []}
             for w in words[2:]:
@@ -82,9 +114,9 @@ def parse(path):
                 elif key == "tutorial" and not value:
                     lv["tutorial"] = True
                 elif key == "runner":
-                    lv["runner"] = float(value)
+                    lv["runner"] = parse_number(value, where, "runner", RUNNER_MIN, RUNNER_MAX)
                 elif key == "width":
-                    lv["width"] = float(value)
+                    lv["width"] = parse_number(value, where, "width", WIDTH_MIN, WIDTH_MAX)
                 else:
                     raise DescriptionError(f"{where}: unknown level option '{w}'")
             if not lv["theme"]:
@@ -102,14 +134,16 @@ def parse(path):
                 if key == "go":
                     seg["go"] = parse_pair(value, where, "go")
                 elif key == "props":
-                    seg["props"] = parse_counts(value, where, "props")
+                    seg["props"] = parse_counts(value, where, "props", 1)
                 elif key == "refill":
-                    seg["refill"] = parse_counts(value, where, "refill")
+                    seg["refill"] = parse_counts(value, where, "refill", 0, REFILL_MAX)
                 elif key == "block":
                     parts = value.split(",")
                     if len(parts) != 4:
                         raise DescriptionError(f"{where}: block must be 'x,z,width,depth', not '{value}'")
-                    seg["blocks"].append(tuple(float(p) for p in parts))
+                    bx, bz = (parse_number(p, where, "block place", -BLOCK_REACH, BLOCK_REACH) for p in parts[:2])
+                    bw, bd = (parse_number(p, where, "block size", 0.1, BLOCK_SIZE_MAX) for p in parts[2:])
+                    seg["blocks"].append((bx, bz, bw, bd))
                 else:
                     raise DescriptionError(f"{where}: unknown segment option '{w}'")
             toks = tail.split()

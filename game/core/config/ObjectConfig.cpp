@@ -30,11 +30,38 @@ ObjectConfigBase* ObjectConfigBase::GetConfig(const engine::ClassInfo& type) {
         if (ObjectConfigBase* c = it->second.Get()) return c;
         cache.erase(it);
     }
-    engine::Object* loaded = engine::Resources::Load(ResourcePath(type));
+    const std::string path = ResourcePath(type);
+    engine::Object* loaded = nullptr;
+    try {
+        loaded = engine::Resources::LoadChecked(path);
+    } catch (const engine::AssetError& e) {
+        // A file that is there but broken: say where, not that the name is taken.
+        if (!engine::Resources::FindFile(path).empty())
+            throw ConfigError("configuration " + path + " does not load: " + e.what());
+    }
     auto* config = dynamic_cast<ObjectConfigBase*>(loaded);
     if (!config) throw ConfigError("Имя конфига " + FullTypeName(type) + " занято не конфигом!");
     cache[&type] = engine::Ref<ObjectConfigBase>(config);
     return config;
+}
+
+std::vector<std::string> ObjectConfigBase::Problems(bool missingToo) {
+    const engine::ClassInfo& base = engine::ClassOf<ObjectConfigBase>();
+    std::vector<std::string> out;
+    for (const engine::ClassInfo* c : engine::AllClasses()) {
+        if (!c->create || c == &base || !c->IsA(base)) continue;
+        if (!missingToo && engine::Resources::FindFile(ResourcePath(*c)).empty()) continue;
+        try {
+            const ObjectConfigBase* config = GetConfig(*c);
+            if (!config->GetClass().IsA(*c))
+                out.push_back(ResourcePath(*c) + " holds a " + config->GetClass().name + ", not a " +
+                              c->name);
+        } catch (const ConfigError& e) {
+            const bool missing = engine::Resources::FindFile(ResourcePath(*c)).empty();
+            out.push_back(missing ? ResourcePath(*c) + ": no such file (" + e.what() + ")" : e.what());
+        }
+    }
+    return out;
 }
 
 std::vector<ObjectConfigBase*> ObjectConfigBase::GetAllConfigs() {

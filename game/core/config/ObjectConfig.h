@@ -55,11 +55,17 @@ class ObjectConfigBase : public engine::DataAsset {
     }
     // The asset of a configuration type (cached). Throws ConfigError
     // ("Имя конфига <full type name> занято не конфигом!") when the resource is missing or is not
-    // a configuration; nothing is cached then, so a later request tries again.
+    // a configuration, and a ConfigError naming the file, the field and what is wrong when the
+    // file is there but does not load; nothing is cached then, so a later request tries again.
     static ObjectConfigBase* GetConfig(const engine::ClassInfo& type);
     // The assets of every registered concrete configuration type, ordered by type name. Fails
     // with ConfigError at the first type whose asset is missing.
     static std::vector<ObjectConfigBase*> GetAllConfigs();
+    // What keeps any registered configuration type from loading as itself (missing, broken, out of
+    // range, or of another type), one line each; empty when all load. Checked before the game
+    // starts, so that no request fails in the middle of play. `missingToo` false skips the types
+    // without a file (a scene of its own that needs only some of them).
+    static std::vector<std::string> Problems(bool missingToo = true);
 
     // "Configs/" + the short type name.
     static std::string ResourcePath(const engine::ClassInfo& type);

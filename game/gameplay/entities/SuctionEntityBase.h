@@ -10,6 +10,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
@@ -55,7 +56,7 @@ class SuctionEntityBase : public engine::Behaviour {
     engine::Ref<engine::Rigidbody> _rigidbody;
     float _pointForChangeScale = 0.5f;
     engine::Ref<DamageCollider> _damageCollider;
-    float _suctionDelay = 0.25f;
+    engine::InRange<float, 0, 60> _suctionDelay = 0.25f;
 
     bool IsShoted = false;
     bool InSuctionProcess = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InRange.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/combat/DamageZones.h"
@@ -82,8 +83,9 @@ class SuctionPropsSpawner : public Spawner<SuctionProps>, public IEntityHandler<
     engine::Ref<engine::Transform> _spawnPointsContentForSmallEntity;
     engine::Ref<engine::Transform> _spawnPointsContentForBigEntity;
     engine::Ref<engine::Collider> _spawnAdditionalItemsArea;
-    float _additionalSmallItemsCount = 2;
-    float _additionalBigItemsCount = 1;
+    // Props added when the floor runs empty; bounded so a refill cannot flood the level.
+    engine::InRange<float, 0, 100> _additionalSmallItemsCount = 2.0f;
+    engine::InRange<float, 0, 100> _additionalBigItemsCount = 1.0f;
     bool _spawnRandomFromCollider = false;
 
   private:

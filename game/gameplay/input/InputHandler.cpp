@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -57,7 +58,7 @@ void InputHandler::Step(bool wentDown, bool isDown, bool wentUp, Vector2 positio
             delta.x = SysUtils::GetFloatValueProportionatelyTargetScreenWidth(delta.x);
             delta.y = SysUtils::GetFloatValueProportionatelyTargetScreenHeight(delta.y);
         }
-        const float threshold = cfg ? cfg->MoveThreshold : 0.0f;
+        const float threshold = cfg ? cfg->MoveThreshold.Value() : 0.0f;
         const float length = glm::length(delta);
         _direction = length < threshold || length == 0.0f ? Vector2(0) : delta / length;
         _lastPointerPos = _pointerPos;
@@ -76,13 +77,24 @@ void InputHandler::Step(bool wentDown, bool isDown, bool wentUp, Vector2 positio
 
 // --- InputConfigChanger ----------------------------------------------------------------------------
 namespace {
-bool ParseDecimal(const std::string& text, float& out) {
+// The whole text must be one number the field accepts ("1.5abc" is not 1.5); a refused text
+// leaves the value as it was and says why.
+template <class Field>
+bool ParseDecimal(const std::string& text, Field& out, const char* field) {
     const char* first = text.data();
     const char* last = first + text.size();
     while (first < last && *first == ' ') ++first;
+    while (last > first && last[-1] == ' ') --last;
     float v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || ptr == first) return false;
+    if (ec != std::errc() || ptr == first || ptr != last) {
+        SS_LOG_WARN("InputConfig {}: '{}' is not a number; kept {}", field, text, static_cast<float>(out));
+        return false;
+    }
+    if (std::string why = Field::Problem(v); !why.empty()) {
+        SS_LOG_WARN("InputConfig {}: {}; kept {}", field, why, static_cast<float>(out));
+        return false;
+    }
     out = v;
     return true;
 }
@@ -102,12 +114,10 @@ void InputConfigChanger::Switch() {
     if (InputConfig* c = _inputConfig.Get()) c->CheckScreenSize = !c->CheckScreenSize;
 }
 void InputConfigChanger::OnMoveThresholdChanged(std::string text) {
-    float v = 0;
-    if (InputConfig* c = _inputConfig.Get(); c && ParseDecimal(text, v)) c->MoveThreshold = v;
+    if (InputConfig* c = _inputConfig.Get()) ParseDecimal(text, c->MoveThreshold, "MoveThreshold");
 }
 void InputConfigChanger::OnSmoothingChanged(std::string text) {
-    float v = 0;
-    if (InputConfig* c = _inputConfig.Get(); c && ParseDecimal(text, v)) c->CameraSmoothing = v;
+    if (InputConfig* c = _inputConfig.Get()) ParseDecimal(text, c->CameraSmoothing, "CameraSmoothing");
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -25,12 +26,13 @@ class InputConfig : public ObjectConfig<InputConfig> {
   public:
     SS_CLASS(InputConfig, ObjectConfig<InputConfig>)
     SS_FIELDS(Sensetivity, Type, HoldThreshold, MoveThreshold, CheckScreenSize, CameraSmoothing)
-    float Sensetivity = 1;
+    // Bounded so that a slip of the designer's hand (or the tuning panel) cannot freeze the aim.
+    engine::InRange<float, 0, 100> Sensetivity = 1.0f;
     ControlType Type = ControlType::Taps;
-    float HoldThreshold = 0.15f;
-    float MoveThreshold = 2;
+    engine::InRange<float, 0, 10> HoldThreshold = 0.15f;
+    engine::InRange<float, 0, 1000> MoveThreshold = 2.0f;
     bool CheckScreenSize = true;
-    float CameraSmoothing = 10;
+    engine::InRange<float, 0, 1000> CameraSmoothing = 10.0f;
 };
 
 class SysUtils : public StaticInstance<SysUtils> {

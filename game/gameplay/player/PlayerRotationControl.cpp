@@ -85,7 +85,7 @@ void PlayerRotationControl::ClampTarget() {
 void PlayerRotationControl::EachFrame() {
     if (IsLock) return;
     ClampTarget();
-    const float rate = _inputConfig ? _inputConfig->CameraSmoothing : 10.0f;
+    const float rate = _inputConfig ? _inputConfig->CameraSmoothing.Value() : 10.0f;
     engine::Transform* t = GetTransform();
     t->SetLocalRotation(engine::Quat::Slerp(t->LocalRotation(), _targetRotation,
                                             engine::Mathf::Clamp01(engine::Time::DeltaTime() * rate)));

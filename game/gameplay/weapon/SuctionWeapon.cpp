@@ -178,8 +178,9 @@ void SuctionWeapon::Init(SuctionArea* suctionArea) {
     if (_suctionArea) _suctionArea->ItemFound.Remove(this, &SuctionWeapon::TrySuckItem);
     _suctionArea = suctionArea;
     if (suctionArea) suctionArea->ItemFound.Add(this, &SuctionWeapon::TrySuckItem);
-    _items.reserve(static_cast<size_t>(Config() ? Config()->MaxItemsCount : 10) + 8);
-    if (FillIndicator* f = _fillIndicator.Get()) f->Init(Config() ? Config()->MaxItemsCount : 0, AmmoCount());
+    _items.reserve(static_cast<size_t>(Config() ? Config()->MaxItemsCount.Value() : 10) + 8);
+    if (FillIndicator* f = _fillIndicator.Get())
+        f->Init(Config() ? Config()->MaxItemsCount.Value() : 0, AmmoCount());
     if (DisplayIndicator* d = _displayIndicator.Get()) d->Init(this);
     SwitchWeaponMode(WeaponMode::PushOut);
     _disposal.Dispose();

@@ -18,6 +18,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/InRange.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
@@ -71,7 +72,7 @@ class SuctionArea : public CollisionAreaBase {
 
     engine::Event<SuctionEntityBase*> ItemFound;
 
-    float _radius = 1.2f;
+    engine::InRange<float, 0, 100> _radius = 1.2f;
     engine::Ref<engine::Transform> _visual;
 
   private:

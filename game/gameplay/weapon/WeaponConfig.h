@@ -1,8 +1,9 @@
-// Tuning of the suction gun. Values that would stall the gun (no capacity, no flight speed) or
-// make it fire every frame are reported with the file and key when the asset loads and replaced
-// by the defaults.
+// Tuning of the suction gun. Values out of their bounds fail the load (file, key and value). Values
+// that would stall the gun (no capacity, no flight speed) or make it fire every frame are reported
+// with the file and key when the asset loads and replaced by the defaults.
 #pragma once
 
+#include "engine/core/InRange.h"
 #include "engine/core/Reflection.h"
 #include "game/core/config/ObjectConfig.h"
 
@@ -19,10 +20,11 @@ class WeaponConfig : public ObjectConfig<WeaponConfig> {
     static constexpr float kDefaultShotCooldownTime = 0.75f;
     static constexpr float kDefaultSuctionSpeed = 2.5f;
 
-    int MaxItemsCount = kDefaultMaxItemsCount;
-    int ShotPower = 30;
-    float ShotCooldownTime = kDefaultShotCooldownTime;
-    float SuctionSpeed = kDefaultSuctionSpeed;
+    // Bounds checked at load: a magazine of a thousand, an impulse and speeds far past play.
+    engine::InRange<int, 1, 1000> MaxItemsCount = kDefaultMaxItemsCount;
+    engine::InRange<int, 0, 100000> ShotPower = 30;
+    engine::InRange<float, 0, 60> ShotCooldownTime = kDefaultShotCooldownTime;
+    engine::InRange<float, 0, 1000> SuctionSpeed = kDefaultSuctionSpeed;
     bool InfiniteAmmo = false;
     engine::Ref<SuctionEntityBase> Projectile;
 

@@ -110,6 +110,12 @@ TEST_F(EnemyAssetsTest, BrokenEnemyFailsToLoadNamingFileAndField) {
         {"negative interval", "\"_recalulatePathTime\": 0.5", "\"_recalulatePathTime\": -0.5",
          "_recalulatePathTime", "negative"},
         {"negative hit points", "\"_maxHp\": 2", "\"_maxHp\": -2", "_maxHp", "negative"},
+        // The engine's own components check their fields the same way.
+        {"negative agent speed", "\"_speed\": 1.8", "\"_speed\": -1.8", "_speed", "between 0 and 1000"},
+        {"negative body mass", "\"_mass\": 60", "\"_mass\": -60", "_mass", "between 0 and 1000000"},
+        {"negative collider radius", "\"_radius\": 0.36", "\"_radius\": -0.36", "_radius", "between 0"},
+        {"negative trigger radius", "\"_radius\": 0.42", "\"_radius\": -0.42", "_radius", "between 0"},
+        {"huge agent radius", "\"_radius\": 0.4", "\"_radius\": 4e9", "_radius", "between 0 and 100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -178,3 +178,36 @@ TEST_F(GameLoopTest, EarningsCountEveryChangeOfTheCurrencySinceTheLastEndOfALeve
     Seconds(AfterWin() + 0.1f);
     EXPECT_EQ(rewards, (std::vector<int>{3 + 2 * CurrencyConfig::Instance()->CurrencyForKillEnemy}));
 }
+
+// Saved values at the top of the int range: the payout and the next level stop there instead of
+// wrapping (coins to nothing, the level index below zero).
+TEST_F(GameLoopTest, PayoutsAndProgressAtTheLargestSavedValuesStayThere) {
+    struct Case {
+        int coins, kills, perKill, expected;
+    } cases[] = {
+        {2147483647, 7, 5, 2147483647},
+        {2147483600, 10, 100, 2147483647},
+        {100, 2147483647, 2, 2147483647},
+        {100, 7, 5, 135},
+    };
+    Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        CurrencyConfig::Instance()->CurrencyForKillEnemy = c.perKill;
+        coins->SetCount(c.coins);
+        Play();
+        SegmentLevelLogic::EnemyKills = c.kills;
+        EventManager::Invoke(MainEnumEvent::Win);
+        Seconds(AfterWin() + 0.1f);
+        EXPECT_EQ(coins->Count(), c.expected);
+        EventManager::Invoke(MainEnumEvent::Restart);
+    }
+
+    SaveSystem::Save<int32_t>(LevelManager::LevelIndexKey, 2147483647);
+    SaveSystem::Save<int32_t>(LevelManager::RealLevelIndexKey, 2147483647);
+    LevelManager::ResetRunState();
+    LevelManager::NextLevel();
+    EXPECT_EQ(LevelManager::LastOpenedLevelIndex(), 2147483647);
+    EXPECT_GE(LevelManager::LevelIndex(), 0);
+    EXPECT_NE(LevelManager::CurrentLevelData(), nullptr);
+}

@@ -1,6 +1,8 @@
 // Configuration assets found by type: caching, wrong types, missing assets and the full list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../GameCoreFixture.h"
 #include "game/core/config/DataAssetSingleton.h"
 #include "game/core/config/EmojyConfig.h"
@@ -133,10 +135,17 @@ TEST_F(ObjectConfigTest, MissingBrokenOrNonConfigAssetsFailWithTheMessage) {
              (void)c;
          },
          "Имя конфига game::testcfg::TestPlainConfig занято не конфигом!"},
-        {[] { TestBrokenConfig::Instance(); },
-         "Имя конфига game::testcfg::TestBrokenConfig занято не конфигом!"},
     };
     for (const Case& c : cases) EXPECT_EQ(MessageOf(c.request), c.message);
+}
+
+// A file that is there but does not load is not a taken name: the error says where and why.
+TEST_F(ObjectConfigTest, BrokenAssetFailsNamingFileAndField) {
+    const std::string m = MessageOf([] { TestBrokenConfig::Instance(); });
+    EXPECT_NE(m.find("Configs/TestBrokenConfig"), std::string::npos) << m;
+    EXPECT_NE(m.find("TestBrokenConfig.json"), std::string::npos) << m;
+    EXPECT_NE(m.find("/_sensitivity"), std::string::npos) << m;
+    EXPECT_EQ(m.find("занято"), std::string::npos) << m;
 }
 
 TEST_F(ObjectConfigTest, MissingAssetIsRetriedLater) {
@@ -184,4 +193,26 @@ TEST_F(ObjectConfigTest, ShippedEmojyConfigLoads) {
     EmojyConfig* c = EmojyConfig::Instance();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->popup.empty());
+}
+
+// Checked before play: one line per configuration that would not load as itself. (Last: the
+// types it registers stay registered for the tests after it in this process.)
+TEST_F(ObjectConfigTest, ProblemsNameEveryConfigurationThatCannotLoad) {
+    engine::RegisterType<TestRenamedConfig>();
+    engine::RegisterType<TestBrokenConfig>();
+    engine::RegisterType<TestMissingConfig>();
+    engine::RegisterType<TestPlainConfig>();
+    const std::vector<std::string> p = ObjectConfigBase::Problems();
+    auto has = [&](const std::string& a, const std::string& b) {
+        return std::any_of(p.begin(), p.end(), [&](const std::string& l) {
+            return l.find(a) != std::string::npos && l.find(b) != std::string::npos;
+        });
+    };
+    EXPECT_FALSE(has("TestAimConfig", "")) << ::testing::PrintToString(p);
+    EXPECT_FALSE(has("Configs/TestSpeedConfig", "")) << ::testing::PrintToString(p);
+    EXPECT_TRUE(has("Configs/TestRenamedConfig holds a TestSpeedConfig", "not a TestRenamedConfig"));
+    EXPECT_TRUE(has("Configs/TestBrokenConfig", "/_sensitivity"));
+    EXPECT_TRUE(has("Имя конфига game::testcfg::TestPlainConfig занято не конфигом!", ""));
+    EXPECT_TRUE(has("Configs/TestMissingConfig: no such file",
+                    "Имя конфига game::testcfg::TestMissingConfig занято не конфигом!"));
 }
