@@ -30,6 +30,13 @@ void Player::Init() {
     }
 }
 
+void Player::ResetHealth() {
+    Damageable* d = _damageable.Get();
+    if (!d) return;
+    d->ResetHP();
+    d->OnHPChange.Invoke(d->HP());
+}
+
 void Player::Unsubscribe() {
     if (Damageable* d = _subscribed.Get()) d->OnDeath.Remove(this, &Player::OnDied);
     _subscribed.Reset();
@@ -58,6 +65,7 @@ void PlayerLogic::WhenDestroyed() {
 
 void PlayerLogic::Initialize(LevelDataBase* data) {
     (void)data;
+    if (Player* p = Player::Instance()) p->ResetHealth();
     EventManager::Invoke(MainEnumEvent::GeneratePlayer);
 }
 

@@ -31,6 +31,9 @@ class Player : public engine::Behaviour {
 
     // Registers this player and subscribes to its damageable's death (once, however often called).
     void Init();
+    // Back to full health for a new attempt (a knocked-out player would otherwise stay at zero and
+    // could never be knocked out again).
+    void ResetHealth();
 
     Damageable* GetDamageable() const;
     SuctionWeapon* Weapon() const;

@@ -6,6 +6,7 @@
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
 #include "game/gameplay/hud/HUDView.h"
+#include "game/gameplay/hud/PlayerHealthView.h"
 #include "game/gameplay/input/InputHandler.h"
 #include "game/gameplay/level/ArenaStarter.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
@@ -76,6 +77,7 @@ void RegisterGameplayTypes() {
     RegisterType<TutFingerControl>();
     RegisterType<PauseRequestButton>();
     RegisterType<HUDView>();
+    RegisterType<PlayerHealthView>();
 }
 
 }  // namespace game

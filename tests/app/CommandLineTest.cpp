@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/TempRoot.h"
+
 extern char** environ;
 
 namespace {
@@ -37,7 +39,7 @@ RunResult RunApp(const std::string& args) {
 }
 
 std::string TempDataDir(const char* name) {
-    auto d = std::filesystem::temp_directory_path() / (std::string("ss-app-") + name);
+    auto d = sstest::TempRoot() / (std::string("ss-app-") + name);
     std::filesystem::remove_all(d);
     return d.string();
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TempRoot.h"
+
 namespace {
 
 struct StartRun {
@@ -15,7 +17,7 @@ struct StartRun {
 };
 
 StartRun Start(const std::string& args) {
-    const auto data = std::filesystem::temp_directory_path() / "ss-app-start";
+    const auto data = sstest::TempRoot() / "ss-app-start";
     std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike --headless --data-dir " +
                       data.string() + " " + args + " 2>&1";
     StartRun r;

@@ -137,8 +137,8 @@ TEST_F(MenuAndSoundTest, ShippedSoundSystemPlaysLoopsAndMutesByNameAndKeepsItsSw
     EXPECT_TRUE(music->Source()->IsPlaying());
 
     // Every sound of the shipped library has a clip that loaded.
-    for (const char* name : {"Click", "Win", "Lose", "EnemyHit", "EnemyDie", "Shot", "Upgrade_Successful",
-                             "Suction", "Capture", "Launch"}) {
+    for (const char* name : {"Click", "Win", "Lose", "EnemyHit", "EnemyDie", "PlayerHurt", "Shot",
+                             "Upgrade_Successful", "Suction", "Capture", "Launch"}) {
         SCOPED_TRACE(name);
         const game::SoundContainer* c = game::SoundPlayer::GetContainer(name);
         ASSERT_NE(c, nullptr);

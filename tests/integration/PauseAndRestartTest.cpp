@@ -160,6 +160,8 @@ TEST_F(PauseAndRestartTest, HomeRebuildsTheLevelBehindTheStartPopupAndARestartNe
     start = WaitFor<StartGamePopup>(1);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(GameScreen::Instance()->CurrentPopupsP().size(), 1u) << "the start popup alone";
+    EXPECT_EQ(PlayerHealth()->HP(), PlayerHealth()->MAXHp()) << "the next attempt starts at full health";
+    EXPECT_TRUE(PlayerHealth()->IsAlive());
     Seconds(0.4f);
     start->Close();
     Seconds(0.2f);

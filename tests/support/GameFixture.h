@@ -23,12 +23,13 @@
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameBoot.h"
+#include "tests/support/TempRoot.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
 
-// <temp>/ss_<prefix>_<suite>_<test>: fresh when made, removed when dropped.
+// <temp>/ss-tests-<pid>/ss_<prefix>_<suite>_<test>: fresh when made, removed when dropped.
 class TestFolder {
   public:
     explicit TestFolder(const std::string& prefix) {
@@ -37,7 +38,7 @@ class TestFolder {
         if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';  // parameterised tests
-        _path = fs::temp_directory_path() / name;
+        _path = sstest::TempRoot() / name;
         fs::remove_all(_path);
         fs::create_directories(_path);
     }

@@ -167,6 +167,31 @@ Buffer EnemyDie() {
     return b;
 }
 
+// The player struck: a low, dull thud with a short falling groan, unlike the bright enemy hit.
+Buffer PlayerHurt() {
+    Buffer b = Make(0.32);
+    Tone(b, {.wave = Wave::Sine,
+             .startHz = 120,
+             .endHz = 45,
+             .sweepTime = 0.12,
+             .gain = 1.0,
+             .length = 0.3,
+             .attack = 0.002,
+             .tau = 0.09});
+    Tone(b, {.wave = Wave::Triangle,
+             .startHz = 330,
+             .endHz = 180,
+             .sweepTime = 0.22,
+             .gain = 0.3,
+             .length = 0.28,
+             .attack = 0.01,
+             .tau = 0.08,
+             .vibratoHz = 30,
+             .vibratoDepth = 0.5});
+    NoiseBurst(b, 53, 0, 0.06, 0.45, 0.001, 0.02, 80, 900);
+    return b;
+}
+
 Buffer Shot() {
     Buffer b = Make(0.28);
     Tone(b, {.wave = Wave::Square,
@@ -387,6 +412,7 @@ std::vector<SoundDef> AllSounds() {
         {"EnemyHit_1", false, [] { return EnemyHit(0); }},
         {"EnemyHit_2", false, [] { return EnemyHit(1); }},
         {"EnemyDie", false, EnemyDie},
+        {"PlayerHurt", false, PlayerHurt},
         {"Shot", false, Shot},
         {"Upgrade_Successful", false, UpgradeSuccessful},
         {"Suction", true, Suction},

@@ -152,6 +152,33 @@ void HUDView::AtFirstFrame() {
     Hide();
 }
 
+bool HUDView::NeedsLoading() const {
+    const SuctionWeapon* w = _weapon.Get();
+    if (!w || w->Mode != SuctionWeapon::WeaponMode::PushOut || w->AmmoCount() > 0 || w->InFlight() > 0)
+        return false;
+    const WeaponConfig* cfg = WeaponConfig::Instance();
+    return !(cfg && cfg->InfiniteAmmo);
+}
+
+void HUDView::EachFrame() {
+    const bool needs = IsShown() && NeedsLoading();
+    ShowLoading(needs);
+    if (!needs) return;
+    HighlightButton* b = _suckInButton.Get();
+    if (!b || _pulsePeriod <= 0) return;
+    // Real time: the hint keeps its beat whatever the game's clock does.
+    const double phase = engine::Time::UnscaledTime() / _pulsePeriod;
+    const float wave = 0.5f - 0.5f * std::cos(static_cast<float>(phase * 2.0 * engine::Mathf::PI));
+    b->GetTransform()->SetLocalScale(Vector3(1.0f + _pulseScale * wave));
+}
+
+void HUDView::ShowLoading(bool on) {
+    if (on == _pulsing) return;
+    _pulsing = on;
+    if (engine::SceneObject* hint = _loadHint.Get()) hint->SetActive(on);
+    if (HighlightButton* b = _suckInButton.Get()) b->GetTransform()->SetLocalScale(Vector3(1));
+}
+
 void HUDView::OnSuckIn() {
     EventManager::Invoke(PlayerEnum::SwitchWeaponMode, SuctionWeapon::WeaponMode::SuckIn);
     if (TutFingerControl* f = TutFingerControl::Instance())
@@ -187,6 +214,7 @@ void HUDView::Show() {
 void HUDView::Hide() {
     if (LevelBarView* l = _levelBarView.Get()) l->ResetBar();
     if (SuctionWeapon* w = _weapon.Get()) w->FillChanged.Remove(this, &HUDView::UpdateFillProgress);
+    ShowLoading(false);
     Root()->SetActive(false);
 }
 

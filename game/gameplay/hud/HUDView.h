@@ -116,7 +116,7 @@ class HUDView : public engine::Behaviour {
   public:
     SS_CLASS(HUDView, engine::Behaviour)
     SS_FIELDS(_suckInButton, _pushOutModeButton, _suckInCrossHair, _shootCrossHair, _levelBarView,
-              _fillWeaponProgress, _root)
+              _fillWeaponProgress, _root, _loadHint, _pulseScale, _pulsePeriod)
 
     void Show();
     void Hide();
@@ -124,6 +124,10 @@ class HUDView : public engine::Behaviour {
     void UpdateFillProgress(int count);
     void UpdateLevelBar();
     bool IsShown() const;
+    // True while the gun waits in push-out mode with nothing in or on the way into its magazine:
+    // the suck-in button pulses and the crosshair says "Load".
+    bool NeedsLoading() const;
+    bool IsPulsing() const { return _pulsing; }
 
     engine::Ref<HighlightButton> _suckInButton;
     engine::Ref<HighlightButton> _pushOutModeButton;
@@ -133,17 +137,23 @@ class HUDView : public engine::Behaviour {
     engine::Ref<StepProgressBar> _fillWeaponProgress;
     // What Show and Hide switch (this object when empty; a child keeps the HUD's own hooks alive).
     engine::Ref<engine::SceneObject> _root;
+    engine::Ref<engine::SceneObject> _loadHint;
+    float _pulseScale = 0.12f;  // how much larger the button grows at the top of a pulse
+    float _pulsePeriod = 0.8f;  // seconds per pulse
 
   protected:
     void AtFirstFrame() override;
+    void EachFrame() override;
     void WhenDestroyed() override;
 
   private:
     void OnSuckIn();
     void OnPushOut();
     engine::SceneObject* Root() const;
+    void ShowLoading(bool on);
     EventDisposal _disposal;
     engine::Ref<SuctionWeapon> _weapon;
+    bool _pulsing = false;
 };
 
 }  // namespace game

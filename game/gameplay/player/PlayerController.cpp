@@ -49,6 +49,12 @@ bool PlayerController::HasItems() const {
 void PlayerController::Init(Vector3 startedPos) {
     if (Player* p = _playerTag.Get()) p->Init();
     GetTransform()->SetPosition(startedPos);
+    // The glide to a later segment turned the player; a rebuilt level starts heading ahead again.
+    if (!_homeRecorded) {
+        _homeRotation = GetTransform()->Rotation();
+        _homeRecorded = true;
+    }
+    GetTransform()->SetRotation(_homeRotation);
     Unhook();
     _inputHandler = InputHandler::Instance();
     _cameraUpdater = VirtualCameraUpdater::Instance();

@@ -77,6 +77,8 @@ class PlayerController : public engine::Behaviour {
     engine::Vector2 _crossHairPos{0};
     engine::Vector3 _aimPoint{0};
     bool _hooked = false;
+    engine::Quaternion _homeRotation{1, 0, 0, 0};  // heading at the first level build
+    bool _homeRecorded = false;
 };
 
 }  // namespace game

@@ -15,7 +15,13 @@ using engine::Vector3;
 
 void PlayerRotationControl::Init() {
     _inputConfig = InputConfig::Instance();
-    _startedRotation = _targetRotation = GetTransform()->LocalRotation();
+    // A restart looks the way the segment starts, not where the last attempt was turned.
+    if (!_homeRecorded) {
+        _homeRotation = GetTransform()->LocalRotation();
+        _homeRecorded = true;
+    }
+    GetTransform()->SetLocalRotation(_homeRotation);
+    _startedRotation = _targetRotation = _homeRotation;
     const Vector3 e = engine::Quat::ToEuler(_startedRotation);
     _worldMinAngle = {e.y - _clampAngles.x, e.x - _clampAngles.y};
     _worldMaxAngle = {e.y + _clampAngles.x, e.x + _clampAngles.y};

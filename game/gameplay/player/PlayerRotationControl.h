@@ -49,6 +49,9 @@ class PlayerRotationControl : public engine::Behaviour {
     float _edgeWidthInPx = 0, _edgeHeightInPx = 0, _upperEdgeHeightInPx = 0, _upperEdgeWidthInPx = 0;
     engine::Quaternion _targetRotation{1, 0, 0, 0};
     engine::Quaternion _startedRotation{1, 0, 0, 0};
+    // The pivot's own rotation before any attempt turned it: every level build starts from it.
+    engine::Quaternion _homeRotation{1, 0, 0, 0};
+    bool _homeRecorded = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -135,7 +136,7 @@ TEST_F(AnimatorTest, AStateExitBehaviourDestroysTheAnimatedObject) {
 }
 
 TEST_F(AnimatorTest, ControllersAndClipsLoadFromJsonAndDriveColours) {
-    auto dir = std::filesystem::temp_directory_path() / ("ss-anim-" + std::to_string(::getpid()));
+    auto dir = sstest::TempRoot() / ("ss-anim-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Animations");
     std::ofstream(dir / "Animations" / "Fade.json") << R"({"$type": "AnimationClip", "_length": 0.5,
         "_curves": [{"path": "Label", "property": "color.a", "curve": [[0, 1], [0.5, 0]]},

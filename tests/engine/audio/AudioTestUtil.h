@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "tests/support/TempRoot.h"
 
 namespace audiotest {
 
@@ -66,7 +67,7 @@ inline void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>
 class AudioFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
+        root = sstest::TempRoot() /
                ("ss_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);

@@ -4,6 +4,7 @@
 #include "CoreTestSupport.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/StateHash.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -66,7 +67,7 @@ class AssetTest : public coretest::EngineFixture {
         RegisterType<Settings>();
         RegisterType<Square>();
         RegisterType<Link>();
-        dir = std::filesystem::temp_directory_path() /
+        dir = sstest::TempRoot() /
               ("ss-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);

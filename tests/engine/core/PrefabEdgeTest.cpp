@@ -6,6 +6,7 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/CallbackList.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -45,7 +46,7 @@ class PrefabEdgeTest : public coretest::EngineFixture {
         EngineFixture::SetUp();
         RegisterType<Part>();
         RegisterType<Aim>();
-        dir = std::filesystem::temp_directory_path() /
+        dir = sstest::TempRoot() /
               ("ss-prefab-edge-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);

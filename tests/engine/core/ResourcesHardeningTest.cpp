@@ -8,6 +8,7 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/Log.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -70,8 +71,8 @@ class ResourcesHardeningTest : public coretest::EngineFixture {
         RegisterType<Knobs>();
         RegisterType<Other>();
         RegisterType<Dial>();
-        base = fs::temp_directory_path() / ("ss-hardening-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = sstest::TempRoot() / ("ss-hardening-" + std::to_string(getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
         root = base / "root";
         for (const char* d : {"root/Configs", "root/Prefabs", "root/Scenes", "outside"})

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "CoreTestSupport.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -50,7 +51,7 @@ class SceneEdgeTest : public coretest::EngineFixture {
         RegisterType<Loader>();
         Dropper::drops = 0;
         dir =
-            std::filesystem::temp_directory_path() /
+            sstest::TempRoot() /
             ("ss-scene-edge-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "Scenes");
         SceneLoader::SetScenesRoot((dir / "Scenes").string());

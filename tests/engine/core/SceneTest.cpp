@@ -3,6 +3,7 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/CallbackList.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -35,7 +36,7 @@ class SceneTest : public coretest::EngineFixture {
         EngineFixture::SetUp();
         RegisterType<Counter>();
         Counter::awakeOrder().clear();
-        dir = std::filesystem::temp_directory_path() /
+        dir = sstest::TempRoot() /
               ("ss-scenes-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "Scenes");
         std::filesystem::create_directories(dir / "Resources");

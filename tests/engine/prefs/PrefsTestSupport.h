@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/TempRoot.h"
 
 namespace prefs_test {
 
 class TempDir {
   public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ss-prefs-XXXXXX").string();
+        std::string tmpl = (sstest::TempRoot() / "ss-prefs-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         _path = tmpl;
     }

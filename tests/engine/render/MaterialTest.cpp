@@ -3,6 +3,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/render/Material.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 using rendertest::RenderFixture;
@@ -26,7 +27,7 @@ TEST_F(RenderFixture, MaterialAssetsLoadFromJson) {
 }
 
 TEST_F(RenderFixture, BrokenMaterialFileIsReportedAndNotLoaded) {
-    auto dir = std::filesystem::temp_directory_path() / "ss_render_material_test";
+    auto dir = sstest::TempRoot() / "ss_render_material_test";
     std::filesystem::create_directories(dir / "Materials");
     std::ofstream(dir / "Materials" / "Bad.json") << R"({"$type": "Material", "_blend": "Sparkly"})";
     Resources::SetRoots({dir.string(), std::string(SS_ASSETS_DIR) + "/Resources"});

@@ -4,6 +4,7 @@
 #include "RenderTestSupport.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/UiBatch.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 using rendertest::RenderFixture;
@@ -97,7 +98,7 @@ TEST_F(RenderFixture, MeshAndTextureAssetsLoadThroughResources) {
     EXPECT_EQ(px[(10 * 64 + 10) * 4], 255);
 
     // Models through the ".obj" loader; a broken one is reported and not cached.
-    auto dir = std::filesystem::temp_directory_path() / "ss_render_mesh_test";
+    auto dir = sstest::TempRoot() / "ss_render_mesh_test";
     std::filesystem::create_directories(dir / "Models");
     std::ofstream(dir / "Models" / "Tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     std::ofstream(dir / "Models" / "Broken.obj") << "f 1 2 3\n";

@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiBatch.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 using rendertest::RenderFixture;
@@ -64,7 +65,7 @@ TEST(TextureDecode, OversizedImagesAreRefusedFromTheirHeader) {
 }
 
 TEST_F(RenderFixture, AMeshNamingNoShapeIsAnAssetError) {
-    auto dir = std::filesystem::temp_directory_path() / ("ss-mesh-" + std::to_string(getpid()));
+    auto dir = sstest::TempRoot() / ("ss-mesh-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "Meshes");
     std::ofstream(dir / "Meshes/Odd.json") << R"({"$type": "Mesh", "_primitive": 99})";
     Resources::SetRoots({dir.string()});

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "tests/support/TempRoot.h"
 
 using namespace engine;
 
@@ -37,7 +38,7 @@ class TextHardeningTest : public uitest::UiFixture {};
 // Every text asks for the font every frame: a broken one is read and reported once, and looked
 // for again only when the resource folders change.
 TEST_F(TextHardeningTest, ABrokenFontIsReadAndReportedOnce) {
-    auto dir = std::filesystem::temp_directory_path() / ("ss-font-" + std::to_string(getpid()));
+    auto dir = sstest::TempRoot() / ("ss-font-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "Fonts");
     std::ofstream(dir / "Fonts/DejaVuSans.ttf") << "not a font";
     Resources::SetRoots({dir.string()});

@@ -22,6 +22,7 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/audio/SoundSystem.h"
 #include "tests/engine/audio/AudioTestUtil.h"
+#include "tests/support/TempRoot.h"
 
 namespace soundtest {
 
@@ -36,8 +37,7 @@ class SoundFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              (std::string("ss_sound_") + info->test_suite_name() + "_" + info->name());
+        dir = sstest::TempRoot() / (std::string("ss_sound_") + info->test_suite_name() + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "prefs");
         const fs::path res = dir / "Resources";

@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/TempRoot.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,7 +42,7 @@ BotRun PlayOnce(const fs::path& dataDir) {
 
 TEST(BotRepeat, SameSeedSameLineAndStateHash) {
     ASSERT_TRUE(fs::exists(fs::path(SS_BUILD_DIR) / "app" / "suction-strike")) << "build the game first";
-    const fs::path base = fs::temp_directory_path() / "ss_bot_repeat";
+    const fs::path base = sstest::TempRoot() / "ss_bot_repeat";
     fs::remove_all(base);
     const BotRun a = PlayOnce(base / "a");
     const BotRun b = PlayOnce(base / "b");

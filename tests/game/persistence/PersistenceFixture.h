@@ -15,6 +15,7 @@
 #include "engine/prefs/Preferences.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/persistence/VariableTracker.h"
+#include "tests/support/TempRoot.h"
 
 namespace persistence_test {
 
@@ -24,7 +25,7 @@ class PersistenceTest : public ::testing::Test {
         engine::RegisterCoreTypes();
         game::RegisterPersistenceTypes();
         engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ss-save-XXXXXX").string();
+        std::string tmpl = (sstest::TempRoot() / "ss-save-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         ASSERT_TRUE(engine::Preferences::Open(dir));
