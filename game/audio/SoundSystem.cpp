@@ -25,6 +25,8 @@ void SoundSystem::WhenCreated() {
 
 engine::AudioClip* SoundSystem::RandomClip(const SoundContainer& c) {
     if (c.Clips.empty()) return nullptr;
+    // A single clip needs no draw: sounds leave the game's random sequence alone where they can.
+    if (c.Clips.size() == 1) return c.Clips.front().Get();
     return c.Clips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(c.Clips.size())))].Get();
 }
 
