@@ -56,8 +56,8 @@ constexpr float kDeadband = 0.6f;
 // Fire only with the crosshair this close to the target (degrees); stop firing beyond the second.
 constexpr float kFireOn = 1.5f, kFireOff = 4.0f;
 // Items wanted in the magazine before an attack when no enemy is near yet, and what "near" is.
-constexpr int kWantAmmo = 4;
-constexpr float kNear = 7.0f;
+constexpr int kWantAmmo = 3;
+constexpr float kNear = 9.0f;
 constexpr float kShieldedPenalty = 4.0f;
 // The suction area this close to an enemy's body is about to take it in.
 constexpr float kAreaOnEnemy = 2.4f;
