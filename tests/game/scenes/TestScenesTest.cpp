@@ -154,6 +154,40 @@ TEST_F(TestScenes, TheManagerTargetsABodyOnlyInBodyModeAndSettingOneKindClearsTh
     EXPECT_FALSE(m->_targetRigidbody);
 }
 
+TEST_F(TestScenes, TheAnimatorFreezesTheStatesUntilItsEndAndTheMoverCallsBackOnce) {
+    Load("CameraRig");
+    CameraManager* m = CameraManager::Instance();
+    ASSERT_TRUE(m && m->Animator() && m->Mover());
+    auto* anim = m->GetSceneObject()->AddComponent<Animator>();
+    m->Animator()->_animator = anim;
+    int ended = 0;
+    m->Animator()->Play(
+        "Intro", [&ended] { ++ended; }, true);
+    EXPECT_TRUE(m->StateSwitcher()->IsFrozen());
+    Frames(2);  // the last move and turn run out
+    const Vector3 held = m->GetTransform()->Position();
+    Frames(20);
+    EXPECT_EQ(m->GetTransform()->Position(), held) << "a frozen switcher moves nothing";
+    m->Animator()->EndAnimation();
+    m->Animator()->EndAnimation();  // a second end event has nothing left to call
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(m->StateSwitcher()->IsFrozen());
+    EXPECT_FALSE(anim->Enabled());
+
+    // A move on its own: per-axis factors, the speed as the share of the way, one callback at the end.
+    m->StateSwitcher()->Freeze();
+    CameraMover* mover = m->Mover();
+    mover->_availableDirections = {1, 0, 1};
+    const Vector3 p = mover->GetTransform()->Position();
+    int done = 0;
+    mover->MoveTowards({p.x + 4, 50, p.z}, 0.5f, 0.1f, [&done] { ++done; });
+    Seconds(0.5f);
+    EXPECT_EQ(done, 1);
+    EXPECT_NEAR(mover->GetTransform()->Position().x, p.x + 2, 1e-4f);
+    EXPECT_NEAR(mover->GetTransform()->Position().y, p.y * 0.5f, 1e-4f) << "y is not an available direction";
+    EXPECT_EQ(mover->GetTargetPosition({3, 4, 5}), Vector3(3, 0, 5));
+}
+
 TEST_F(TestScenes, InputReadersPauseOncePerHoldNeverOnAFirstPressAndTurnOnSwipes) {
     Load("InputReaders");
     SwipeInputReader* swipe = FindFirst<SwipeInputReader>();
