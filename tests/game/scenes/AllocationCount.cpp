@@ -19,6 +19,10 @@ void Trace() {
     backtrace_symbols_fd(frames, n, 2);
     gTracing = true;
 }
+void Count() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
+}
 }  // namespace
 
 namespace scenetest {
@@ -30,12 +34,24 @@ void TraceAllocations(bool on) {
 }
 }  // namespace scenetest
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer its own allocator must pair every new with its delete: count through its
+// hooks instead of replacing operator new (they see every heap allocation, new and malloc alike).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+namespace {
+void OnMalloc(const volatile void*, size_t) {
+    Count();
+}
+void OnFree(const volatile void*) {}
+const int gHooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+#else
 // GCC 12 pairs the inlined library deletes with malloc and warns; the pair is consistent here.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    Trace();
+    Count();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -54,3 +70,4 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
