@@ -14,13 +14,18 @@
 #include "game/core/config/CoreGameTypes.h"
 #include "game/devtools/BotPlayer.h"
 #include "game/flow/FlowTypes.h"
+#include "game/flow/GameLogic.h"
+#include "game/flow/LevelManager.h"
 #include "game/gameplay/GameplayTypes.h"
 #include "game/gameplay/camera/CameraTypes.h"
 #include "game/gameplay/input/InputKitTypes.h"
+#include "game/meta/Currency.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "game/toolkit/TriggerActionTypes.h"
+#include "game/ui/GamePopups.h"
 #include "game/ui/ValueViewTypes.h"
+#include "game/visual/VisualVariants.h"
 
 namespace game {
 
@@ -44,6 +49,11 @@ void RegisterAllTypes() {
     RegisterGameplayTypes();
     RegisterGameCameraTypes();
     RegisterInputKitTypes();
+    RegisterCurrencyTypes();
+    RegisterLevelTypes();
+    RegisterGameLoopTypes();
+    RegisterPopupTypes();
+    RegisterVisualTypes();
     RegisterFlowTypes();
     RegisterDevtoolsTypes();
 }

@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/Damageable.h"
 #include "game/combat/NonNegative.h"
-#include "game/gameplay/path/PathFollowing.h"
+#include "game/movement/PathFollowing.h"
 
 namespace game {
 

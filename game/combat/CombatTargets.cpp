@@ -1,18 +1,15 @@
 #include "game/combat/CombatTargets.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/flow/Player.h"
 
 namespace game {
 
 engine::Transform* CombatTargets::PlayerTransform() {
-    Player* player = Player::Instance();
-    return player ? player->GetTransform() : nullptr;
+    return _player.transform ? _player.transform() : nullptr;
 }
 
 Damageable* CombatTargets::PlayerDamageable() {
-    Player* player = Player::Instance();
-    return player ? player->GetDamageable() : nullptr;
+    return _player.damageable ? _player.damageable() : nullptr;
 }
 
 Damageable* CombatTargets::NearestEnemyOf(Damageable::Team team, engine::Vector3 from) {

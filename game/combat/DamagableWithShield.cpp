@@ -1,6 +1,6 @@
 #include "game/combat/DamagableWithShield.h"
 
-#include "game/flow/LevelManager.h"
+#include "game/core/events/LevelEvents.h"
 
 namespace game {
 
@@ -10,12 +10,12 @@ void DamagableWithShield::OnAwake() {
 
 void DamagableWithShield::WhenEnabled() {
     Damageable::WhenEnabled();
-    LevelManager::LevelLoaded.Add(this, &DamagableWithShield::ResetData);
+    LevelEvents::Loaded.Add(this, &DamagableWithShield::ResetData);
 }
 
 void DamagableWithShield::WhenDisabled() {
     Damageable::WhenDisabled();
-    LevelManager::LevelLoaded.Remove(this, &DamagableWithShield::ResetData);
+    LevelEvents::Loaded.Remove(this, &DamagableWithShield::ResetData);
     // Disabling stops the routine without running its end: the shield must not stay shown.
     ShowShield(false);
     _shieldTimer = {};

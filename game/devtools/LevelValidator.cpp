@@ -24,9 +24,9 @@
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
-#include "game/gameplay/path/PathProviders.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerServices.h"
+#include "game/movement/PathProviders.h"
 
 namespace game {
 

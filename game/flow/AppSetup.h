@@ -10,6 +10,7 @@
 
 #include "engine/core/InRange.h"
 #include "game/core/config/ObjectConfig.h"
+#include "game/ui/PopupFlow.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ class LoadingConfig : public ObjectConfig<LoadingConfig> {
 
 class AppSetup {
   public:
-    static constexpr const char* LicenseAcceptKey = "LicenseAccept";
+    static constexpr const char* LicenseAcceptKey = kLicenseAcceptKey;
     // Sets the target frame rate from ApplicationConfig (60 when the configuration is missing).
     static void Init();
     static void SetTargetFrameRate(int frameRate);

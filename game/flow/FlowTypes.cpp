@@ -4,24 +4,27 @@
 #include "game/flow/CanvasHelper.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/GameScreen.h"
+#include "game/flow/GlobalParameters.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MainLoader.h"
 #include "game/flow/PlayerStats.h"
-#include "game/meta/Currency.h"
 #include "game/meta/Prices.h"
-#include "game/ui/GamePopups.h"
-#include "game/visual/VisualVariants.h"
+#include "game/ui/PopupFlow.h"
 
 namespace game {
 
 void RegisterFlowTypes() {
-    RegisterCurrencyTypes();
     // Prices that ask for wins read the saved wins of the flow layer.
     GameProgressionPrice::WinsCount = &PlayerStats::WinsCount;
-    RegisterLevelTypes();
-    RegisterGameLoopTypes();
-    RegisterPopupTypes();
-    RegisterVisualTypes();
+    // The calls the popups below make to the flow.
+    PopupFlow::CurrentLevelIndex = &LevelManager::CurrentLevelIndex;
+    PopupFlow::LevelNumber = &GlobalParameters::DoubleLevelNumber;
+    PopupFlow::SetLevelNumber = &GlobalParameters::SetDoubleLevelNumber;
+    PopupFlow::KilledEnemiesInLevel = &KilledEnemiesInLevel;
+    PopupFlow::Screen = []() -> BaseScreen* { return GameScreen::Instance(); };
+    PopupFlow::OpenSettings = [] {
+        if (GameScreen* s = GameScreen::Instance()) s->Settings();
+    };
     engine::RegisterType<ApplicationConfig>();
     engine::RegisterType<LoadingConfig>();
     engine::RegisterType<LoaderScreen>();

@@ -19,7 +19,7 @@
 #include "game/core/config/ObjectConfig.h"
 #include "game/core/events/EventDisposal.h"
 #include "game/core/events/GameEvents.h"
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/meta/Currency.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/GameStateHandler.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/ui/GamePopups.h"
 

@@ -7,7 +7,7 @@
 #include "engine/render/Skybox.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/Player.h"
+#include "game/gameplay/player/Player.h"
 
 namespace game {
 

@@ -24,6 +24,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "game/core/config/ObjectConfig.h"
+#include "game/core/events/LevelEvents.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelGenerators.h"
 
@@ -109,7 +110,7 @@ class LevelManager : public engine::Behaviour {
     // Forgets the run's state (a new game scene in tests or a second run of the process).
     static void ResetRunState();
 
-    static inline engine::Event<> LevelLoaded;
+    static inline engine::Event<>& LevelLoaded = LevelEvents::Loaded;
     static inline engine::Event<int> LevelIndexChanged;
 
     // Developer operations.

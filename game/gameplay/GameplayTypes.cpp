@@ -1,8 +1,9 @@
 #include "game/gameplay/GameplayTypes.h"
 
 #include "engine/core/Reflection.h"
-#include "game/flow/GameStateHandler.h"
-#include "game/flow/Player.h"
+#include "engine/core/SceneObject.h"
+#include "game/combat/CombatTargets.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
 #include "game/gameplay/hud/HUDView.h"
@@ -10,17 +11,27 @@
 #include "game/gameplay/input/InputHandler.h"
 #include "game/gameplay/level/ArenaStarter.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
-#include "game/gameplay/path/PathFollowing.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
+#include "game/movement/MovementTypes.h"
 
 namespace game {
 
 void RegisterGameplayTypes() {
     using engine::RegisterType;
+    // The enemies below find the player through combat's target source.
+    CombatTargets::SetPlayerSource({[]() -> engine::Transform* {
+                                        Player* p = Player::Instance();
+                                        return p ? p->GetTransform() : nullptr;
+                                    },
+                                    []() -> Damageable* {
+                                        Player* p = Player::Instance();
+                                        return p ? p->GetDamageable() : nullptr;
+                                    }});
     // Game state and player root.
     RegisterType<GameStateHandler>();
     RegisterType<Player>();
@@ -52,17 +63,8 @@ void RegisterGameplayTypes() {
     RegisterType<PropsConfig>();
     RegisterType<SpawnPoint>();
     RegisterType<SuctionPropsSpawner>();
-    // Paths.
-    RegisterType<PositionsProvider>();
-    RegisterType<SmoothPathRouter>();
-    RegisterType<MoveToPath>();
-    RegisterType<ManualNavigationController>();
-    RegisterType<ManualMovementController>();
-    RegisterType<TransformHandle>();
-    RegisterType<RigidbodyHandle>();
-    RegisterType<CharacterControllerHandle>();
-    RegisterType<SmoothLookAtTarget>();
-    RegisterType<MovementScreenBorder>();
+    // Routes and walking them.
+    RegisterMovementTypes();
     // Segmented run.
     RegisterType<LevelSegment>();
     RegisterType<SegmentLevelLogic>();

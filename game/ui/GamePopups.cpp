@@ -10,15 +10,11 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/AppSetup.h"
-#include "game/flow/GameLogic.h"
-#include "game/flow/GameScreen.h"
-#include "game/flow/GameStateHandler.h"
-#include "game/flow/GlobalParameters.h"
-#include "game/flow/LevelManager.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/camera/VirtualCameraHelpers.h"
 #include "game/gameplay/input/InputHandler.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/ui/PopupFlow.h"
 #include "game/ui/UiPingPong.h"
 #include "game/ui/Windows.h"
 
@@ -28,19 +24,18 @@ namespace game {
 void StartGamePopup::OnStart() {
     // The first frame in which the level can be started (start-up measurements look for it).
     SS_LOG_INFO("start popup of level {} shown after {:.3f} s",
-                static_cast<long long>(LevelManager::CurrentLevelIndex()) + 1,
-                engine::Time::RealtimeSinceStartup());
+                static_cast<long long>(PopupFlow::CurrentLevel()) + 1, engine::Time::RealtimeSinceStartup());
 }
 
 void StartGamePopup::OnAwake() {
     _instance.Reset(this);
     if (engine::Text* t = _levelText.Get())
-        t->SetText(fmt::format("Level {}", static_cast<long long>(GlobalParameters::DoubleLevelNumber())));
+        t->SetText(fmt::format("Level {}", static_cast<long long>(PopupFlow::ShownLevelNumber())));
 }
 
 void StartGamePopup::OpenSettings() {
     SoundPlayer::PlaySoundFx("Click");
-    if (GameScreen* s = GameScreen::Instance()) s->Settings();
+    if (PopupFlow::OpenSettings) PopupFlow::OpenSettings();
 }
 
 // Win -----------------------------------------------------------------------------------------
@@ -52,7 +47,7 @@ void WinPopup::Initialize(CurrencyReward* reward) {
     if (reward) _reward = *reward;
     if (engine::Text* t = _cointsCount.Get()) {
         CurrencyConfig* c = CurrencyConfig::Instance();
-        t->SetText(CoinLine(KilledEnemiesInLevel(), c ? c->CurrencyForKillEnemy : 0, _reward.Count));
+        t->SetText(CoinLine(PopupFlow::Kills(), c ? c->CurrencyForKillEnemy : 0, _reward.Count));
     }
     if (_needExitTime) _exit = StartRoutine(AutoExit(_exitTime));
 }
@@ -65,7 +60,7 @@ engine::Routine WinPopup::AutoExit(float seconds) {
 void WinPopup::NextLevel() {
     if (_isClosed) return;
     if (_exit) StopRoutine(_exit);
-    GlobalParameters::SetDoubleLevelNumber(GlobalParameters::DoubleLevelNumber() + 1);
+    if (PopupFlow::SetLevelNumber) PopupFlow::SetLevelNumber(PopupFlow::ShownLevelNumber() + 1);
     Close();
     EventManager::Invoke(MainEnumEvent::NextLevel);
 }
@@ -229,7 +224,7 @@ void LicensePopup::OpenURL() {
 void LicensePopup::Accept() {
     if (_isClosed) return;
     SoundPlayer::PlaySoundFx("Click");
-    SaveSystem::Save<int32_t>(AppSetup::LicenseAcceptKey, 1);
+    SaveSystem::Save<int32_t>(kLicenseAcceptKey, 1);
     Close();
 }
 
@@ -259,8 +254,7 @@ void WindowObject::Deactivate() {
 }
 
 void FailWindow::Initialize() {
-    if (engine::Text* t = _stage.Get())
-        t->SetText("Level: " + std::to_string(LevelManager::CurrentLevelIndex()));
+    if (engine::Text* t = _stage.Get()) t->SetText("Level: " + std::to_string(PopupFlow::CurrentLevel()));
 }
 
 void FailWindow::RestartLevel() {

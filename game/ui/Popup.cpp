@@ -3,8 +3,8 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "game/audio/SoundPlayer.h"
-#include "game/flow/GameScreen.h"
 #include "game/ui/BaseScreen.h"
+#include "game/ui/PopupFlow.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ void Popup::RaiseClosedAndDestroy() {
 }
 
 void Popup::CloseMute() {
-    if (!_parentScreen) _parentScreen.Reset(GameScreen::Instance());
+    if (!_parentScreen) _parentScreen.Reset(PopupFlow::PopupScreen());
     if (BaseScreen* screen = _parentScreen.Get()) screen->ClosePopup();
     RootProvider* root = _root.Get();
     if (!root) {
@@ -68,7 +68,7 @@ void Popup::FastClose() {
     // Once closed, a later Close must not pop another popup's entry off the stack.
     if (_isClosed && IsDestroyRequested()) return;
     _isClosed = true;
-    if (!_parentScreen) _parentScreen.Reset(GameScreen::Instance());
+    if (!_parentScreen) _parentScreen.Reset(PopupFlow::PopupScreen());
     if (BaseScreen* screen = _parentScreen.Get()) screen->FastClose(this);
     if (RootProvider* root = _root.Get()) root->DisableInstantly();
     RaiseClosedAndDestroy();

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "game/combat/Damageable.h"
-#include "game/flow/GameStateHandler.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
 #include "game/ui/GamePopups.h"
 #include "tests/integration/IntegrationFixture.h"

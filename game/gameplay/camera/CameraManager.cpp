@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 
 namespace game {
 

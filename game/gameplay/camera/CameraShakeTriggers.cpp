@@ -8,7 +8,7 @@
 #include "game/combat/Damageable.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/Player.h"
+#include "game/gameplay/player/Player.h"
 
 namespace game {
 

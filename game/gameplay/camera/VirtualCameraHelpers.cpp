@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/Player.h"
+#include "game/gameplay/player/Player.h"
 #include "game/persistence/SaveSystem.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/Player.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
 
 namespace game {

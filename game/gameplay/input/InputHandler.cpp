@@ -8,7 +8,7 @@
 #include "engine/render/Screen.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 
 namespace game {
 

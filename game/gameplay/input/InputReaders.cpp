@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/input/InputHandler.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/nav/NavMesh.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 
 namespace game {
 

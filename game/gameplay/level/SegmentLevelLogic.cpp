@@ -8,10 +8,10 @@
 #include "game/combat/Enemy.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
-#include "game/gameplay/path/PathProviders.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/movement/PathProviders.h"
 #include "game/persistence/VariableTracker.h"
 
 namespace game {

@@ -6,12 +6,12 @@
 #include "engine/render/Camera.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/Player.h"
 #include "game/gameplay/input/InputHandler.h"
-#include "game/gameplay/path/PathFollowing.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
+#include "game/movement/PathFollowing.h"
 
 namespace game {
 

@@ -30,7 +30,7 @@
 #include "game/core/config/CoreGameTypes.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
-#include "game/gameplay/path/PathFollowing.h"
+#include "game/movement/PathFollowing.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/visual/VisualAidTypes.h"
 #include "tests/support/GameFixture.h"

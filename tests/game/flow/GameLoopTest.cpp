@@ -3,9 +3,9 @@
 #include "game/flow/GameLogic.h"
 #include "game/flow/GlobalParameters.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/Player.h"
 #include "game/flow/PlayerStats.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
+#include "game/gameplay/player/Player.h"
 #include "game/persistence/SaveSystem.h"
 #include "tests/game/flow/FlowFixture.h"
 

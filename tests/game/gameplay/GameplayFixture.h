@@ -30,8 +30,8 @@
 #include "game/GameTypes.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
-#include "game/flow/GameStateHandler.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/GameStateHandler.h"
 #include "tests/support/GameFixture.h"
 
 namespace gameplaytest {

@@ -1,8 +1,8 @@
 // The HUD prefab: shown from start to end, mode buttons through the bus, the crosshair per mode,
 // the magazine bar and the level bar.
 #include "engine/ui/Button.h"
-#include "game/flow/Player.h"
 #include "game/gameplay/hud/HUDView.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 

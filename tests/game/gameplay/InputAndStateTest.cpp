@@ -4,9 +4,9 @@
 
 #include "game/combat/Damageable.h"
 #include "game/flow/GlobalParameters.h"
-#include "game/flow/Player.h"
 #include "game/flow/PlayerStats.h"
 #include "game/gameplay/input/InputHandler.h"
+#include "game/gameplay/player/Player.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;

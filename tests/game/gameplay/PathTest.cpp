@@ -1,6 +1,6 @@
 // Routes and their smoothing, and a follower walking them in physics steps.
-#include "game/gameplay/path/PathFollowing.h"
-#include "game/gameplay/path/PathProviders.h"
+#include "game/movement/PathFollowing.h"
+#include "game/movement/PathProviders.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;

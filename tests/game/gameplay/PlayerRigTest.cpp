@@ -3,14 +3,14 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "game/flow/Player.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/input/InputHandler.h"
-#include "game/gameplay/path/PathProviders.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
+#include "game/movement/PathProviders.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;

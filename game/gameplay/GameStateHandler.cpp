@@ -1,4 +1,4 @@
-#include "game/flow/GameStateHandler.h"
+#include "game/gameplay/GameStateHandler.h"
 
 #include "engine/core/Time.h"
 #include "game/core/events/EventEnums.h"

@@ -1,4 +1,4 @@
-#include "game/gameplay/path/PathFollowing.h"
+#include "game/movement/PathFollowing.h"
 
 #include <stdexcept>
 

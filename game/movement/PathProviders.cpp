@@ -1,4 +1,4 @@
-#include "game/gameplay/path/PathProviders.h"
+#include "game/movement/PathProviders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/flow/Player.h"
+#include "game/gameplay/player/Player.h"
 
 #include "game/combat/Damageable.h"
 #include "game/core/events/EventEnums.h"

@@ -20,7 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "game/gameplay/path/PathProviders.h"
+#include "game/movement/PathProviders.h"
 
 namespace engine {
 class Rigidbody;
