@@ -9,16 +9,16 @@
 #include "game/audio/Vibration.h"
 #include "game/combat/Damageable.h"
 #include "game/combat/Enemy.h"
-#include "game/flow/Player.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/gameplay/hud/PlayerHealthView.h"
 #include "game/gameplay/input/InputHandler.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
-#include "game/gameplay/path/PathProviders.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
+#include "game/movement/PathProviders.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;
