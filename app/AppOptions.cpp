@@ -20,6 +20,7 @@ bool ParseDecimal(const std::string& text, uint64_t max, uint64_t& out) {
     return true;
 }
 constexpr uint64_t kMaxFrames = 1000000000;  // a billion frames: over six months at 60 per second
+constexpr uint64_t kMaxLevel = 1000000;      // level indexes wrap round the campaign; this is plenty
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -28,31 +29,40 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "suction-strike"};
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
     std::string framesText, seedText;
-    cli.add_option("--frames", framesText, "Stop after N frames (a whole number from 0 to one billion)");
+    cli.add_option("--frames", framesText, "Stop after N frames (a whole number from 0 to one billion)")
+        ->type_name("N");
     cli.add_option("--seed", seedText,
                    "Seed of the random source, a whole number from 0 to 2^64-1 (the same seed gives the "
-                   "same run)");
-    cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
+                   "same run)")
+        ->type_name("S");
+    cli.add_option(
+           "--data-dir", o.dataDir,
+           "Folder for saved data (default: the user's data folder; with --bot a fresh temporary one)")
+        ->type_name("DIR");
     cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off")
+        ->type_name("L")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     cli.add_flag("--state-hash", o.stateHash, "Print a hash of the state of every object at the end");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (use with --frames)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (use with --frames)")
+        ->type_name("FILE");
     cli.add_flag("--demo-scene", o.demoScene, "Show the renderer's demo scene");
     cli.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context instead of OpenGL 3.3 core");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     cli.add_flag("--list-saves", o.listSaves, "Print every saved key with its kind and value, then exit");
-    cli.add_option("--scene", o.scene,
-                   "Name of the first scene to load (default: the loader, then the game)");
-    cli.add_option("--level", o.level, "Start at level index N (0 = the first tutorial level); not saved")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--assets", o.assetsDir, "Folder that holds Resources/ and Scenes/");
+    cli.add_option("--scene", o.scene, "Name of the first scene to load (default: the loader, then the game)")
+        ->type_name("NAME");
+    std::string levelText;
+    cli.add_option("--level", levelText, "Start at level index N (0 = the first tutorial level); not saved")
+        ->type_name("N");
+    cli.add_option("--assets", o.assetsDir, "Folder that holds Resources/ and Scenes/")->type_name("DIR");
     cli.add_flag("--bot", o.bot, "The bot plays the level and prints one line with its result");
     cli.add_flag("--validate-levels", o.validateLevels,
                  "Check every level headless; non-zero exit if any fails");
     cli.add_flag("--dev", o.dev, "A development run: accepts the designers' options below");
     std::string clockOffsetText;
     cli.add_option("--clock-offset", clockOffsetText,
-                   "With --dev: move the game's clock by SECONDS (signed, at most 100 years either way)");
+                   "With --dev: move the game's clock by SECONDS (signed, at most 100 years either way)")
+        ->type_name("SECONDS");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -81,6 +91,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
             return {std::nullopt, 2};
         }
         o.seed = number;
+    }
+    if (cli.count("--level")) {
+        if (!ParseDecimal(levelText, kMaxLevel, number)) {
+            std::cerr << "suction-strike: --level must be a whole decimal number from 0 to " << kMaxLevel
+                      << ", not '" << levelText.substr(0, 40) << "'\n";
+            return {std::nullopt, 2};
+        }
+        o.level = static_cast<int>(number);
     }
     if (cli.count("--clock-offset")) {
         const uint64_t max = static_cast<uint64_t>(engine::WallClock::kMaxOffsetSeconds);

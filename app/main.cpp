@@ -70,8 +70,28 @@ void CreatePrivateDirs(const std::filesystem::path& dir, std::error_code& ec) {
     if (::mkdir(dir.c_str(), 0700) != 0 && !fs::is_directory(dir)) ec.assign(errno, std::generic_category());
 }
 
-std::string FindDataDir(const app::AppOptions& o) {
+// A bot run without --data-dir plays from a fresh install in a folder of its own, removed at the
+// end, and never touches the player's real saves.
+struct BotDataDir {
+    std::string path;
+    ~BotDataDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string FindDataDir(const app::AppOptions& o, BotDataDir& botDir) {
     if (!o.dataDir.empty()) return o.dataDir;
+    if (o.bot) {
+        std::error_code ec;
+        std::string tmpl = (std::filesystem::temp_directory_path(ec) / "suction-strike-bot-XXXXXX").string();
+        if (!ec && ::mkdtemp(tmpl.data())) {
+            botDir.path = tmpl;
+            std::cerr << "suction-strike: the bot plays from a fresh install in " << tmpl
+                      << " (removed at the end; --data-dir DIR keeps it)\n";
+            return tmpl;
+        }
+    }
     char* pref = SDL_GetPrefPath("", "suction-strike");
     if (!pref) return ".";
     std::string p = pref;
@@ -127,7 +147,8 @@ int main(int argc, char** argv) {
     // Generated assets (the synthesised sounds) live in the build, whichever assets folder is used.
     engine::Resources::SetRoots({assets + "/Resources", std::string(SS_GENERATED_ASSETS_DIR) + "/Resources"});
     engine::SceneLoader::SetScenesRoot(assets + "/Scenes");
-    std::string dataDir = FindDataDir(o);
+    BotDataDir botDir;
+    std::string dataDir = FindDataDir(o, botDir);
     CreatePrivateDirs(dataDir, ec);
     if (ec) {
         std::cerr << "suction-strike: cannot use the data folder '" << dataDir << "': " << ec.message()

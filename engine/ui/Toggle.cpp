@@ -1,6 +1,9 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -25,7 +28,12 @@ void Toggle::SetGroup(ToggleGroup* g) {
 }
 
 void Toggle::UpdateGraphic() {
-    if (Graphic* g = _graphic.Get()) g->SetTint(_isOn ? Color::White() : Color::Clear());
+    Graphic* g = _graphic.Get();
+    if (!g) return;
+    // The on-look is the graphic with whatever it holds (a label on it): shown and hidden together.
+    std::vector<Graphic*> look;
+    g->GetSceneObject()->GetComponentsInChildren(look, true);
+    for (Graphic* part : look) part->SetTint(_isOn ? Color::White() : Color::Clear());
 }
 
 void Toggle::Set(bool on, bool notify) {

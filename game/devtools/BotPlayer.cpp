@@ -203,9 +203,14 @@ void BotPlayer::PicturesOfPlay(PlayerController* pc) {
     if (!w || now - _startTime < 1.0) return;
     if (w->Mode == SuctionWeapon::WeaponMode::SuckIn && w->InFlight() > 0) Picture("suck-in");
     if (_shotAt >= 0 && now - _shotAt > 0.08 && now - _shotAt < 0.3) Picture("push-out");
-    if (SegmentLevelLogic::EnemyKills > _lastKills) {
-        _lastKills = SegmentLevelLogic::EnemyKills;
-        if (_killAt < 0) _killAt = now;
+    // A body struck down and falling on the field (an enemy taken by the gun makes no ragdoll).
+    if (_killAt < 0) {
+        std::vector<Enemy*> enemies;
+        engine::FindAll(enemies);
+        for (const Enemy* e : enemies)
+            if (!e->IsAlive() && !e->IsAsleep() && !e->InDestroyAnimation() && e->Ragdoll() &&
+                e->Ragdoll()->IsActive() && e->GetSceneObject()->ActiveInHierarchy())
+                _killAt = now;
     }
     if (_killAt >= 0 && now - _killAt > 0.25) Picture("ragdoll");
     // The view at the height of a shake, and a block faded while it hides an enemy.

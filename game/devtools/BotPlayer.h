@@ -122,7 +122,6 @@ class BotPlayer : public engine::Behaviour {
     bool _idle = false;
     bool _consented = false;
     double _consentAt = 0;  // unscaled time of the consent tap
-    int _lastKills = 0;
     double _killAt = -1, _shotAt = -1;  // popup id -> game time first seen open
 };
 

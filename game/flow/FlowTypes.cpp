@@ -18,8 +18,11 @@ void RegisterFlowTypes() {
     GameProgressionPrice::WinsCount = &PlayerStats::WinsCount;
     // The calls the popups below make to the flow.
     PopupFlow::CurrentLevelIndex = &LevelManager::CurrentLevelIndex;
-    PopupFlow::LevelNumber = &GlobalParameters::DoubleLevelNumber;
-    PopupFlow::SetLevelNumber = &GlobalParameters::SetDoubleLevelNumber;
+    PopupFlow::LevelNumber = [] { return static_cast<double>(LevelManager::DisplayLevelNumber()); };
+    // A run started at a chosen level is not saved, its count of levels reached included.
+    PopupFlow::SetLevelNumber = [](double n) {
+        if (!LevelManager::StartWasChosen()) GlobalParameters::SetDoubleLevelNumber(n);
+    };
     PopupFlow::KilledEnemiesInLevel = &KilledEnemiesInLevel;
     PopupFlow::Screen = []() -> BaseScreen* { return GameScreen::Instance(); };
     PopupFlow::OpenSettings = [] {

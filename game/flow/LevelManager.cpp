@@ -244,6 +244,12 @@ void LevelManager::ResetRunState() {
     _levelIndex.reset();
     _currentLevelIndex = 0;
     _currentLevelData.Reset();
+    _startChosen = false;
+}
+
+long long LevelManager::DisplayLevelNumber() {
+    if (_startChosen) return static_cast<long long>(LevelIndex()) + 1;
+    return static_cast<long long>(GlobalParameters::DoubleLevelNumber());
 }
 
 void LevelManager::WhenCreated() {
@@ -252,6 +258,7 @@ void LevelManager::WhenCreated() {
     ResetRunState();
     if (g_startOverride) {
         _levelIndex = *g_startOverride < 0 ? 0 : *g_startOverride;
+        _startChosen = true;
         g_startOverride.reset();
     }
 }

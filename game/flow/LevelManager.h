@@ -107,6 +107,10 @@ class LevelManager : public engine::Behaviour {
 
     // The run starts at this level index instead of the saved one (not saved; --level).
     static void OverrideStartLevel(int index);
+    // The level number players see: the saved count of levels reached, or, in a run started at a
+    // chosen level, that level's place (index + 1).
+    static long long DisplayLevelNumber();
+    static bool StartWasChosen() { return _startChosen; }
     // Forgets the run's state (a new game scene in tests or a second run of the process).
     static void ResetRunState();
 
@@ -135,6 +139,7 @@ class LevelManager : public engine::Behaviour {
     static inline engine::Ref<LevelManager> _instance;
     static inline bool _isFirstInit = true;
     static inline std::optional<int> _levelIndex;
+    static inline bool _startChosen = false;  // the run began at a level given on the command line
     static inline int _currentLevelIndex = 0;
     static inline engine::Ref<LevelDataBase> _currentLevelData;
     static inline engine::Ref<LevelDataBase> _navMeshLevel;  // the level the active mesh was baked for

@@ -24,6 +24,8 @@ void MainLoader::AtFirstFrame() {
         StartLoadingGameScene();
         return;
     }
+    for (auto& o : _hiddenWhileAsking)
+        if (engine::SceneObject* go = o.Get()) go->SetActive(false);
     engine::Ref<MainLoader> self(this);
     screen->OpenPopup<LicensePopup>(
         "LicensePopup", nullptr,
@@ -35,6 +37,8 @@ void MainLoader::AtFirstFrame() {
 
 void MainLoader::StartLoadingGameScene() {
     if (_operation) return;
+    for (auto& o : _hiddenWhileAsking)
+        if (engine::SceneObject* go = o.Get()) go->SetActive(true);
     LoadingConfig* c = LoadingConfig::Instance();
     StartRoutine(Load(c ? c->GameSceneName : std::string("Game")));
 }

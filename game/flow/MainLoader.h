@@ -35,11 +35,13 @@ class LoaderScreen : public BaseScreen {
 class MainLoader : public engine::Behaviour {
   public:
     SS_CLASS(MainLoader, engine::Behaviour)
-    SS_FIELDS(fillBar, percents)
+    SS_FIELDS(fillBar, percents, _hiddenWhileAsking)
     SS_METHODS(StartLoadingGameScene)
 
     engine::Ref<engine::Image> fillBar;
     std::vector<engine::Ref<engine::Text>> percents;
+    // Shown only once the consent popup is answered (the title and the bar would show around it).
+    std::vector<engine::Ref<engine::SceneObject>> _hiddenWhileAsking;
 
     static MainLoader* Instance() { return _instance.Get(); }
     void StartLoadingGameScene();

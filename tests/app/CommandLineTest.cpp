@@ -54,6 +54,11 @@ TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+    // Each value is named for what it is; none of the numbers reads as TEXT.
+    EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+    for (const char* shown :
+         {"--frames N", "--seed S", "--level N", "--data-dir DIR", "--clock-offset SECONDS"})
+        EXPECT_NE(help.out.find(shown), std::string::npos) << shown << "\n" << help.out;
 
     struct Case {
         const char* args;
@@ -84,12 +89,30 @@ TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
         {"--headless --dev --clock-offset=-3155695201", "100 years"},
         {"--headless --dev --clock-offset 1.5", "--clock-offset must be a whole number"},
         {"--headless --dev --clock-offset ''", "--clock-offset must be a whole number"},
+        {"--headless --level -1", "--level must be a whole decimal number from 0 to 1000000, not '-1'"},
+        {"--headless --level 1e3", "--level must be"},
+        {"--headless --level 1000001", "--level must be"},
     };
     for (const Case& c : bad) {
         RunResult r = RunApp(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_LT(r.out.size(), 400u) << "a short message: " << c.args << "\n" << r.out;
     }
+}
+
+// A bot run without --data-dir must not play into the player's real saves: it says where it plays
+// from (a fresh folder of its own) and removes that folder at the end.
+TEST(CommandLine, ABotRunWithoutADataFolderPlaysFromAFreshTemporaryOne) {
+    RunResult r = RunApp("--headless --bot --frames 30 --log-level warn");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string says = "the bot plays from a fresh install in ";
+    const auto at = r.out.find(says);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string folder =
+        r.out.substr(at + says.size(), r.out.find(' ', at + says.size()) - at - says.size());
+    EXPECT_NE(folder.find("suction-strike-bot-"), std::string::npos) << folder;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "removed at the end: " << folder;
 }
 
 TEST(CommandLine, HeadlessRunsWithTheSameSeedGiveTheSameStateHash) {

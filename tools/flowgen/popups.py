@@ -70,8 +70,8 @@ def win_popup(pc):
     coin_icon = obj("Coin", [rect(pos=(-300, 40), size=(90, 90)), image(GOLD, "UI/Circle", sliced=False)])
     coins, coins_text = label("Coins", "0 x 10 = 0", 68, INK, rect(pos=(50, 40), size=(600, 110)), bold=True)
     caption, _ = label("Caption", "kills x coins per kill = total", 38, SOFT, rect(pos=(0, -40), size=(860, 60)))
-    nxt, _ = button("NextButton", "Next", ORANGE, rect(pos=(0, -170), size=(560, 150)), [(pc, "NextLevel")], size=64)
-    restart, _ = button("RestartButton", "Restart", BLUE, rect(pos=(0, -330), size=(420, 120)),
+    nxt, _ = button("NextButton", "Next", ORANGE, rect(pos=(0, -150), size=(560, 150)), [(pc, "NextLevel")], size=64)
+    restart, _ = button("RestartButton", "Restart", BLUE, rect(pos=(0, -300), size=(420, 110)),
                         [(pc, "RestartLevel")], size=50)
     kids = [title("Level complete!", 250), coin_icon, coins, caption, nxt, restart]
     return panel(780, kids), {"_cointsCount": ref(coins_text)}

@@ -46,7 +46,9 @@ def loader_scene():
     bg = obj("Backdrop", [stretch(-600, -600, -600, -600), image(rgba("#2E6FD1"), sprite=None)])
     c["children"][0]["children"].insert(0, bg)
     screen = comp("LoaderScreen", popupsParentToScale=ref(popups["components"][0]))
-    loader = comp("MainLoader", fillBar=ref(fill_img), percents=[ref(pct_text)])
+    # The title and the bar wait behind the consent popup: only the popup shows until it is answered.
+    loader = comp("MainLoader", fillBar=ref(fill_img), percents=[ref(pct_text)],
+                  _hiddenWhileAsking=[ref(o) for o in (title_shadow, title, tagline, loading, frame, fill, pct)])
     scene = {
         "objects": [
             {"name": "Main Camera", "tag": "MainCamera",

@@ -157,3 +157,18 @@ TEST_F(LevelManagerTest, DeveloperOperationsLoadByNameAndStepWithoutTouchingTheP
     EXPECT_EQ(Built(), "T0");
     EXPECT_THROW(LevelManager::PreviewLevelPrefab(0), std::domain_error);
 }
+
+// The start popup's number: the saved count of levels reached, or the chosen level's place in a run
+// started at a level given on the command line (it said "Level 1" for --level 3).
+TEST_F(LevelManagerTest, TheLevelNumberShownIsTheSavedCountOrTheChosenStartLevel) {
+    UseTestLevels(2, 3);
+    SaveSystem::Save("LEVELNUM", std::string("7"));
+    Build();
+    EXPECT_EQ(LevelManager::DisplayLevelNumber(), 7);
+    Object::DestroyImmediate(FindFirst<LevelManager>()->GetSceneObject());
+    LevelManager::OverrideStartLevel(3);
+    Build();
+    EXPECT_EQ(LevelManager::LevelIndex(), 3);
+    EXPECT_EQ(LevelManager::DisplayLevelNumber(), 4);
+    EXPECT_EQ(SaveSystem::Load("LEVELNUM", std::string("?")), "7") << "the saved count is left alone";
+}

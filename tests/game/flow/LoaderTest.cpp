@@ -31,7 +31,25 @@ TEST_F(LoaderTest, TheFirstLaunchAsksForConsentBeforeLoadingAndALaterLaunchLoads
     EXPECT_EQ(MainLoader::Instance()->Operation(), nullptr);
     LicensePopup* consent = FindFirst<LicensePopup>();
     ASSERT_NE(consent, nullptr);
+    // Only the popup shows: the title, the bar and its "0%" wait until it is answered.
+    const auto& waiting = MainLoader::Instance()->_hiddenWhileAsking;
+    ASSERT_GE(waiting.size(), 3u);
+    std::vector<Text*> shown;
+    for (const auto& o : waiting) {
+        ASSERT_TRUE(o);
+        EXPECT_FALSE(o->ActiveInHierarchy()) << o->Name();
+        o->GetComponentsInChildren(shown, true);
+    }
+    bool title = false, percent = false;
+    for (Text* t : shown) {
+        title |= t->GetText() == "SUCTION STRIKE";
+        percent |= t->GetText() == "0%";
+    }
+    EXPECT_TRUE(title && percent) << "the title and the percentage are among them";
     consent->Accept();
+    for (int i = 0; i < 120 && !MainLoader::Instance()->Operation(); ++i) Frames(1);
+    ASSERT_NE(MainLoader::Instance()->Operation(), nullptr) << "loading starts once the popup has gone";
+    for (const auto& o : waiting) EXPECT_TRUE(o->ActiveInHierarchy()) << o->Name();
     EXPECT_TRUE(FramesUntilScene("Game", 120));
     EXPECT_EQ(SaveSystem::Load<int32_t>("LicenseAccept", 0), 1);
 

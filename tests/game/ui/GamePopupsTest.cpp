@@ -147,8 +147,24 @@ TEST_F(GamePopupsTest, TheSettingsSwitchesStartOnAndTurnTheSoundPlayerOffAndOn) 
     EXPECT_TRUE(p->_musicToggle->IsOn());
     EXPECT_EQ(p->_buildVersionText->GetText(), "Build version: " + Application::Version());
     EXPECT_FALSE(p->_bundleVersionText->GetSceneObject()->ActiveSelf());
+    // What a switch shows: "ON" while on; off, the on-look and its label go together ("ONOFF" once).
+    auto shownOn = [](Toggle* t) {
+        Text* label = t->GetGraphic()->GetSceneObject()->GetComponentInChildren<Text>();
+        return label && label->GetText() == "ON" && label->Tint().a > 0.5f &&
+               t->GetGraphic()->Tint().a > 0.5f;
+    };
+    EXPECT_TRUE(shownOn(p->_soundToggle.Get()));
     p->_soundToggle->SetIsOn(false);
     p->_musicToggle->SetIsOn(false);
+    EXPECT_FALSE(shownOn(p->_soundToggle.Get()));
+    {
+        std::vector<Text*> labels;
+        p->_soundToggle->GetSceneObject()->GetComponentsInChildren(labels);
+        std::string visible;
+        for (Text* t : labels)
+            if (t->Tint().a > 0.5f) visible += t->GetText();
+        EXPECT_EQ(visible, "OFF");
+    }
     EXPECT_EQ(SaveSystem::Load<int32_t>("SoundState", -1), 0);
     EXPECT_EQ(SaveSystem::Load<int32_t>("MusicState", -1), 0);
     EXPECT_FALSE(SoundPlayer::SoundEnabled()) << "turning sound off is heard";
