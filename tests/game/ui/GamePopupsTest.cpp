@@ -173,6 +173,14 @@ TEST_F(GamePopupsTest, TheSettingsSwitchesStartOnAndTurnTheSoundPlayerOffAndOn) 
     EXPECT_TRUE(SoundPlayer::SoundEnabled());
     p->UpdateMusic();
     EXPECT_FALSE(p->_musicToggle->IsOn());
+    // The camera shake switch: on at first, saved at once, read back when the popup opens again.
+    ASSERT_TRUE(p->_shakeToggle);
+    EXPECT_TRUE(p->_shakeToggle->IsOn());
+    p->_shakeToggle->SetIsOn(false);
+    EXPECT_EQ(SaveSystem::Load<int32_t>("CameraShakeState", -1), 0);
+    p->_shakeToggle->SetIsOnWithoutNotify(true);
+    p->UpdateShake();
+    EXPECT_FALSE(p->_shakeToggle->IsOn());
 }
 
 TEST_F(GamePopupsTest, TheTutorialPausesWhenItsPromptHasFadedInAndResumesAtTheFirstTap) {
