@@ -14,8 +14,13 @@
 #include "game/combat/Damageable.h"
 #include "game/combat/EffectLifetime.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/EnemyAddons.h"
 #include "game/combat/Explosion.h"
 #include "game/combat/RagdollDeathEffect.h"
+#include "game/combat/SpellCollector.h"
+#include "game/combat/SpellData.h"
+#include "game/combat/SpellWeapon.h"
+#include "game/combat/SpellWeaponKinds.h"
 
 namespace game {
 
@@ -47,6 +52,38 @@ void RegisterCombatTypes() {
     engine::RegisterType<Explosion>();
     engine::RegisterType<EffectLifetime>();
     engine::RegisterType<CombatArenaDirector>();
+    // Spells, spell weapons and the enemy add-ons.
+    engine::RegisterType<CraftViaPickup>();
+    engine::RegisterType<CraftViaSpell>();
+    engine::RegisterType<SpellCraft>();
+    engine::RegisterType<StatBase>();
+    engine::RegisterType<WaterStat>();
+    engine::RegisterType<SteamStat>();
+    engine::RegisterType<MeteorStats>();
+    engine::RegisterType<LightingStat>();
+    engine::RegisterType<SimpleSpellData>();
+    engine::RegisterType<WaterData>();
+    engine::RegisterType<WaterCascadeData>();
+    engine::RegisterType<SteamData>();
+    engine::RegisterType<MeteorData>();
+    engine::RegisterType<LightingData>();
+    engine::RegisterType<LightingAirStrikeData>();
+    engine::RegisterType<LaserData>();
+    engine::RegisterType<CirculImpulsData>();
+    engine::RegisterType<SpellData>();
+    engine::RegisterType<SpellsConfig>();
+    engine::RegisterType<SpellCollector>();
+    engine::RegisterType<SpellObjectPool>();
+    engine::RegisterType<SimpleProjectileWeapon>();
+    engine::RegisterType<SimpleProjectile>();
+    engine::RegisterType<DestroyObjectOverTime>();
+    RegisterSpellWeaponKinds();
+    engine::RegisterType<RangeAttackEnemy>();
+    engine::RegisterType<LookAtNearestEnemy>();
+    engine::RegisterType<Progressbar>();
+    engine::RegisterType<DamagableProgressBar>();
+    engine::RegisterType<SkillVFX>();
+    engine::RegisterType<EnemyTowerAnimator>();
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "game/combat/DamagableWithShield.h"
 #include "game/combat/Damageable.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/EnemyAddons.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 #include "game/flow/LevelManager.h"
@@ -59,6 +60,8 @@ constexpr float kFireOn = 1.5f, kFireOff = 4.0f;
 constexpr int kWantAmmo = 3;
 constexpr float kNear = 9.0f;
 constexpr float kShieldedPenalty = 4.0f;
+// Casters hurt from afar and keep doing it: they come first, before anyone short of striking.
+constexpr float kCasterBonus = 3.0f;
 // The suction area this close to an enemy's body is about to take it in.
 constexpr float kAreaOnEnemy = 2.4f;
 constexpr float kPropClear = 3.0f;
@@ -447,6 +450,7 @@ Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
         if (const auto* shield = dynamic_cast<const DamagableWithShield*>(e->Damagable());
             shield && shield->IsShielded())
             d += kShieldedPenalty;
+        if (e->GetSceneObject()->GetComponent<RangeAttackEnemy>()) d -= kCasterBonus;
         if (d < distance) {
             distance = d;
             best = e;

@@ -16,9 +16,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/AIConfig.h"
 #include "game/combat/AIFollowPlayer.h"
 #include "game/combat/DamageCollider.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/EnemyAddons.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
@@ -178,6 +180,39 @@ void CheckAimMask(const engine::SceneObject* player, const std::vector<const eng
     }
 }
 
+// --- Casters -------------------------------------------------------------------------------
+// A caster casts from where it stops (its keep distance from the player, or where it stands when
+// that is nearer): the player must stand inside its firing box there, and no wall or block may
+// hide the player from its orb's flight.
+void CheckCaster(const RangeAttackEnemy* caster, Vector3 at, Vector3 stand,
+                 const std::function<void(const std::string&)>& add) {
+    const AIConfig* config = AIConfig::Instance();
+    const SpellDataBase* spell = config ? config->RangeEnemySpell().Data() : nullptr;
+    if (!spell || !spell->WeaponBasePrefab()) {
+        add(" is a caster, but AIConfig's ranged enemies' spell has no weapon");
+        return;
+    }
+    const float flat = Flat(at, stand);
+    Vector3 from = at;
+    if (flat > caster->KeepDistance() && flat > 0)
+        from = stand + (at - stand) * (caster->KeepDistance() / flat);
+    const engine::Vector2 box = spell->BaseStats().Distance();
+    if (std::fabs(from.x - stand.x) > box.x * 0.5f || std::fabs(from.z - stand.z) > box.y * 0.5f) {
+        char b[160];
+        std::snprintf(b, sizeof b,
+                      " casts from %s, outside the %.0f x %.0f m box around it that holds the player",
+                      Fmt(from).c_str(), box.x, box.y);
+        add(b);
+    }
+    engine::Physics::SyncTransforms();
+    const int walls = engine::LayerMask::GetMask({"Ground", "Obstacles"});
+    engine::RaycastHit hit;
+    const Vector3 orb = from + Vector3(0, 1.45f, 0), player = stand + Vector3(0, 1.2f, 0);
+    if (engine::Physics::Linecast(orb, player, hit, walls, engine::QueryTriggerInteraction::Ignore))
+        add(" cannot see the player from " + Fmt(from) + ": '" + hit.collider->GetSceneObject()->Name() +
+            "' is in the way");
+}
+
 // --- Segments ------------------------------------------------------------------------------
 void CheckSegment(const LevelSegment* seg, const LevelSegment* previous, const engine::SceneObject* root,
                   std::vector<std::string>& problems) {
@@ -240,6 +275,8 @@ void CheckSegment(const LevelSegment* seg, const LevelSegment* previous, const e
                           ai->SearchDistance(), length);
             add(en + b);
         }
+        if (const auto* ranged = e->GetSceneObject()->GetComponent<RangeAttackEnemy>())
+            CheckCaster(ranged, p, stand, [&](const std::string& problem) { add(en + problem); });
     }
 
     const SuctionPropsSpawner* spawner = seg->SuctionPropsSpawner();

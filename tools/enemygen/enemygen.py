@@ -7,7 +7,9 @@ few values each kind changes.
 
 Every kind shares the eleven-part ragdoll body, the living capsule, the walking and striking
 components and the effects; a kind sets its hit points, speed, build (how wide its limbs are),
-materials and animation, and may add a shield. To add a kind, add a line to KINDS (and its
+materials and animation, and may add a shield. A caster keeps its distance and casts instead of
+striking (a ranged attack with a charge shown while it winds up, and a health bar shown once it
+is hurt). To add a kind, add a line to KINDS (and its
 materials under Materials/Enemies/), run this, and give levelgen a name for it.
 """
 import argparse
@@ -18,12 +20,16 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
-# kind: (hit points, speed, width of the limbs, animation controller, shield)
+# kind: (hit points, speed, width of the limbs, animation controller, shield, caster)
 KINDS = {
     "Brawler": dict(hp=2, speed=1.8, width=1.0, controller="EnemyBody", shield=False),
     "Runner": dict(hp=1, speed=3.0, width=0.86, controller="RunnerBody", shield=False),
     "ShieldBearer": dict(hp=3, speed=1.5, width=1.0, controller="EnemyBody", shield=True),
+    "Caster": dict(hp=2, speed=1.6, width=0.92, controller="EnemyBody", shield=False, caster=True),
 }
+# A caster walks until it is this close to the player, then stands and casts; its wind-up shows
+# the charge this long before each orb leaves.
+CASTER_KEEP_DISTANCE, CASTER_WIND_UP = 12, 0.7
 
 # Layers of the physics layer list.
 ENEMY, LIMB, STRIKE = 7, 9, 11
@@ -153,8 +159,6 @@ def enemy(name, kind):
          "_team": "Enemy", "_movementSpeed": speed, "_lockYAxis": True, "_lookingAtPath": True,
          "_lookingTolerance": 0.05, "_lookingAt": ref(look), "_searchDistance": 40, "_recalulatePathTime": 0.5,
          "_nextPathToleraste": 0.15},
-        {"$type": "CloseCombatEnemy", "id": combat, "_target": "Player", "_damage": 1, "_delayBetweenAttack": 4.0,
-         "_rangeToAttack": 3.0, "_damagable": ref(damageable)},
         health,
         {"$type": "BloadEmitor", "_bloadPrefab": "Prefabs/Effects/Blood"},
         {"$type": "EntityPhysics", "id": physics, "Bodies": [ref(parts[b[0]][1]) for b in BONES],
@@ -171,6 +175,15 @@ def enemy(name, kind):
          "_damageCollider": ref(fired), "_suctionDelay": 0.35, "_enemy": ref(enemy_id),
          "_entityPhysics": ref(physics)},
     ]
+    melee = {"$type": "CloseCombatEnemy", "id": combat, "_target": "Player", "_damage": 1,
+             "_delayBetweenAttack": 4.0, "_rangeToAttack": 3.0, "_damagable": ref(damageable)}
+    if kind.get("caster"):
+        charge, bar, back, fill = ids(), ids(), ids(), ids()
+        components.insert(components.index(health) + 1, {
+            "$type": "RangeAttackEnemy", "_team": "Enemy", "_keepDistance": CASTER_KEEP_DISTANCE,
+            "_windUpTime": CASTER_WIND_UP, "_turnSpeed": 240, "_castSound": "Cast", "_windUpVisual": ref(charge)})
+    else:
+        components.insert(components.index(health), melee)
     children = [
         {"name": "Shadow", "id": shadow, "position": [0, 0.02, 0],
          "components": [{"$type": "BlobShadow", "_size": [0.95, 0.95], "_opacity": 0.5},
@@ -182,6 +195,21 @@ def enemy(name, kind):
                          "_force": 2}]},
         pelvis_obj,
     ]
+    if kind.get("caster"):
+        children.append({"name": "Charge", "id": charge, "position": [0, 2.15, 0.3], "scale": [0.34, 0.34, 0.34],
+                         "components": [{"$type": "MeshFilter", "_mesh": "Meshes/Sphere"},
+                                        {"$type": "MeshRenderer", "_materials": ["Materials/Enemies/CasterOrb"]}]})
+        bar_part = lambda name, oid, key, pos, scale, mat: {  # noqa: E731
+            "name": name, key: oid, "position": pos, "scale": scale,
+            "components": [{"$type": "MeshFilter", "_mesh": "Meshes/Cube"},
+                           {"$type": "MeshRenderer", "_materials": [f"Materials/Enemies/{mat}"]}]}
+        children.append({"name": "HealthBar", "position": [0, 2.25, 0],
+                         "components": [{"$type": "Progressbar", "id": bar, "bar": ref(fill), "barBg": ref(back)},
+                                        {"$type": "DamagableProgressBar", "_damagable": ref(damageable),
+                                         "_showAfterFirstHit": True, "_hideOnDeath": True}],
+                         "children": [bar_part("Back", back, "id", [0, 0, 0], [0.8, 0.11, 0.02], "HealthBarBack"),
+                                      bar_part("Fill", fill, "transformId", [0, 0, -0.02], [0.76, 0.075, 0.02],
+                                               "HealthBarFill")]})
     if kind["shield"]:
         children.append({"name": "ShieldBubble", "id": bubble, "active": False, "position": [0, 1.0, 0],
                          "scale": [1.25, 2.1, 1.25],

@@ -24,9 +24,9 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 OUT = "Levels/Campaign"
 
 THEMES = ("Yard", "Warehouse", "Rooftop", "Beach")
-# The three kinds of enemy and their prefabs.
+# The kinds of enemy and their prefabs.
 KINDS = {"brawler": "Prefabs/Enemies/Brawler", "runner": "Prefabs/Enemies/Runner",
-         "shield": "Prefabs/Enemies/ShieldBearer"}
+         "shield": "Prefabs/Enemies/ShieldBearer", "caster": "Prefabs/Enemies/Caster"}
 # Layers of the physics layer list.
 GROUND, OBSTACLES, TRIGGER = 3, 12, 13
 

@@ -214,6 +214,31 @@ Buffer Shot() {
     return b;
 }
 
+// The caster's wind-up: a rising, wavering hum with a glassy shimmer, so a cast is heard coming.
+Buffer Cast() {
+    Buffer b = Make(0.75);
+    Tone(b, {.wave = Wave::Triangle,
+             .startHz = 220,
+             .endHz = 660,
+             .sweepTime = 0.6,
+             .gain = 0.45,
+             .length = 0.75,
+             .attack = 0.12,
+             .tau = 0.5,
+             .vibratoHz = 9,
+             .vibratoDepth = 0.4});
+    Tone(b, {.wave = Wave::Sine,
+             .startHz = 440,
+             .endHz = 1320,
+             .sweepTime = 0.6,
+             .gain = 0.2,
+             .length = 0.7,
+             .attack = 0.2,
+             .tau = 0.4});
+    NoiseBurst(b, 61, 0.35, 0.4, 0.08, 0.1, 0.15, 4000, 0);  // shimmer as it peaks
+    return b;
+}
+
 Buffer UpgradeSuccessful() {
     Buffer b = Make(0.9);
     // A coin ping and a rising fifth, then a shimmer.
@@ -418,6 +443,7 @@ std::vector<SoundDef> AllSounds() {
         {"Suction", true, Suction},
         {"Capture", false, Capture},
         {"Launch", false, Launch},
+        {"Cast", false, Cast},
         {"Music", true, Music},
     };
 }

@@ -115,7 +115,14 @@ Vector3 PlayerController::ComputeAimPoint() const {
     if (!cam) return GetTransform()->Position() + GetTransform()->Forward() * _searchingItemsSphereSize;
     const engine::Ray ray = u->SteadyRay(_crossHairPos);
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(ray, hit, _searchingItemsSphereSize, _collisionLayerMask,
+    // Sucking in, the ray also meets spells' projectiles, so one can be taken out of the air;
+    // firing, it looks past them at what they come from.
+    int mask = _collisionLayerMask;
+    if (const SuctionWeapon* w = _suctionWeapon.Get(); w && w->Mode == SuctionWeapon::WeaponMode::SuckIn) {
+        static const int projectiles = engine::LayerMask::GetMask({"Projectile"});
+        mask |= projectiles;
+    }
+    if (engine::Physics::Raycast(ray, hit, _searchingItemsSphereSize, mask,
                                  engine::QueryTriggerInteraction::Ignore))
         return hit.point;
     return ray.GetPoint(_searchingItemsSphereSize);

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/SpellWeapon.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
@@ -54,6 +55,12 @@ SuctionEntityBase* SuctionArea::EntityOf(engine::Collider* c) {
 }
 
 void SuctionArea::OnEnter(engine::Collider* other) {
+    // A spell's projectile caught in the area is taken out of the air.
+    if (ProjectileBase* p =
+            other ? other->GetSceneObject()->GetComponentInParent<ProjectileBase>() : nullptr) {
+        p->Absorb();
+        return;
+    }
     SuctionEntityBase* e = EntityOf(other);
     if (!e) return;
     e->StartCapture(ItemFound);

@@ -48,9 +48,9 @@ TEST_F(ShippedSoundsTest, LibraryHasEveryGameSoundWithShortEvenClips) {
     struct Expect {
         const char* name;
         float maxSeconds;
-    } sounds[] = {{"Click", 0.2f},    {"Win", 2.0f},        {"Lose", 2.0f},  {"EnemyHit", 0.5f},
-                  {"EnemyDie", 1.0f}, {"PlayerHurt", 0.5f}, {"Shot", 0.5f},  {"Upgrade_Successful", 1.5f},
-                  {"Suction", 4.0f},  {"Capture", 0.5f},    {"Launch", 0.8f}};
+    } sounds[] = {{"Click", 0.2f},    {"Win", 2.0f},        {"Lose", 2.0f},   {"EnemyHit", 0.5f},
+                  {"EnemyDie", 1.0f}, {"PlayerHurt", 0.5f}, {"Shot", 0.5f},   {"Upgrade_Successful", 1.5f},
+                  {"Suction", 4.0f},  {"Capture", 0.5f},    {"Launch", 0.8f}, {"Cast", 1.0f}};
     std::vector<double> loudness;
     for (const Expect& e : sounds) {
         SCOPED_TRACE(e.name);

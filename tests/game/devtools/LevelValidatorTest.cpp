@@ -179,6 +179,17 @@ TEST_F(LevelValidatorTest, EachBrokenLimitIsNamed) {
                  {"$type": "BoxCollider"}, {"$type": "DamageCollider"}]})"));
          },
          "Trap: its striking collider is not a trigger"},
+        {"CasterBehindWall",
+         [](Json& j) {
+             Json& caster = j[Json::json_pointer(kSeg1 + "/children/0/children/0")];
+             caster["prefab"] = "Prefabs/Enemies/Caster";
+             caster["name"] = "Caster";
+             Json wall = Wall(0, 6, 6, 0.6);
+             wall["position"][1] = 1.5;
+             wall["scale"][1] = 3.0;
+             j["$prefab"]["children"].push_back(wall);
+         },
+         "Segment1: Enemies/Caster cannot see the player from (0.0, 0.0, 12.0): 'Wall' is in the way"},
     };
     for (const Case& c : cases) {
         Json level = Json::parse(kLevel);
