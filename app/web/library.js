@@ -1,4 +1,4 @@
-// Runtime functions that SDL's inline JavaScript calls (sound resumed on the first tap, its audio
+// Runtime functions that SDL's inline JavaScript calls (sound resumed on the first touch, its audio
 // callback); the linker cannot see those calls, so this entry brings them in.
 mergeInto(LibraryManager.library, {
   ss_web_runtime__deps: ['$autoResumeAudioContext', '$dynCall'],

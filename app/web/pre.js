@@ -49,3 +49,18 @@ document.addEventListener('visibilitychange', function () {
 window.addEventListener('pagehide', function () {
   if (Module['calledRun']) Module['persistSavedData']();
 });
+
+// Browsers start sound only from a player's gesture, and the start of a touch is not one (its
+// end is): SDL resumes its audio on touchstart, so the end of a tap, a click or a key resumes it
+// here, until it runs.
+(function () {
+  var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
+  function resume() {
+    var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (!ctx) return;
+    if (ctx.state === 'suspended') ctx.resume();
+    if (ctx.state === 'running')
+      events.forEach(function (e) { document.removeEventListener(e, resume, true); });
+  }
+  events.forEach(function (e) { document.addEventListener(e, resume, true); });
+})();

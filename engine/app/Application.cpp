@@ -50,6 +50,7 @@ namespace {
 struct FrameLoop {
     std::function<bool()> frame;
     std::function<int()> finish;
+    bool paced = true;
     // Time spent inside the frames (not waiting between them), for the run's closing line.
     int64_t frames = 0;
     double work = 0;
@@ -76,6 +77,8 @@ FrameLoop& Loop() {
 #ifdef __EMSCRIPTEN__
 void BrowserFrame() {
     FrameLoop& loop = Loop();
+    // An unpaced run (headless) goes as fast as the page can, not at the display's rate.
+    if (loop.frames == 0 && !loop.paced) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     if (loop.Step()) return;
     emscripten_cancel_main_loop();
     loop.Finish();
@@ -85,10 +88,12 @@ void BrowserFrame() {
 
 int Application::RunFrameLoop(std::function<bool()> frame, std::function<int()> finish, bool paced) {
     FrameLoop& loop = Loop();
-    loop = {std::move(frame), std::move(finish)};
+    loop = FrameLoop{};
+    loop.frame = std::move(frame);
+    loop.finish = std::move(finish);
+    loop.paced = paced;
 #ifdef __EMSCRIPTEN__
-    // The browser paces the frames; the page stays up after the last one.
-    (void)paced;
+    // The browser calls the frames; the page stays up after the last one.
     emscripten_set_main_loop(&BrowserFrame, 0, 1);
     return 0;
 #else

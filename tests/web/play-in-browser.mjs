@@ -1,7 +1,8 @@
 // The browser build played in headless Chromium (run by scripts/test-web):
-//  1. a fresh profile loads the page; a click on "Accept" (real browser input) accepts the terms;
-//     the start popup of level 1 is shown, and the page's picture of it is compared with the
-//     native GLES frame of the same state;
+//  1. a fresh profile loads the page; a touch on "Accept" (the browser's own touch events)
+//     accepts the terms and lets the sound start; the start popup of level 1 is shown, the page's
+//     picture of it is compared with the native GLES frame of the same state, and the canvas
+//     follows a change of the window's size;
 //  2. the page reloads with the bot playing level 1 through injected pointer input; its result
 //     line is read from the console and must be a win;
 //  3. the page reloads listing the saved data: the win (and the accepted terms) are still there.
@@ -63,6 +64,7 @@ const context = await chromium.launchPersistentContext(profile, {
   headless: true,
   viewport: { width: 540, height: 960 },
   deviceScaleFactor: 1,
+  hasTouch: true,
   // Software WebGL (SwiftShader) for the page of our own build, on a machine with no GPU.
   args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
@@ -134,7 +136,7 @@ async function compare(aFile, bFile) {
 
 let failed = false;
 try {
-  // 1. Fresh profile: the terms, tapped through by a click of the browser's own mouse.
+  // 1. Fresh profile: the terms, tapped through by a touch of the browser's own.
   const loadStart = await open('');
   await waitForLine(/scene 'Loader' loaded/, 120, 'loading the page');
   // "Accept" is at the middle of the terms popup, 0.604 of the height down (the popup's layout
@@ -144,7 +146,7 @@ try {
   const accepted = () => lines.some((l) => /scene 'Game' loaded|start popup of level 1 shown/.test(l));
   for (let tries = 0; tries < 10 && !accepted(); ++tries) {
     await sleep(1000);
-    if (!accepted()) await page.mouse.click(270, 580);
+    if (!accepted()) await page.touchscreen.tap(270, 580);
     for (let i = 0; i < 40 && !accepted(); ++i) await sleep(100);
   }
   await waitForLine(/start popup of level 1 shown/, 30, 'accepting the terms');
@@ -153,12 +155,26 @@ try {
   const webStart = path.join(outDir, 'web-start.png');
   await page.screenshot({ path: webStart });
   const diff = await compare(webStart, nativeStart);
-  console.log(`test-web: start popup (terms clicked): ${toStart.toFixed(1)} s after the page began to load`);
+  console.log(`test-web: start popup (terms tapped): ${toStart.toFixed(1)} s after the page began to load`);
   if (diff.size) fail(`the page's picture is ${diff.size}`);
   console.log(`test-web: picture against the native GLES frame: mean difference ${diff.mean.toFixed(2)} per channel, ` +
     `${(diff.offShare * 100).toFixed(2)}% of pixels clearly different (${webStart} against ${nativeStart})`);
   // Both draw the same scene with the same shaders; rasterisers differ at edges and in blending.
   if (diff.mean > 3 || diff.offShare > 0.03) fail('the page draws the start popup unlike the native GLES frame');
+  // Browsers start sound only after a tap: the tap on "Accept" was it.
+  const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  console.log(`test-web: sound after the first tap: ${audio}`);
+  if (audio !== 'running') fail(`the sound did not start on the first tap (${audio})`);
+  // The canvas, and the game's drawing size with it, follow the window.
+  await page.setViewportSize({ width: 432, height: 768 });
+  let size = '';
+  for (let i = 0; i < 40 && size !== '432x768'; ++i) {
+    await sleep(100);
+    size = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+  }
+  console.log(`test-web: canvas after the window became 432x768: ${size}`);
+  if (size !== '432x768') fail('the canvas did not follow the window');
+  await page.setViewportSize({ width: 540, height: 960 });
 
   // 2. The bot plays level 1 (the terms are saved from step 1).
   await open('?bot&level=0');
@@ -177,12 +193,26 @@ try {
     fail('the win or the accepted terms did not survive the reload');
 
   if (figuresLevel >= 0) {
+    // The frame rate as a player gets it (real time, drawn with software WebGL) ...
     await open(`?bot&level=${figuresLevel}`);
     const line = await waitForLine(new RegExp(`^level ${figuresLevel}: `), 600, `the bot playing level ${figuresLevel + 1}`);
     const loop = await waitForLine(/frame loop: /, 30, 'the end of the run');
     const frames = Number(/(\d+) frames/.exec(loop)[1]);
     const wall = Number(/wall ([\d.]+) s/.exec(line)[1]);
-    console.log(`test-web: figures: ${line}; ${loop}; ${(frames / wall).toFixed(1)} frames per second`);
+    console.log(`test-web: figures: ${line}; ${(frames / wall).toFixed(1)} frames per second; ` +
+      `${/[\d.]+ ms of work per frame/.exec(loop)[0]}`);
+    // ... and the game's own work per frame, headless with the fixed frame time, beside the
+    // native headless run of the same level (the same frames when both builds agree).
+    await open(`?headless&bot&level=${figuresLevel}`);
+    const hLine = await waitForLine(new RegExp(`^level ${figuresLevel}: `), 900, 'the headless bot run');
+    const hLoop = await waitForLine(/frame loop: /, 30, 'the end of the run');
+    const webMs = Number(/([\d.]+) ms of work per frame/.exec(hLoop)[1]);
+    console.log(`test-web: figures: headless in the page: ${hLine}; ${/\d+ frames, [\d.]+ ms of work per frame/.exec(hLoop)[0]}`);
+    if (args['native-headless-ms']) {
+      const nativeMs = Number(args['native-headless-ms']);
+      console.log(`test-web: figures: native headless ${nativeMs} ms of work per frame: the page takes ` +
+        `${(webMs / nativeMs).toFixed(2)} times the native frame CPU`);
+    }
   }
 } catch (e) {
   failed = true;
