@@ -206,7 +206,9 @@ def enemy(name, kind):
         children.append({"name": "HealthBar", "position": [0, 2.25, 0],
                          "components": [{"$type": "Progressbar", "id": bar, "bar": ref(fill), "barBg": ref(back)},
                                         {"$type": "DamagableProgressBar", "_damagable": ref(damageable),
-                                         "_showAfterFirstHit": True, "_hideOnDeath": True}],
+                                         "_showAfterFirstHit": True, "_hideOnDeath": True},
+                                        # Turned with the camera, so the bar reads flat from any side.
+                                        {"$type": "CameraBillboard"}],
                          "children": [bar_part("Back", back, "id", [0, 0, 0], [0.8, 0.11, 0.02], "HealthBarBack"),
                                       bar_part("Fill", fill, "transformId", [0, 0, -0.02], [0.76, 0.075, 0.02],
                                                "HealthBarFill")]})

@@ -8,10 +8,13 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "game/combat/Damageable.h"
 #include "game/visual/Billboard.h"
 #include "game/visual/FadeableController.h"
 #include "game/visual/FakeShadow.h"
 #include "tests/game/gameplay/GameplayFixture.h"
+
+using gameplaytest::FindIn;
 
 using namespace engine;
 using namespace game;
@@ -235,6 +238,27 @@ TEST_F(VisualAidsTest, BillboardsFaceTheCameraAfterItMovesAndALabelGoesWithItsTa
     EXPECT_TRUE(labelRef) << "the label is the camera's child now, it outlives its target for a frame";
     Frames(2);
     EXPECT_FALSE(labelRef);
+}
+
+TEST_F(VisualAidsTest, TheCastersHealthBarFacesTheCameraWhereverTheCameraAndTheCasterTurn) {
+    Camera* cam = MakeCamera({0, 1.6f, 0});
+    SceneObject* caster = Instantiate(Resources::Load<Prefab>("Prefabs/Enemies/Caster")->Root(),
+                                      Vector3(2, 0, 12), Quat::Euler(0, 200, 0));
+    ASSERT_TRUE(caster);
+    SceneObject* bar = FindIn(caster, "HealthBar");
+    ASSERT_TRUE(bar && bar->GetComponent<CameraBillboard>());
+    Frames(2);
+    Damageable* d = caster->GetComponentInChildren<Damageable>();
+    ASSERT_TRUE(d);
+    d->DealDamage(1, Damageable::Team::Player);  // the bar shows from the first hit
+    const Quaternion turns[] = {Quat::Euler(5, 10, 0), Quat::Euler(-10, -35, 0), Quat::Euler(0, 60, 3)};
+    for (const Quaternion& q : turns) {
+        cam->GetTransform()->SetRotation(q);
+        caster->GetTransform()->Rotate({0, 47, 0});
+        Frames(1);
+        ASSERT_TRUE(bar->ActiveInHierarchy());
+        EXPECT_NEAR(glm::dot(bar->GetTransform()->Forward(), cam->GetTransform()->Forward()), 1.0f, 1e-4f);
+    }
 }
 
 }  // namespace
