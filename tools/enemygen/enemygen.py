@@ -210,7 +210,7 @@ def enemy(name, kind):
                                         # Turned with the camera, so the bar reads flat from any side.
                                         {"$type": "CameraBillboard"}],
                          "children": [bar_part("Back", back, "id", [0, 0, 0], [0.8, 0.11, 0.02], "HealthBarBack"),
-                                      bar_part("Fill", fill, "transformId", [0, 0, 0.02], [0.76, 0.075, 0.02],
+                                      bar_part("Fill", fill, "transformId", [0, 0, -0.02], [0.76, 0.075, 0.02],
                                                "HealthBarFill")]})
     if kind["shield"]:
         children.append({"name": "ShieldBubble", "id": bubble, "active": False, "position": [0, 1.0, 0],
