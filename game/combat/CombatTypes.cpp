@@ -6,7 +6,6 @@
 #include "game/combat/Body.h"
 #include "game/combat/BodyAnimationControl.h"
 #include "game/combat/CloseCombatEnemy.h"
-#include "game/combat/CombatArenaDirector.h"
 #include "game/combat/DamagableWithShield.h"
 #include "game/combat/DamageCollider.h"
 #include "game/combat/DamageEffects.h"
@@ -51,7 +50,6 @@ void RegisterCombatTypes() {
     engine::RegisterType<RagdollVisuals>();
     engine::RegisterType<Explosion>();
     engine::RegisterType<EffectLifetime>();
-    engine::RegisterType<CombatArenaDirector>();
     // Spells, spell weapons and the enemy add-ons.
     engine::RegisterType<CraftViaPickup>();
     engine::RegisterType<CraftViaSpell>();

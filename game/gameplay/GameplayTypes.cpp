@@ -9,7 +9,6 @@
 #include "game/gameplay/hud/HUDView.h"
 #include "game/gameplay/hud/PlayerHealthView.h"
 #include "game/gameplay/input/InputHandler.h"
-#include "game/gameplay/level/ArenaStarter.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
 #include "game/gameplay/player/Player.h"
 #include "game/gameplay/player/PlayerController.h"
@@ -70,7 +69,6 @@ void RegisterGameplayTypes() {
     RegisterType<SegmentLevelLogic>();
     RegisterType<SegmentableLevel>();
     RegisterType<WolfKiller>();
-    RegisterType<ArenaStarter>();
     // HUD.
     RegisterType<HighlightButton>();
     RegisterType<UISegmentBox>();

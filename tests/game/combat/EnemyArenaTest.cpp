@@ -7,8 +7,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/combat/AIConfig.h"
 #include "game/combat/CloseCombatEnemy.h"
-#include "game/combat/CombatArenaDirector.h"
 #include "game/combat/Enemy.h"
+#include "game/devtools/CombatArenaDirector.h"
 
 using namespace engine;
 using namespace game;

@@ -1,4 +1,4 @@
-#include "game/gameplay/level/ArenaStarter.h"
+#include "game/devtools/ArenaStarter.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "game/combat/CombatArenaDirector.h"
+#include "game/devtools/CombatArenaDirector.h"
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
