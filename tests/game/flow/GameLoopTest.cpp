@@ -1,5 +1,7 @@
 // The game loop's sequences as recorded orders of bus keys: a level's start, a win and a loss,
 // with the saved counters, the delays and the kill reward.
+#include <algorithm>
+
 #include "game/flow/GameLogic.h"
 #include "game/flow/GlobalParameters.h"
 #include "game/flow/LevelManager.h"
@@ -151,6 +153,33 @@ TEST_F(GameLoopTest, NextLevelAdvancesTheProgressThenRestartsAndTheAttemptCounte
     EXPECT_EQ(generator->Level()->Name(), "T1");
     EXPECT_EQ(GlobalParameters::AttemptCount(), 1) << "the new level's own counter";
     EXPECT_EQ(SaveSystem::Load<int32_t>(GlobalParameters::AttemptCountKey(0), 0), 1);
+    // The saved keys themselves: one counter per level index.
+    EXPECT_EQ(GlobalParameters::AttemptCountKey(1), "ATTEMPT_COUNT_1");
+    EXPECT_EQ(SaveSystem::Load<int32_t>("ATTEMPT_COUNT_0", 0), 1);
+    EXPECT_EQ(SaveSystem::Load<int32_t>("ATTEMPT_COUNT_1", 0), 1);
+}
+
+// A restart during the delay after a win or a loss drops the old level's popup, its sound and its
+// payout: the rebuilt level never gets them.
+TEST_F(GameLoopTest, ARestartDuringTheEndDelayDropsTheOldLevelsPopupAndPayout) {
+    for (const char* end : {"Win", "Fail"}) {
+        SCOPED_TRACE(end);
+        Frames(1);
+        Play();
+        SegmentLevelLogic::EnemyKills = 3;
+        const int coinsBefore = coins->Count();
+        EventManager::Invoke(std::string(end) == "Win" ? MainEnumEvent::Win : MainEnumEvent::Fail);
+        Seconds(0.5f);
+        EventManager::Invoke(MainEnumEvent::Restart);
+        events.clear();
+        Seconds(std::max(AfterWin(), GameLoopDelaysConfig::Instance()->AfterLose) + 1.0f);
+        for (const std::string& e : events) {
+            EXPECT_NE(e, "OpenWinPopup");
+            EXPECT_NE(e, "OpenLosePopup");
+        }
+        EXPECT_EQ(coins->Count(), coinsBefore) << "no payout for the dropped end";
+        EXPECT_EQ(SoundsPlaying("Win") + SoundsPlaying("Lose"), 0);
+    }
 }
 
 TEST_F(GameLoopTest, EveryPauseRequestTogglesThePausedFlagAndStopsTheClockAndARestartStartsUnpaused) {

@@ -19,6 +19,7 @@
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
 #include "game/movement/PathProviders.h"
+#include "game/persistence/VariableTracker.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -220,6 +221,48 @@ TEST_F(FirstSecondsTest, TheFirstTutorialLeavesTimeToLoadBeforeAnyEnemyArrives) 
         EXPECT_GE(walk / speed, 8.0f)
             << e->GetSceneObject()->Name() << " arrives after " << walk / speed << " s";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Only the enemy team's deaths are kills, and only hits on the enemy team sound "EnemyHit".
+TEST_F(PlayerFeedbackTest, OnlyEnemiesStruckSoundEnemyHitAndOnlyTheirDeathsCountAsEnemyKills) {
+    auto kills = [] {
+        auto& all = VariableTracker::Datas();
+        auto it = all.find(Damageable::EnemyKillsAnalyticsKey);
+        return it == all.end() ? 0 : it->second.AddIntValue;
+    };
+    std::vector<Enemy*> enemies;
+    FindAll(enemies);
+    ASSERT_FALSE(enemies.empty());
+    Enemy* enemy = nullptr;
+    for (Enemy* e : enemies)
+        if (e->IsAlive() && e->Damagable()->HP() >= 2) enemy = e;
+    ASSERT_NE(enemy, nullptr);
+    Damageable* own = player->GetDamageable();
+    const int before = kills();
+
+    struct Case {
+        const char* what;
+        Damageable* target;
+        Damageable::Team from;
+        int hits, kills;  // "EnemyHit" sounds and kills it adds
+    };
+    for (Case c : {Case{"the player struck", own, Damageable::Team::Enemy, 0, 0},
+                   Case{"an enemy struck", enemy->Damagable(), Damageable::Team::Player, 1, 0}}) {
+        const int sounding = Playing("EnemyHit_1") + Playing("EnemyHit_2");
+        ASSERT_TRUE(c.target->TryDealDamage(1, c.from)) << c.what;
+        EXPECT_EQ(Playing("EnemyHit_1") + Playing("EnemyHit_2") - sounding, c.hits) << c.what;
+        EXPECT_EQ(kills() - before, c.kills) << c.what;
+    }
+    own->ForceKill();
+    EXPECT_FALSE(own->IsAlive());
+    EXPECT_EQ(kills() - before, 0) << "the player's own death is no enemy kill";
+    enemy->Damagable()->TryDealDamage(enemy->Damagable()->HP(), Damageable::Team::Player);
+    EXPECT_EQ(kills() - before, 1);
+    EXPECT_EQ(Playing("EnemyDie"), 1);
 }
 
 }  // namespace

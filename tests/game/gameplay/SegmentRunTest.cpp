@@ -11,6 +11,7 @@
 #include "game/gameplay/level/SegmentLevelLogic.h"
 #include "game/gameplay/player/Player.h"
 #include "game/gameplay/player/PlayerController.h"
+#include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
@@ -232,5 +233,39 @@ INSTANTIATE_TEST_SUITE_P(
             if (c == ' ') c = '_';
         return n;
     });
+
+// Between segments the player only glides: a loaded gun in push-out mode holds its fire until the
+// player has arrived, and the aim comes back to the new segment's start direction on arrival.
+TEST_F(SegmentRunTest, NoShotLeavesWhileThePlayerGlidesAndTheAimRecentresOnArrival) {
+    Build("TestLevel");
+    PlayerController* pc = run->Controller();
+    ASSERT_NE(pc, nullptr);
+    SuctionWeapon* w = pc->Weapon();
+    PlayerRotationControl* aim = pc->RotationControl();
+    ASSERT_TRUE(w && aim);
+    EventManager::Invoke(PlayerEnum::SwitchWeaponMode, SuctionWeapon::WeaponMode::SuckIn);
+    const std::vector<SuctionProps*> lying = run->CurrentSegment()->SuctionPropsSpawner()->Listed();
+    ASSERT_GE(lying.size(), 2u);
+    w->TrySuckItem(lying[0]);
+    w->TrySuckItem(lying[1]);
+    Seconds(1.0f);
+    ASSERT_EQ(w->AmmoCount(), 2);
+    aim->SetTargetRotation(Quat::Euler(0, 35, 0));
+    KillAll(run->CurrentSegment());
+    Seconds(1.1f);
+    ASSERT_EQ(Count("next"), 1);
+    EventManager::Invoke(PlayerEnum::SwitchWeaponMode, SuctionWeapon::WeaponMode::PushOut);
+    int glideFrames = 0;
+    for (; glideFrames < 900 && Count("arrived") == 0; ++glideFrames) {
+        Frames(1);
+        if (Count("arrived") == 0)
+            ASSERT_EQ(w->AmmoCount(), 2) << "fired while gliding, frame " << glideFrames;
+    }
+    ASSERT_EQ(Count("arrived"), 1);
+    EXPECT_GT(glideFrames, 30) << "a real glide";
+    EXPECT_LT(Quat::Angle(aim->TargetRotation(), aim->StartedRotation()), 0.5f) << "recentred";
+    Seconds(1.0f);
+    EXPECT_LT(w->AmmoCount(), 2) << "arrived, the loaded gun fires again";
+}
 
 }  // namespace

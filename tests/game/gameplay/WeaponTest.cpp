@@ -222,3 +222,78 @@ TEST_F(WeaponTest, UnusableConfigurationValuesAreNamedAndReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// Captures that begin together are each tested against the stored count alone: the magazine may
+// go over its size by the items in flight, and once full it takes nothing more.
+TEST_F(WeaponTest, CapturesBegunTogetherAreNotHeldBackByItemsStillInFlight) {
+    WeaponConfig* cfg = WeaponConfig::Instance();
+    const int saved = cfg->MaxItemsCount;
+    cfg->MaxItemsCount = 2;
+    std::vector<SuctionProps*> props;
+    for (int i = 0; i < 3; ++i) props.push_back(Prop("Crate", {static_cast<float>(i) - 1, 0.3f, 4}));
+    SuctionProps* late = Prop("Brick", {0, 0.3f, 6});
+    Frames(2);
+    for (SuctionProps* p : props) weapon->TrySuckItem(p);
+    EXPECT_EQ(weapon->InFlight(), 3);
+    Seconds(1.0f);
+    EXPECT_EQ(weapon->AmmoCount(), 3);
+    weapon->TrySuckItem(late);
+    Frames(2);
+    EXPECT_FALSE(late->InSuctionProcess) << "a full magazine takes nothing more";
+    cfg->MaxItemsCount = saved;
+}
+
+// A fired prop is gone five seconds later and can never be taken in again.
+TEST_F(WeaponTest, AFiredPropIsRemovedAfterFiveSecondsAndIsNeverTakenAgain) {
+    SuctionProps* crate = Prop("Crate", {0, 0.3f, 4});
+    Frames(2);
+    Store(crate);
+    weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::PushOut);
+    weapon->TryShoot({0, 1, 20});
+    ASSERT_EQ(weapon->AmmoCount(), 0);
+    Ref<SuctionProps> fired(crate);
+    EXPECT_TRUE(crate->IsShoted);
+    EXPECT_FALSE(crate->CanSuckIn());
+    crate->StartCapture({});
+    EXPECT_FALSE(crate->HasPendingCapture()) << "a fired prop does not wait in the area";
+    weapon->TrySuckItem(crate);
+    EXPECT_EQ(weapon->InFlight(), 0);
+    Seconds(4.8f);
+    EXPECT_TRUE(fired) << "still flying or lying after 4.8 s";
+    Seconds(0.4f);
+    EXPECT_FALSE(fired) << "removed at 5 s";
+}
+
+// The ten lamps on the gun: the first floor(count / size x 10) take their own lit material, the
+// rest the off material.
+TEST_F(WeaponTest, TheFillLampsLightTheirOwnMaterialsUpToTheFilledTenth) {
+    auto* go = SceneObject::Create("Lamps");
+    auto* lamps = go->AddComponent<FillIndicator>();
+    std::vector<std::unique_ptr<Material>> lit;
+    Material off;
+    for (int i = 0; i < 10; ++i) {
+        lit.push_back(std::make_unique<Material>());
+        lamps->_onIndicatorMaterials.emplace_back(lit.back().get());
+        auto* lamp = SceneObject::Create("Lamp", go->GetTransform())->AddComponent<MeshRenderer>();
+        lamps->_meshIndicators.emplace_back(lamp);
+    }
+    lamps->_offIndicatorMaterial = &off;
+    struct Case {
+        int max, value, lit;
+    };
+    for (Case c : {Case{10, 0, 0}, Case{10, 3, 3}, Case{10, 10, 10}, Case{20, 5, 2}, Case{20, 19, 9},
+                   Case{7, 1, 1}, Case{0, 5, 0}}) {
+        lamps->Init(c.max, c.value);
+        EXPECT_EQ(lamps->LitCount(), c.lit) << c.value << " of " << c.max;
+        for (int i = 0; i < 10; ++i) {
+            const Material* want = i < c.lit ? lit[static_cast<size_t>(i)].get() : &off;
+            EXPECT_EQ(lamps->_meshIndicators[static_cast<size_t>(i)]->SharedMaterial(), want)
+                << "lamp " << i << " at " << c.value << " of " << c.max;
+        }
+    }
+    Object::DestroyImmediate(go);
+}
+
+}  // namespace
