@@ -106,7 +106,11 @@ WallClock::Ticks WallClock::TicksOf(int year, int month, int day, int hour, int 
 }
 
 int64_t WallClock::RealUtcSeconds() {
-    return static_cast<int64_t>(std::time(nullptr));
+    // The same clock as the local time: std::time reads a coarser one that can lag it by a tick,
+    // so a moment read just after Now() could come out a second earlier.
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec);
 }
 
 double WallClock::StopwatchSeconds() {

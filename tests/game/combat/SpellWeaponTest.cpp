@@ -248,9 +248,11 @@ TEST_F(SpellWeaponTest, ClearingTheLevelTakesEveryProjectileAndEffectBack) {
     EXPECT_EQ(SpellObjectPool::InUse(), 0);
     std::vector<SimpleProjectile*> idle;
     FindAll(idle, true);
-    for (SimpleProjectile* p : idle)
-        if (p->GetSceneObject()->ActiveSelf() && !p->GetSceneObject()->IsTemplate())
+    for (SimpleProjectile* p : idle) {
+        if (p->GetSceneObject()->ActiveSelf() && !p->GetSceneObject()->IsTemplate()) {
             EXPECT_FALSE(p->GetSceneObject()->ActiveInHierarchy()) << "every orb waits inactive";
+        }
+    }
 }
 
 TEST_F(SpellWeaponTest, AReusedOrbFliesFromWhereItIsCastNotWhereItLastHit) {
