@@ -38,6 +38,8 @@
 #include "game/ui/BaseScreen.h"
 #include "game/ui/GamePopups.h"
 #include "game/ui/Popup.h"
+#include "game/ui/PopupFlow.h"
+#include "game/ui/StickyFactorPopup.h"
 #include "game/visual/FadeableController.h"
 #include "game/visual/FakeShadow.h"
 
@@ -343,8 +345,16 @@ bool BotPlayer::HandlePopups() {
     std::vector<Popup*> popups;
     engine::FindAll(popups);
     const double now = engine::Time::UnscaledTime();
+    // A popup opened over the start popup (the daily reward by itself) is handled first; the start
+    // popup waits while one is open or about to open.
+    std::erase_if(popups, [](const Popup* p) { return p->IsClosed(); });
+    const bool overStart = std::any_of(popups.begin(), popups.end(), [](const Popup* p) {
+        return !dynamic_cast<const StartGamePopup*>(p) && !dynamic_cast<const TutorialPopup*>(p);
+    });
+    const BaseScreen* screen = PopupFlow::PopupScreen();
+    const bool opening = screen && screen->PendingOpenings() > 0;
     for (Popup* p : popups) {
-        if (p->IsClosed()) continue;
+        if (dynamic_cast<StartGamePopup*>(p) && (overStart || opening)) continue;
         auto [it, fresh] = _popupSeen.try_emplace(static_cast<uint64_t>(p->SerialNumber()), now);
         if (fresh || now - it->second < kPopupSettle) return true;
         engine::SceneObject* root = p->GetSceneObject();
@@ -357,6 +367,10 @@ bool BotPlayer::HandlePopups() {
         } else if (dynamic_cast<StartGamePopup*>(p)) {
             Picture("start");
             button = ButtonNamed(root, "Play");
+        } else if (dynamic_cast<StickyFactorPopup*>(p)) {
+            // Collects a waiting reward; the same button then closes the popup.
+            Picture("daily");
+            button = ButtonNamed(root, "Collect");
         } else if (dynamic_cast<TutorialPopup*>(p))
             continue;  // it goes away when the player drags
         else if (!(button = ButtonNamed(root, "Close")))

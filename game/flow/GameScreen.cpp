@@ -8,6 +8,7 @@
 #include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/ui/GamePopups.h"
+#include "game/ui/StickyFactorPopup.h"
 
 namespace game {
 
@@ -105,11 +106,17 @@ void GameScreen::EachFrame() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     // Escape toggles: it resumes from the pause popup when that is the popup on top.
     const auto& open = CurrentPopupsP();
-    if (!open.empty())
+    if (!open.empty()) {
         if (auto* pause = dynamic_cast<PausePopup*>(open.back().Get())) {
             pause->Resume();
             return;
         }
+        // The daily reward popup closes like its close button.
+        if (auto* daily = dynamic_cast<StickyFactorPopup*>(open.back().Get())) {
+            daily->Close();
+            return;
+        }
+    }
     OpenPause();
 }
 

@@ -1,5 +1,6 @@
 #include "game/meta/Currency.h"
 #include "game/meta/CurrencyTracker.h"
+#include "game/meta/DailyReward.h"
 #include "game/meta/Prices.h"
 #include "game/meta/Product.h"
 #include "game/meta/Rewards.h"
@@ -37,6 +38,7 @@ void RegisterCurrencyTypes() {
     RegisterType<UsageUpgradeExample>();
     RegisterType<SkinSelect>();
     RegisterType<ShopItem>();
+    RegisterDailyRewardTypes();
 }
 
 }  // namespace game

@@ -14,7 +14,9 @@
 #include "game/gameplay/camera/VirtualCameraHelpers.h"
 #include "game/gameplay/input/InputHandler.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/ui/BaseScreen.h"
 #include "game/ui/PopupFlow.h"
+#include "game/ui/StickyFactorPopup.h"
 #include "game/ui/UiPingPong.h"
 #include "game/ui/Windows.h"
 
@@ -25,6 +27,55 @@ void StartGamePopup::OnStart() {
     // The first frame in which the level can be started (start-up measurements look for it).
     SS_LOG_INFO("start popup of level {} shown after {:.3f} s",
                 static_cast<long long>(PopupFlow::CurrentLevel()) + 1, engine::Time::RealtimeSinceStartup());
+    const MetaGameConfig& meta = MetaGameConfig::Current();
+    if (meta.EnableStickyFactor()) {
+        StickyFactorPopup::RequestToResetBlocker();
+        if (StickyFactorPopup::Config() && StickyFactorPopup::CanEarn()) OpenStickyFactorPopup();
+    } else if (engine::SceneObject* b = OpenStickyFactorButton.Get()) {
+        b->SetActive(false);
+    }
+    if (!meta.EnableQuests())
+        if (engine::SceneObject* b = OpenQuestButton.Get()) b->SetActive(false);
+    if (!meta.EnableSkinsShop())
+        if (engine::SceneObject* b = OpenSkinButton.Get()) b->SetActive(false);
+    EachFrame();
+}
+
+void StartGamePopup::EachFrame() {
+    if (engine::SceneObject* badge = _stickyFactorBadge.Get()) {
+        const bool show = MetaGameConfig::Current().EnableStickyFactor() && StickyFactorPopup::Config() &&
+                          StickyFactorPopup::CanEarn();
+        if (badge->ActiveSelf() != show) badge->SetActive(show);
+    }
+    if (engine::Text* t = _coinsText.Get()) {
+        if (!_coins) _coins.Reset(engine::Resources::Load<Currency>("Currencies/Coins"));
+        const int n = _coins ? _coins->Count() : 0;
+        if (n != _shownCoins) t->SetText(fmt::format("{}", n));
+        _shownCoins = n;
+    }
+}
+
+template <class T>
+void StartGamePopup::OpenMetaPopup(const char* what) {
+    BaseScreen* screen = PopupFlow::PopupScreen();
+    if (!screen) return;
+    try {
+        screen->OpenPopup<T>(nullptr, nullptr, true, false);
+    } catch (const PopupError& e) {
+        SS_LOG_WARN("the {} popup is not in the game: {}", what, e.what());
+    }
+}
+
+void StartGamePopup::OpenStickyFactorPopup() {
+    OpenMetaPopup<StickyFactorPopup>("daily reward");
+}
+
+void StartGamePopup::OpenQuestsPopup() {
+    SS_LOG_WARN("the quests popup is not in the game yet");
+}
+
+void StartGamePopup::OpenSkinPopup() {
+    SS_LOG_WARN("the skins popup is not in the game yet");
 }
 
 void StartGamePopup::OnAwake() {
@@ -293,6 +344,7 @@ void RegisterPopupTypes() {
     engine::RegisterType<LicensePopup>();
     engine::RegisterType<ChestPopup>();
     engine::RegisterType<BonusLevelPopup>();
+    RegisterStickyFactorTypes();
     engine::RegisterType<WindowObject>();
     engine::RegisterType<WindowController>();
     engine::RegisterType<FailWindow>();

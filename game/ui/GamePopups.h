@@ -17,20 +17,35 @@ namespace game {
 class StartGamePopup : public Popup {
   public:
     SS_CLASS(StartGamePopup, Popup)
-    SS_FIELDS(_levelText)
-    SS_METHODS(OpenSettings)
+    SS_FIELDS(_levelText, OpenQuestButton, OpenStickyFactorButton, OpenSkinButton, _stickyFactorBadge,
+              _coinsText)
+    SS_METHODS(OpenSettings, OpenStickyFactorPopup, OpenQuestsPopup, OpenSkinPopup)
 
     static StartGamePopup* Instance() { return _instance.Get(); }
     void OpenSettings();
+    // The meta-game popups, opened above this one (its own background, a tap on it keeps it open).
+    void OpenStickyFactorPopup();
+    void OpenQuestsPopup();
+    void OpenSkinPopup();
 
     engine::Ref<engine::Text> _levelText;  // "Level N" (optional)
+    engine::Ref<engine::SceneObject> OpenQuestButton;
+    engine::Ref<engine::SceneObject> OpenStickyFactorButton;
+    engine::Ref<engine::SceneObject> OpenSkinButton;
+    engine::Ref<engine::SceneObject> _stickyFactorBadge;  // shown while a daily reward waits
+    engine::Ref<engine::Text> _coinsText;                 // the coin count (optional)
 
   protected:
     void OnAwake() override;
     void OnStart() override;
+    void EachFrame() override;
 
   private:
+    template <class T>
+    void OpenMetaPopup(const char* what);
     static inline engine::Ref<StartGamePopup> _instance;
+    int _shownCoins = -1;
+    engine::Ref<Currency> _coins;
 };
 
 class WinPopup : public Popup {

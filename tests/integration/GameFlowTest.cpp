@@ -11,6 +11,7 @@
 #include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/level/SegmentLevelLogic.h"
 #include "game/ui/GamePopups.h"
+#include "game/ui/StickyFactorPopup.h"
 #include "tests/integration/IntegrationFixture.h"
 
 using namespace engine;
@@ -85,7 +86,21 @@ TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwo
     ASSERT_TRUE(levels && levels->Tutorial.size() >= 2);
     EXPECT_EQ(LevelManager::CurrentLevelData(), levels->Tutorial[0].Get())
         << "a fresh install starts the first tutorial";
+    // The first day's reward waits: its popup opens over the start popup by itself.
+    StickyFactorPopup* daily = WaitFor<StickyFactorPopup>(1);
+    ASSERT_NE(daily, nullptr) << "a fresh install offers day 1";
     Seconds(0.4f);
+    ASSERT_NE(daily->_collectText.Get(), nullptr);
+    EXPECT_EQ(daily->_collectText->GetText(), "collect!");
+    Tap(CentreOf(daily, "CollectButton"));
+    Frames(2);
+    EXPECT_EQ(Resources::Load<Currency>("Currencies/Coins")->Count(), 50) << "day 1 pays 50";
+    EXPECT_EQ(daily->_collectText->GetText(), "close");
+    Tap(CentreOf(daily, "CollectButton"));
+    Seconds(0.4f);
+    EXPECT_EQ(Live<StickyFactorPopup>(), nullptr);
+    EXPECT_EQ(Live<StartGamePopup>(), start) << "the start popup stays and play waits for it";
+    EXPECT_FALSE(GameStateHandler::Instance()->IsStarted());
     Tap(CentreOf(start, "PlayButton"));
     Seconds(0.4f);
     ASSERT_TRUE(GameStateHandler::Instance()->IsStarted());
@@ -135,9 +150,10 @@ TEST_F(GameFlowTest, AFreshInstallAcceptsTheTermsWinsLevelOneAndGoesOnToLevelTwo
     Stop();
     const std::string saves = RunApp("--list-saves --data-dir " + dataDir.string());
     Start(seed);
-    const std::string coinsLine = "Currency.Coins (int) = " + coins;
+    const std::string coinsLine = "Currency.Coins (int) = " + std::to_string(struck * 10 + 50);
     for (const char* line :
          {"LicenseAccept (int) = 1", "LevelIndex (int) = 1", "RealLevelIndex (int) = 1", coinsLine.c_str(),
-          "PlaysCount (text) = 2", "WinsCount (text) = 1", "LEVELNUM (text) = 2"})
+          "Meta.Daily.CanTake (int) = 0", "Meta.Daily.LEarnCount (int) = 1", "PlaysCount (text) = 2",
+          "WinsCount (text) = 1", "LEVELNUM (text) = 2"})
         EXPECT_NE(saves.find(line), std::string::npos) << line << "\n" << saves;
 }

@@ -16,6 +16,7 @@
 #include "game/gameplay/player/Player.h"
 #include "game/ui/GamePopups.h"
 #include "tests/integration/IntegrationFixture.h"
+#include "tests/support/DailyRewardTaken.h"
 
 using namespace engine;
 using namespace game;
@@ -45,6 +46,7 @@ class PauseAndRestartTest : public IntegrationFixture {
     // The game scene with the terms accepted, the first main level (no tutorial prompt) started.
     void StartPlaying() {
         Preferences::SetInt(AppSetup::LicenseAcceptKey, 1);
+        testsupport::MarkDailyRewardTaken();
         LevelManager::OverrideStartLevel(2);
         ASSERT_TRUE(SceneLoader::LoadScene("Loader"));
         for (int i = 0; i < 300 && SceneLoader::ActiveScene()->Name() != "Game"; ++i) Frames(1);

@@ -63,7 +63,17 @@ def start_popup(pc):
                      [(pc, "Close")], size=72)
     settings, _ = button("SettingsButton", "Settings", rgba("#24304F", 0.85),
                          rect((1, 1), (1, 1), (-190, -90), (320, 110)), [(pc, "OpenSettings")], size=44)
-    return [shadow, name_, level, tap, play, settings], {"_levelText": ref(level_text)}
+    daily, _ = button("DailyButton", "Daily", GREEN, rect((0, 1), (0, 1), (170, -90), (280, 110)),
+                      [(pc, "OpenStickyFactorPopup")], size=44)
+    badge = obj("Badge", [rect((1, 1), (1, 1), (-10, -10), (56, 56)), image(rgba("#E5383B"), "UI/Circle", False)],
+                [label("Mark", "!", 40, WHITE, stretch(), bold=True)[0]], active=False)
+    daily["children"].append(badge)
+    coin_icon = obj("CoinIcon", [rect((0, 1), (0, 1), (80, -220), (70, 70)), image(GOLD, "UI/Circle", sliced=False)])
+    coins, coins_text = label("Coins", "0", 56, WHITE, rect((0, 1), (0, 1), (260, -220), (260, 90)), bold=True,
+                              align="MiddleLeft")
+    return [shadow, name_, level, tap, play, settings, daily, coin_icon, coins], {
+        "_levelText": ref(level_text), "OpenStickyFactorButton": ref(daily), "_stickyFactorBadge": ref(badge),
+        "_coinsText": ref(coins_text)}
 
 
 def win_popup(pc):
@@ -166,6 +176,44 @@ def bonus_popup(pc):
     return panel(680, [title("Bonus level!", 220), sub, play, no]), {}
 
 
+def day_card(i, x, y, reward):
+    """One day of the daily reward: its number, what it pays, a tick once collected, a frame today."""
+    today = obj("Today", [stretch(-10, -10, -10, -10), image(ORANGE)], active=False)
+    card_bg = obj("Card", [stretch(), image(rgba("#EEF1F7"))])
+    day, day_text = label("Day", f"day {i + 1}", 36, SOFT, rect((0.5, 1), (0.5, 1), (0, -36), (190, 56)), bold=True)
+    coin = obj("Coin", [rect(pos=(0, 4), size=(64, 64)), image(GOLD, "UI/Circle", sliced=False)])
+    amount, amount_text = label("Reward", str(reward), 40, INK, rect((0.5, 0), (0.5, 0), (0, 40), (190, 60)),
+                                bold=True)
+    tick = obj("Collected", [stretch(), image(rgba("#38B26B", 0.8))],
+               [label("Tick", "\u2713", 96, WHITE, stretch(), bold=True)[0]], active=False)
+    view = comp("DailyRewardView", _dayText=ref(day_text), _header=ref(amount_text), _earnedToggle=ref(tick),
+                _todayToggle=ref(today))
+    return obj(f"Day{i + 1}", [rect(pos=(x, y), size=(200, 230)), view], [today, card_bg, day, coin, amount, tick]), view
+
+
+DAILY_COINS = [50, 75, 100, 150, 200, 300, 500]
+
+
+def daily_popup(pc):
+    cards, views = [], []
+    for i, reward in enumerate(DAILY_COINS):
+        row, col = (0, i) if i < 4 else (1, i - 4)
+        x = (col - 1.5) * 215 if row == 0 else (col - 1) * 215
+        card, view = day_card(i, x, 170 - row * 250, reward)
+        cards.append(card)
+        views.append(view)
+    timer, timer_text = label("Timer", "Your reward is ready!", 42, SOFT, rect(pos=(0, -250), size=(860, 70)))
+    bg = image(GOLD)
+    btn = comp("Button", _targetGraphic=ref(bg), _onClick=[{"target": ref(pc), "method": "CollectButton"}])
+    cap, cap_text = label("Label", "collect!", 60, INK, stretch(), bold=True)
+    collect = obj("CollectButton", [rect(pos=(0, -380), size=(520, 140)), bg, btn], [cap])
+    kids = [title("Daily reward", 420)] + cards + [timer, collect]
+    return panel(1020, kids), {"_dailyRewardViews": [ref(v) for v in views], "_collectText": ref(cap_text),
+                               "_collectTextBg": ref(bg), "_timerText": ref(timer_text),
+                               "_canCollectColor": GOLD, "_collectedColor": rgba("#C9CFDB"),
+                               "_config": "Configs/StickyFactorConfig"}
+
+
 def background():
     reset_ids()
     fade = comp("PopupBackgroundFade", _alpha=1.0, _duration=0.2)
@@ -190,6 +238,7 @@ POPUPS = [
     ("LicensePopup", "LicensePopup", license_popup),
     ("ChestPopup", "ChestPopup", chest_popup),
     ("BonusLevelPopup", "BonusLevelPopup", bonus_popup),
+    ("StickyFactorPopup", "StickyFactorPopup", daily_popup),
 ]
 
 

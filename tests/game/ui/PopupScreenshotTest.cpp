@@ -14,6 +14,7 @@
 #include "game/persistence/SaveSystem.h"
 #include "game/ui/GamePopups.h"
 #include "tests/game/ui/PopupTestSupport.h"
+#include "tests/support/DailyRewardTaken.h"
 
 using namespace engine;
 using namespace game;
@@ -78,14 +79,16 @@ class PopupScreenshotTest : public flowtest::FlowFixture, public ::testing::With
 
 TEST_P(PopupScreenshotTest, EveryPopupIsDrawnInsideTheSafeArea) {
     SaveSystem::Save<int32_t>("LicenseAccept", 1);
+    testsupport::MarkDailyRewardTaken();
     ASSERT_TRUE(SceneLoader::LoadScene("Game"));
     Frames(2);
     GameScreen* screen = GameScreen::Instance();
     ASSERT_NE(screen, nullptr);
     Seconds(0.5f);
     SegmentLevelLogic::EnemyKills = 4;
-    const char* names[] = {"StartGamePopup", "WinPopup",     "LosePopup",  "PausePopup",     "SettingsPopup",
-                           "TutorialPopup",  "LicensePopup", "ChestPopup", "BonusLevelPopup"};
+    const char* names[] = {"StartGamePopup",  "WinPopup",         "LosePopup",    "PausePopup",
+                           "SettingsPopup",   "TutorialPopup",    "LicensePopup", "ChestPopup",
+                           "BonusLevelPopup", "StickyFactorPopup"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         // Closing the start popup starts play, which opens the tutorial on this first level.

@@ -6,6 +6,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/flow/GameScreen.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/support/DailyRewardTaken.h"
 
 namespace popuptest {
 
@@ -13,6 +14,7 @@ class PopupFixture : public flowtest::FlowFixture {
   protected:
     void SetUp() override {
         FlowFixture::SetUp();
+        testsupport::MarkDailyRewardTaken();
         AddSoundSystem();
         engine::SceneObject* canvas = engine::SceneObject::Create("Canvas");
         canvas->AddComponent<engine::UiRect>();
