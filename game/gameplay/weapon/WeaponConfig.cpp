@@ -25,12 +25,12 @@ std::vector<std::string> WeaponConfig::Sanitize() {
                            std::to_string(kDefaultMaxItemsCount));
         MaxItemsCount = kDefaultMaxItemsCount;
     }
-    if (!(ShotCooldownTime > 0) || !std::isfinite(ShotCooldownTime)) {
+    if (!(ShotCooldownTime > 0) || !std::isfinite(ShotCooldownTime.Value())) {
         problems.push_back("ShotCooldownTime is " + std::to_string(ShotCooldownTime) +
                            ": the cooldown must be above 0 seconds; using 0.75");
         ShotCooldownTime = kDefaultShotCooldownTime;
     }
-    if (!(SuctionSpeed > 0) || !std::isfinite(SuctionSpeed)) {
+    if (!(SuctionSpeed > 0) || !std::isfinite(SuctionSpeed.Value())) {
         problems.push_back("SuctionSpeed is " + std::to_string(SuctionSpeed) +
                            ": a flight must end, the speed must be above 0; using 2.5");
         SuctionSpeed = kDefaultSuctionSpeed;
