@@ -3,7 +3,11 @@
 // animation and render submission, heap allocations per frame in steady play, peak resident
 // memory. Beside it, the same level with only physics and animation stepping: the floor the game
 // code stands on. A scenario run, not a micro-benchmark; figures are printed as ratios of one run.
+// Allocations count operator new and Bullet's own allocator. The last line sums it up:
+//   game: frame median X us, p99 Y us, floor Z us, ratio R, bot share B %, allocations per frame N,
+//   speed S x real time
 //   bench_game [level index]   (default: the last main level)
+#include <LinearMath/btAlignedAllocator.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -54,11 +58,23 @@ struct PhaseClock {
 };
 PhaseClock g_fixed, g_animate, g_render, g_ui, g_cameras;
 
+void* CountedAlloc(size_t n) {
+    bench::CountAllocation();
+    return std::malloc(n ? n : 1);
+}
+void CountedFree(void* p) {
+    std::free(p);
+}
+
+// Physics owns the fixed step's time: the first probe marks before the physics phase, the physics
+// probe (installed after the world's subsystem, in its phase) closes it.
 class Probe : public engine::Subsystem {
   public:
     explicit Probe(bool first) : _first(first) {}
     const char* Name() const override { return _first ? "ProbeFirst" : "ProbeLast"; }
-    void OnFixedStep(float) override { Mark(g_fixed); }
+    void OnFixedStep(float) override {
+        if (_first) Mark(g_fixed);
+    }
     void OnAnimate(float) override { Mark(g_animate); }
     void OnCameraUpdate() override { Mark(g_cameras); }
     void OnUi() override { Mark(g_ui); }
@@ -74,6 +90,12 @@ class Probe : public engine::Subsystem {
     bool _first;
 };
 
+class PhysicsProbe : public engine::Subsystem {
+  public:
+    const char* Name() const override { return "ProbePhysics"; }
+    void OnFixedStep(float) override { g_fixed.total += Now() - g_fixed.began; }
+};
+
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -87,13 +109,17 @@ int main(int argc, char** argv) {
     const fs::path data = fs::temp_directory_path() / "ss_bench_game";
     fs::remove_all(data);
     fs::create_directories(data);
+    // Before the first body exists, so every block Bullet takes goes through the counter.
+    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto booted = std::make_unique<benchsupport::BootedGame>(data.string());
     engine::Engine& eng = engine::Engine::Instance();
     const engine::EngineOptions eo = eng.Options();
     // Around every other subsystem in each step of the frame.
     Probe first(true), last(false);
+    PhysicsProbe physicsDone;
     eng.Install(first, engine::SubsystemPhase::Input);
+    eng.Install(physicsDone, engine::SubsystemPhase::Physics);
     eng.Install(last, engine::SubsystemPhase::Audio);
 
     game::LevelsConfig* config = game::LevelsConfig::Instance();
@@ -110,6 +136,20 @@ int main(int argc, char** argv) {
     long long allocAtSteady = 0;
     int steadyFrames = 0;
     PhaseClock fixed0, anim0, render0, ui0, cam0;
+    double bot0 = 0;
+    // The floor: the same scene, only physics and animation stepping, taken once in the middle of
+    // play (the bodies, enemies and props of a level in progress), then the game goes on.
+    std::vector<double> floorFrames;
+    const float step = static_cast<float>(eo.fixedFrameTime);
+    const auto Floor = [&] {
+        for (int f = 0; f < 600; ++f) {
+            const double t0 = Now();
+            engine::PhysicsSystem::Instance().OnFixedStep(step);
+            engine::AnimationSystem::Instance().OnAnimate(step);
+            floorFrames.push_back(Now() - t0);
+        }
+    };
+    constexpr double kFloorAt = 20.0;  // game seconds into the level
     for (int f = 0; f < 200000 && !engine::Application::IsQuitRequested(); ++f) {
         const bool playing = gameStart >= 0 && !bot->Done();
         const long long a0 = bench::Allocations();
@@ -120,6 +160,7 @@ int main(int argc, char** argv) {
             if (auto* s = game::GameStateHandler::Instance(); s && s->IsStarted()) {
                 gameStart = engine::Time::TimeSinceStart();
                 fixed0 = g_fixed, anim0 = g_animate, render0 = g_render, ui0 = g_ui, cam0 = g_cameras;
+                bot0 = bot->BusySeconds();
             }
         }
         if (playing) {
@@ -132,22 +173,16 @@ int main(int argc, char** argv) {
             }
         }
         if (bot->Done()) break;
+        if (playing && floorFrames.empty() && engine::Time::TimeSinceStart() - gameStart > kFloorAt) Floor();
     }
     const double played = bot->GameSeconds();
     const double phys = g_fixed.total - fixed0.total, anim = g_animate.total - anim0.total,
                  rend = g_render.total - render0.total, ui = g_ui.total - ui0.total,
                  cams = g_cameras.total - cam0.total;
-    const double gameplay = playWall - phys - anim - rend - ui - cams;
+    const double botTime = bot->BusySeconds() - bot0;
+    const double gameplay = playWall - phys - anim - rend - ui - cams - botTime;
 
-    // The floor: the same scene, only physics and animation stepping.
-    std::vector<double> floorFrames;
-    const float step = static_cast<float>(eo.fixedFrameTime);
-    for (int f = 0; f < 600; ++f) {
-        const double t0 = Now();
-        engine::PhysicsSystem::Instance().OnFixedStep(step);
-        engine::AnimationSystem::Instance().OnAnimate(step);
-        floorFrames.push_back(Now() - t0);
-    }
+    if (floorFrames.empty()) Floor();  // the level ended before the floor's moment
     double floorTotal = 0;
     for (double d : floorFrames) floorTotal += d;
 
@@ -165,12 +200,20 @@ int main(int argc, char** argv) {
                 Percentile(frames, 0.99) * 1e6);
     const auto share = [&](double x) { return playWall > 0 ? 100.0 * x / playWall : 0.0; };
     std::printf(
-        "shares: physics %.0f%%, gameplay %.0f%%, animation %.0f%%, render submission %.0f%%, UI %.0f%%, "
-        "cameras %.0f%%\n",
-        share(phys), share(gameplay), share(anim), share(rend), share(ui), share(cams));
-    std::printf("heap allocations per frame in steady play: %.1f (%d frames)\n",
-                steadyFrames ? static_cast<double>(allocAtSteady) / steadyFrames : 0.0, steadyFrames);
+        "shares: physics %.0f%%, gameplay %.0f%%, bot %.0f%%, animation %.0f%%, render submission %.0f%%, "
+        "UI %.0f%%, cameras %.0f%%\n",
+        share(phys), share(gameplay), share(botTime), share(anim), share(rend), share(ui), share(cams));
+    const double allocsPerFrame = steadyFrames ? static_cast<double>(allocAtSteady) / steadyFrames : 0.0;
+    std::printf("heap allocations per frame in steady play (operator new and Bullet): %.1f (%d frames)\n",
+                allocsPerFrame, steadyFrames);
     std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    const double median = Percentile(frames, 0.5), floorMedian = Percentile(floorFrames, 0.5);
+    std::printf(
+        "game: frame median %.1f us, p99 %.1f us, floor %.1f us, ratio %.2f, bot share %.1f %%, "
+        "allocations per frame %.1f, speed %.0f x real time\n",
+        median * 1e6, Percentile(frames, 0.99) * 1e6, floorMedian * 1e6,
+        floorMedian > 0 ? median / floorMedian : 0.0, share(botTime), allocsPerFrame,
+        playWall > 0 ? played / playWall : 0.0);
 
     booted.reset();
     fs::remove_all(data);

@@ -270,6 +270,12 @@ void BotPlayer::ReleasePointer() {
 
 // --- Each frame ----------------------------------------------------------------------------------
 void BotPlayer::EachFrame() {
+    const double began = engine::WallClock::StopwatchSeconds();
+    Think();
+    _busySeconds += engine::WallClock::StopwatchSeconds() - began;
+}
+
+void BotPlayer::Think() {
     if (_tapStage == 1) {
         engine::InputInjector::PointerDown(_tapAt, engine::PointerSource::Touch);
         _tapStage = 2;

@@ -52,6 +52,8 @@ class BotPlayer : public engine::Behaviour {
     int Kills() const { return _kills; }
     int Shots() const { return _shots; }
     double GameSeconds() const { return _gameSeconds; }
+    // Wall seconds spent in the bot's own frames (what a benchmark subtracts from the game's).
+    double BusySeconds() const { return _busySeconds; }
 
     // A level not ended within this many seconds of game time counts as lost to the clock.
     float _gameTimeLimit = 300;
@@ -75,6 +77,7 @@ class BotPlayer : public engine::Behaviour {
     void OnWin();
     void OnFail();
     void Finish(Outcome outcome);
+    void Think();
     bool HandlePopups();
     void Play(PlayerController* pc);
     Aim AimAt(PlayerController* pc, engine::Vector3 target) const;
@@ -101,6 +104,7 @@ class BotPlayer : public engine::Behaviour {
     double _wallSeconds = 0;
     double _endAt = -1;     // game time at which the run quits after its end
     double _wallStart = 0;  // WallClock::StopwatchSeconds
+    double _busySeconds = 0;
 
     // Pointer: a tap takes two frames (down, up); a drag holds the pointer down and moves it.
     int _tapStage = 0;
