@@ -15,6 +15,7 @@ class TrajectoryDisplay : public TrajectoryBase {
   public:
     SS_CLASS(TrajectoryDisplay, TrajectoryBase)
     SS_FIELDS(_bulletPrefab, _target, _velocity, _angularVelocity, UsePhysicMode)
+    SS_METHODS(ShowPreview)
 
     TrajectoryDisplay();
     ~TrajectoryDisplay() override;
@@ -27,6 +28,11 @@ class TrajectoryDisplay : public TrajectoryBase {
     // and the impact marker on the first bounce.
     void UpdateTrajectory(engine::Vector3 targetPos) override;
     void DisableTrajectory() override;
+    // Shows and refreshes the preview from where this object stands: a reaction list can call it.
+    void ShowPreview() {
+        EnableTrajectory();
+        UpdateTrajectory(GetTransform()->Position());
+    }
     // Places marker i on the gravity parabola from `origin` along `direction`.
     void UpdateTrajectoryBalls(engine::Vector3 origin, engine::Vector3 direction);
 

@@ -1,6 +1,6 @@
 // The test scenes of the components no game code drives, run as a player would (keys, pointer):
-// the camera rig, the input readers and the joystick with the pointer providers. Each runs its
-// steady frames without a heap allocation.
+// the camera rig, the input readers, the joystick with the pointer providers and the toolkit catalogue. Each
+// runs its steady frames without a heap allocation.
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
@@ -10,6 +10,10 @@
 #include "game/gameplay/input/InputHandler.h"
 #include "game/gameplay/input/InputProviders.h"
 #include "game/gameplay/input/InputReaders.h"
+#include "game/toolkit/actions/SetActiveAction.h"
+#include "game/toolkit/obstacles/DynamicObstacle.h"
+#include "game/toolkit/states/StateMachine.h"
+#include "game/toolkit/trajectory/TrajectoryDisplay.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 #include "tests/game/scenes/AllocationCount.h"
 
@@ -337,3 +341,56 @@ TEST_F(TestScenes, JoystickGivesAUnitDirectionOrZeroAndTheProvidersFollowThePoin
 }
 
 }  // namespace
+
+// The designers' catalogue of the gameplay toolkit: every piece does its thing in the scene.
+TEST_F(TestScenes, ToolkitCatalogueShowsATriggerActionAnObstacleASwingAPreviewAndAStateMachine) {
+    Load("ToolkitCatalogue");
+    SceneObject* block = SceneObject::Find("Moving Block");
+    SceneObject* area = SceneObject::Find("Trigger Area");
+    SetActiveAction* action = area ? area->GetComponent<SetActiveAction>() : nullptr;
+    SceneObject* lamp = area ? area->GetTransform()->Find("Lamp")->GetSceneObject() : nullptr;
+    SceneObject* bar = SceneObject::Find("Swinging Bar");
+    TrajectoryDisplay* preview = SceneObject::Find("Thrower")->GetComponent<TrajectoryDisplay>();
+    StateMachineBehaviour* machine =
+        SceneObject::Find("State Machine")->GetComponent<StateMachineBehaviour>();
+    ASSERT_TRUE(block && action && lamp && bar && preview && machine);
+
+    const Quaternion barStart = bar->GetTransform()->Rotation();
+    float minX = 1e9f, maxX = -1e9f, barTurn = 0;
+    bool idleSeen = false, aimSeen = false, lampOnBeforeBlockCame = false;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        const float x = block->GetTransform()->Position().x;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        // The area spans x 1.25..2.75 and the block is one wide: the lamp waits for it.
+        if (maxX < 0.5f && lamp->ActiveSelf()) lampOnBeforeBlockCame = true;
+        barTurn = std::max(barTurn, 1 - std::abs(glm::dot(bar->GetTransform()->Rotation(), barStart)));
+        State* st = dynamic_cast<State*>(machine->GetStateMachine().CurrentState());
+        ASSERT_TRUE(st);
+        // The current state's object is on and the other one off.
+        EXPECT_TRUE(st->GetSceneObject()->ActiveSelf());
+        const bool idle = st->GetSceneObject()->Name() == "Idle";
+        EXPECT_FALSE(SceneObject::Find(idle ? "State Machine/Aim" : "State Machine/Idle")->ActiveSelf());
+        (idle ? idleSeen : aimSeen) = true;
+    }
+    EXPECT_TRUE(idleSeen && aimSeen);
+    EXPECT_GT(maxX - minX, 5.0f);
+    EXPECT_FALSE(lampOnBeforeBlockCame);
+    EXPECT_TRUE(lamp->ActiveSelf());
+    EXPECT_GT(barTurn, 0.05f);
+
+    // The aiming state laid the preview's markers out along the thrower's path.
+    int shown = 0;
+    float lowest = 1e9f, highest = -1e9f;
+    for (const auto& m : preview->Markers())
+        if (m && m->ActiveSelf()) {
+            ++shown;
+            lowest = std::min(lowest, m->GetTransform()->Position().y);
+            highest = std::max(highest, m->GetTransform()->Position().y);
+        }
+    EXPECT_GT(shown, 3);
+    // Thrown up from a metre above the floor: the path rises above it and comes down to the floor.
+    EXPECT_GT(highest, 1.5f);
+    EXPECT_LT(lowest, 0.5f);
+}
