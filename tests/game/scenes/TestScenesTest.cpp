@@ -1,6 +1,6 @@
 // The test scenes of the components no game code drives, run as a player would (keys, pointer):
-// the camera rig, the input readers, the joystick with the pointer providers and the toolkit catalogue. Each
-// runs its steady frames without a heap allocation.
+// the camera rig, the input readers and the joystick with the pointer providers, each running its
+// steady frames without a heap allocation; and the toolkit catalogue, each piece checked at work.
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
