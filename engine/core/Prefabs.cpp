@@ -44,6 +44,8 @@ SceneObject* Prefabs::Build(const Json& j, LoadContext& ctx, Transform* parent) 
     const int depth = DepthOf(parent) + 1;
     if (depth > Resources::kMaxObjectDepth)
         ctx.Fail("objects are nested deeper than " + std::to_string(Resources::kMaxObjectDepth) + " levels");
+    if (++ctx.objects > Resources::kMaxObjects)
+        ctx.Fail("the file describes more than " + std::to_string(Resources::kMaxObjects) + " objects");
     SceneObject* go = nullptr;
     if (auto p = j.find("prefab"); p != j.end()) {
         if (!p->is_string()) ctx.Fail("\"prefab\" must be an asset path");

@@ -80,6 +80,7 @@ class LoadContext {
     std::vector<std::string> path;                      // JSON pointer pieces
     std::unordered_map<int64_t, Object*> localObjects;  // local ids inside a prefab or scene
     bool allowMissingRefs = false;
+    int objects = 0;  // scene objects described so far (prefabs and scenes)
     // Objects whose fields are read in a second pass, once every object of the file exists.
     struct Pending {
         Reflectable* object;

@@ -123,14 +123,29 @@ bool Resources::ReadTextFile(const std::string& file, std::string& out, std::str
 
 Json Resources::ParseJson(std::string_view text) {
     // The parser itself keeps its own stack, but copies and destructors of the value recurse:
-    // refuse nesting no asset needs before it can exhaust the stack.
-    auto depthLimit = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxJsonDepth)
-            throw std::runtime_error("values are nested deeper than " + std::to_string(kMaxJsonDepth) +
-                                     " levels");
-        return true;
-    };
-    return Json::parse(text.begin(), text.end(), depthLimit);
+    // refuse nesting no asset needs before it can exhaust the stack. Measured on the text (a
+    // parser callback would rescan every array at each element's end: minutes for a long one).
+    int depth = 0;
+    bool inText = false, escaped = false;
+    for (const char ch : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inText = false;
+        } else if (ch == '"') {
+            inText = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > kMaxJsonDepth + 1)
+                throw std::runtime_error("values are nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                         " levels");
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return Json::parse(text.begin(), text.end());
 }
 
 std::string Resources::NameProblem(std::string_view name) {

@@ -51,6 +51,9 @@ class Resources {
     // Nesting limits: JSON values (arrays and objects inside each other) and object hierarchies.
     static constexpr int kMaxJsonDepth = 1024;
     static constexpr int kMaxObjectDepth = 500;
+    // Objects one prefab or scene file may describe (a level holds about a hundred): building,
+    // and later destroying, hundreds of thousands would stall the game.
+    static constexpr int kMaxObjects = 20000;
 
     static void SetRoots(std::vector<std::string> roots);  // searched in order
     static const std::vector<std::string>& Roots();

@@ -22,6 +22,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/EnemyAddons.h"
 #include "game/flow/LevelData.h"
+#include "game/flow/LevelLimits.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/entities/SuctionPropsSpawner.h"
@@ -326,6 +327,12 @@ LevelCheck LevelValidator::Check(LevelDataBase* data, const std::string& dataPat
         problems.push_back("its Prefab does not resolve");
         return check;
     }
+    // What would stall the game is checked on the template: building such a level would stall
+    // the check too.
+    if (std::vector<std::string> limits = LevelLimits::Problems(prefab); !limits.empty()) {
+        problems.insert(problems.end(), limits.begin(), limits.end());
+        return check;
+    }
     if (!player)
         problems.push_back(std::string("the player template '") + kPlayerTemplate + "' does not load");
 
@@ -382,6 +389,14 @@ int LevelValidator::Run(std::ostream& out) {
         LevelCheck c;
         try {
             c = Check(all[i]->Get(), all[i]->path, player);
+            if (!all[i]->Get() && !all[i]->path.empty()) {
+                // Say why it does not load (the file, the field and what is wrong).
+                try {
+                    engine::Resources::LoadChecked(all[i]->path);
+                } catch (const engine::AssetError& e) {
+                    c.problems.push_back(e.what());
+                }
+            }
         } catch (const std::exception& e) {
             c.name = all[i]->path;
             c.problems.push_back(std::string("it cannot be built: ") + e.what());

@@ -1,11 +1,14 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "game/flow/GlobalParameters.h"
+#include "game/flow/LevelLimits.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/persistence/VariableTracker.h"
 
@@ -56,6 +59,12 @@ void LevelManager::UseStaticCollidersForNavigation(bool on) {
 
 namespace {
 std::optional<int> g_startOverride;
+
+// A headless run (the bot, a test of the levels) plays what it was asked for or fails: another
+// level in its place would report a result for the wrong one.
+void LevelMissing() {
+    if (engine::Application::IsHeadless()) engine::Application::QuitWithError(1);
+}
 
 std::string LevelName(const LevelRef& r) {
     return r.Get() ? r.Get()->Name() : ("(missing " + r.path + ")");
@@ -134,6 +143,7 @@ LevelDataBase* LevelManager::LevelAt(int index) {
         if (LevelDataBase* l = c->Tutorial[static_cast<size_t>(index)].Get()) return l;
         SS_LOG_ERROR("LevelsConfig: tutorial level {} ('{}') did not load; playing the first level", index,
                      c->Tutorial[static_cast<size_t>(index)].path);
+        LevelMissing();
         return FirstLevel();
     }
     if (m == 0) {
@@ -146,6 +156,7 @@ LevelDataBase* LevelManager::LevelAt(int index) {
     if (LevelDataBase* l = c->Main[static_cast<size_t>(k)].Get()) return l;
     SS_LOG_ERROR("LevelsConfig: main level {} ('{}') did not load; playing the first level", k,
                  c->Main[static_cast<size_t>(k)].path);
+    LevelMissing();
     return FirstLevel();
 }
 
@@ -205,8 +216,11 @@ void LevelManager::Generate(LevelDataBase* level) {
     }
     if (!level) {
         SS_LOG_ERROR("LevelsConfig holds no level that loaded: nothing to build");
+        if (engine::Application::IsHeadless()) engine::Application::QuitWithError(1);
         return;
     }
+    level = Buildable(level);
+    if (!level) return;
     try {
         if (!_isFirstInit)
             for (auto& g : self->Generators)
@@ -221,6 +235,38 @@ void LevelManager::Generate(LevelDataBase* level) {
     LevelLoaded.Invoke();
     _currentLevelData.Reset(level);
     _isFirstInit = false;
+}
+
+LevelDataBase* LevelManager::Buildable(LevelDataBase* level) {
+    auto refused = [](LevelDataBase* l) {
+        const std::vector<std::string> problems = LevelLimits::Problems(l);
+        for (const std::string& p : problems) SS_LOG_ERROR("level '{}' is not built: {}", l->Name(), p);
+        return !problems.empty();
+    };
+    if (!refused(level)) return level;
+    // Nobody plays a headless run: it ends with the error. A player gets the next level that can
+    // be built, rather than a game that hangs.
+    if (engine::Application::IsHeadless()) {
+        engine::Application::QuitWithError(1);
+        return nullptr;
+    }
+    LevelsConfig* c = Config();
+    if (!c) return nullptr;
+    std::vector<LevelDataBase*> all;
+    for (const auto* list : {&c->Tutorial, &c->Main})
+        for (const LevelRef& r : *list)
+            if (r.Get()) all.push_back(r.Get());
+    auto at = std::find(all.begin(), all.end(), level);
+    const size_t start = at == all.end() ? 0 : static_cast<size_t>(at - all.begin()) + 1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        LevelDataBase* next = all[(start + i) % all.size()];
+        if (next != level && !refused(next)) {
+            SS_LOG_ERROR("building level '{}' instead", next->Name());
+            return next;
+        }
+    }
+    SS_LOG_ERROR("no level of LevelsConfig can be built");
+    return nullptr;
 }
 
 void LevelManager::BakeNavigation(LevelDataBase* level) {

@@ -132,6 +132,9 @@ class LevelManager : public engine::Behaviour {
     void WhenDestroyed() override;
 
   private:
+    // `level`, or when it is too big to build (logged) the next level that is not; null when
+    // none is, or in a headless run, which then ends with an error.
+    static LevelDataBase* Buildable(LevelDataBase* level);
     static void Generate(LevelDataBase* level);
     static LevelDataBase* FirstLevel();
     static void BakeNavigation(LevelDataBase* level);

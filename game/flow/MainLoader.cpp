@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "game/flow/AppSetup.h"
 #include "game/persistence/SaveSystem.h"
@@ -53,14 +54,18 @@ void MainLoader::ShowProgress(float progress) {
 engine::Routine MainLoader::Load(std::string sceneName) {
     _operation = engine::SceneLoader::LoadSceneAsync(sceneName);
     std::shared_ptr<engine::SceneLoadOperation> op = _operation;
+    // Without its game scene the game can do nothing: the run ends with the error rather than
+    // leaving the loader up for ever.
     if (!op) {
         SS_LOG_ERROR("cannot load the game scene '{}'", sceneName);
+        engine::Application::QuitWithError(1);
         co_return;
     }
     op->SetAllowSceneActivation(false);
     while (!op->IsDone()) {
         if (!op->Error().empty()) {
             SS_LOG_ERROR("loading the game scene '{}' failed: {}", sceneName, op->Error());
+            engine::Application::QuitWithError(1);
             co_return;
         }
         ShowProgress(op->Progress());

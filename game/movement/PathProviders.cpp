@@ -1,5 +1,7 @@
 #include "game/movement/PathProviders.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,7 +92,33 @@ std::string SmoothPathRouter::Problem() const {
     IPathProvider* inner = _provider.Get();
     if (!inner) return "no inner route is set, so the route has no points";
     if (inner->FullPath().empty()) return "the inner route has no points";
-    if (!(_segmentDistance > 0)) return "_segmentDistance must be above 0";
+    return StallProblem();
+}
+
+size_t SmoothPathRouter::MaxRoutePoints(float smoothness) {
+    const double r = std::max(1.0, std::nearbyint(static_cast<double>(smoothness)));
+    return static_cast<size_t>(std::cbrt(kMaxSmoothingCost / r));
+}
+
+std::string SmoothPathRouter::StallProblem() const {
+    if (!(_smoothness >= 0 && _smoothness <= kMaxSmoothness))
+        return fmt::format("_smoothness is {}; 0 to {} are allowed", _smoothness, kMaxSmoothness);
+    if (!(_segmentDistance > 0) || !std::isfinite(_segmentDistance))
+        return fmt::format("_segmentDistance must be above 0, got {}", _segmentDistance);
+    IPathProvider* inner = _provider.Get();
+    if (!inner) return {};
+    const std::vector<Vector3>& raw = inner->FullPath();
+    double length = 0;
+    for (size_t i = 0; i + 1 < raw.size(); ++i) length += engine::Vec::Distance(raw[i], raw[i + 1]);
+    const double points = length / _segmentDistance + static_cast<double>(raw.size());
+    const size_t most = MaxRoutePoints(_smoothness);
+    if (!(points <= static_cast<double>(most)))
+        return fmt::format(
+            "_segmentDistance {} cuts the {:.1f} m route into {:.0f} points; at _smoothness {} at most {} "
+            "are "
+            "allowed (a _segmentDistance of at least {:.3f})",
+            _segmentDistance, length, points, _smoothness, most,
+            length / static_cast<double>(std::max<size_t>(most, raw.size() + 1) - raw.size()));
     return {};
 }
 
@@ -98,7 +126,7 @@ void SmoothPathRouter::SmoothPath() {
     IPathProvider* inner = _provider.Get();
     _parsedPoints.clear();
     _parsedPoints2 = nullptr;
-    if (!inner || inner->FullPath().empty() || !(_segmentDistance > 0)) return;
+    if (!inner || !Problem().empty()) return;
     const std::vector<Vector3> raw = inner->FullPath();
     std::vector<Vector3> dense;
     for (size_t i = 0; i + 1 < raw.size(); ++i) {

@@ -92,8 +92,18 @@ class SmoothPathRouter : public engine::Behaviour, public ISmoothPathProvider {
     bool IsCompleted(int currentIndex) override;
     const std::vector<engine::Vector3>& SmoothedPoints() const { return _parsedPoints; }
 
-    // Why this route cannot be used (empty when it can): a missing inner route or one without points.
+    // Why this route cannot be used (empty when it can): a missing inner route or one without
+    // points, or values that would make smoothing run for minutes or not at all.
     std::string Problem() const;
+    // The part of Problem that would stall the game or leave the route unusable for good
+    // (`_smoothness`, `_segmentDistance`); empty when there is none. Checked on level templates.
+    std::string StallProblem() const;
+
+    // Smoothing costs about points³ × smoothness operations: this keeps the first glide quick.
+    static constexpr float kMaxSmoothness = 10;
+    static constexpr double kMaxSmoothingCost = 5e8;
+    // The most points a route of this smoothness may be cut into.
+    static size_t MaxRoutePoints(float smoothness);
 
     engine::Ref<IPathProvider> _provider;
     float _smoothness = 1;

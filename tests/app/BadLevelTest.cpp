@@ -1,0 +1,161 @@
+// Levels that would stall or block the game, met by the real executable: the validator rejects
+// each naming level, object and field, and a headless run of it ends with the error (exit 1)
+// instead of hanging or playing on to a timeout. The runs are capped by `timeout`, so a hang
+// fails the test by its status, not by a measured time.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kBeach2 = 9;  // the level the cases break (its index for --level)
+const char* const kPrefab = "assets/Resources/Levels/Campaign/Prefabs/Beach-2.json";
+
+struct ExecResult {
+    int status = -1;
+    std::string out;
+};
+
+ExecResult Exec(const std::string& cmd) {
+    ExecResult r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// Calls `f` on every object of the prefab tree whose name is `name`.
+void EachNamed(json& o, const std::string& name, const std::function<void(json&)>& f) {
+    if (o.is_object()) {
+        if (o.value("name", "") == name) f(o);
+        if (o.contains("children"))
+            for (json& c : o["children"]) EachNamed(c, name, f);
+    }
+}
+
+void SetRouter(json& prefab, const char* field, double value) {
+    EachNamed(prefab["$prefab"], "Path2", [&](json& path) {
+        for (json& c : path["components"])
+            if (c["$type"] == "SmoothPathRouter") c[field] = value;
+    });
+}
+
+struct Case {
+    const char* name;
+    std::function<void(json&)> breakIt;
+    std::vector<const char*> expected;  // in the validator's line of the level
+    const char* botSays = "level 'Beach-2' is not built";
+    const char* logSays = "";  // anywhere in the validator's output
+};
+
+const Case kCases[] = {
+    {"smoothness_1e9",
+     [](json& p) { SetRouter(p, "_smoothness", 1e9); },
+     {"Path2 SmoothPathRouter", "_smoothness is 1000000000"}},
+    {"smoothness_1e20",
+     [](json& p) { SetRouter(p, "_smoothness", 1e20); },
+     {"Path2 SmoothPathRouter", "_smoothness is 1e+20"}},
+    {"segment_distance_0_001",
+     [](json& p) { SetRouter(p, "_segmentDistance", 0.001); },
+     {"Path2 SmoothPathRouter", "_segmentDistance 0.001", "at most 793"}},
+    {"segment_distance_0",
+     [](json& p) { SetRouter(p, "_segmentDistance", 0); },
+     {"Path2 SmoothPathRouter", "_segmentDistance must be above 0"}},
+    {"props_200000",
+     [](json& p) {
+         bool done = false;
+         EachNamed(p["$prefab"], "SmallPoints", [&](json& points) {
+             if (done) return;
+             done = true;
+             json& children = points["children"];
+             const json one = children[0];
+             for (int i = 0; i < 200000; ++i) children.push_back(one);
+         });
+     },
+     {"does not load"},
+     "main level 7 ('Levels/Campaign/Beach-2') did not load",
+     "describes more than 20000 objects"},
+    {"props_5000",
+     [](json& p) {
+         bool done = false;
+         EachNamed(p["$prefab"], "SmallPoints", [&](json& points) {
+             if (done) return;
+             done = true;
+             json& children = points["children"];
+             const json one = children[0];
+             for (int i = 0; i < 5000; ++i) children.push_back(one);
+         });
+     },
+     {"props and spawn points; at most 1000"}},
+    {"enemies_2000",
+     [](json& p) {
+         bool done = false;
+         EachNamed(p["$prefab"], "Enemies", [&](json& enemies) {
+             if (done) return;
+             done = true;
+             json& children = enemies["children"];
+             const json one = children[0];
+             for (int i = 0; i < 2000; ++i) children.push_back(one);
+         });
+     },
+     {"enemies; at most 200"}},
+};
+
+class BadLevelTest : public ::testing::TestWithParam<Case> {};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(BadLevelTest, ValidatorRejectsItAndAHeadlessRunEndsWithTheError) {
+    const Case& c = GetParam();
+    const fs::path root = fs::temp_directory_path() / (std::string("ss-bad-level-") + c.name);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(SS_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
+    json prefab;
+    std::ifstream(root / kPrefab) >> prefab;
+    c.breakIt(prefab);
+    std::ofstream(root / kPrefab, std::ios::trunc) << prefab.dump();
+
+    const std::string exe = "timeout 120 " + std::string(SS_BUILD_DIR) + "/app/suction-strike --assets " +
+                            (root / "assets").string() + " --log-level error ";
+    {
+        const ExecResult r = Exec(exe + "--validate-levels --data-dir " + (root / "v").string());
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::string head = "level " + std::to_string(kBeach2) + " (";
+        const size_t at = r.out.find(head);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        for (const char* e : c.expected) EXPECT_NE(line.find(e), std::string::npos) << e << "\n" << line;
+        EXPECT_NE(r.out.find("level 8 (Rooftop-2): ok"), std::string::npos) << "the others still pass";
+        EXPECT_NE(r.out.find(c.logSays), std::string::npos) << r.out;
+    }
+    {
+        const ExecResult r = Exec(exe + "--headless --bot --level " + std::to_string(kBeach2) +
+                                  " --data-dir " + (root / "b").string());
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.botSays), std::string::npos) << r.out;
+    }
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadLevelTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
