@@ -240,3 +240,31 @@ TEST_F(GameLoopTest, PayoutsAndProgressAtTheLargestSavedValuesStayThere) {
     EXPECT_GE(LevelManager::LevelIndex(), 0);
     EXPECT_NE(LevelManager::CurrentLevelData(), nullptr);
 }
+
+// The kills are paid in the currency the level's earnings observe, and the win popup's reward names
+// that currency: another currency in the purse stays as it was.
+TEST_F(GameLoopTest, TheKillRewardIsPaidInTheObservedCurrency) {
+    OverrideResource("Currencies/Gems", R"({"$type": "Currency", "StartCount": 0})");
+    auto* gems = Resources::Load<Currency>("Currencies/Gems");
+    ASSERT_NE(gems, nullptr);
+    earned->SetEnabled(false);
+    earned->ObservedCurrency.Reset(gems);
+    earned->SetEnabled(true);
+    CurrencyConfig::Instance()->CurrencyForKillEnemy = 4;
+    coins->SetCount(50);
+    std::vector<const Currency*> paidIn;
+    EventDisposal disposal;
+    disposal.Add(EventManager::Add<CurrencyReward*>(
+        PopupsEnum::OpenWinPopup, Delegate<void(CurrencyReward*)>::FromCallable([&](CurrencyReward* r) {
+            paidIn.push_back(r ? r->Сurrency.Get() : nullptr);
+        })));
+    Frames(1);
+    Play();
+    SegmentLevelLogic::EnemyKills = 3;
+    EventManager::Invoke(MainEnumEvent::Win);
+    Seconds(AfterWin() + 0.1f);
+    EXPECT_EQ(gems->Count(), 12) << "3 kills x 4";
+    EXPECT_EQ(coins->Count(), 50);
+    EXPECT_EQ(paidIn, (std::vector<const Currency*>{gems}));
+    EXPECT_EQ(rewards, (std::vector<int>{12}));
+}

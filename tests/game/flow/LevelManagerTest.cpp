@@ -79,6 +79,28 @@ TEST_F(LevelManagerTest, TheFirstBuildSkipsTheCleanUpAndEveryLaterOneRemovesTheO
     EXPECT_EQ(LevelManager::LevelIndex(), 0);
 }
 
+// Listeners of LevelLoaded see the level built before (none at the first build); the current
+// data moves to the new level once they have run.
+TEST_F(LevelManagerTest, LevelLoadedIsRaisedBeforeTheCurrentLevelDataMovesToTheNewLevel) {
+    UseTestLevels(1, 1);
+    Build();
+    std::vector<std::string> seen;
+    LevelManager::LevelLoaded.Add(Delegate<void()>::FromCallable(
+        [&seen] {
+            LevelDataBase* d = LevelManager::CurrentLevelData();
+            seen.push_back(d ? d->Name() : "(none)");
+        },
+        this));
+    LevelManager::Restart();
+    ASSERT_NE(LevelManager::CurrentLevelData(), nullptr);
+    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "T0");
+    LevelManager::NextLevel();
+    LevelManager::LevelLoaded.RemoveAllOf(this);
+    ASSERT_NE(LevelManager::CurrentLevelData(), nullptr);
+    EXPECT_EQ(LevelManager::CurrentLevelData()->Name(), "M0");
+    EXPECT_EQ(seen, (std::vector<std::string>{"(none)", "T0"}));
+}
+
 TEST_F(LevelManagerTest, ExtensionsOfThePreviousLevelAreClearedBeforeTheNewOnesApply) {
     OverrideResource("TestLevels/Hill", R"({"$prefab": {"name": "Hill", "components": []}})");
     OverrideResource("TestLevels/Dune", R"({"$prefab": {"name": "Dune", "components": []}})");

@@ -60,6 +60,29 @@ TEST_F(LoaderTest, TheFirstLaunchAsksForConsentBeforeLoadingAndALaterLaunchLoads
     EXPECT_TRUE(FramesUntilScene("Game", 120));
 }
 
+// The saved flag decides alone: absent or 0 asks again, any other value counts as accepted.
+TEST_F(LoaderTest, TheSavedConsentFlagDecidesWhetherTheLaunchAsks) {
+    struct Case {
+        bool saved;
+        int32_t value;
+        bool asks;
+    };
+    for (const Case& c :
+         {Case{false, 0, true}, Case{true, 0, true}, Case{true, 1, false}, Case{true, 3, false}}) {
+        if (c.saved)
+            SaveSystem::Save<int32_t>("LicenseAccept", c.value);
+        else
+            SaveSystem::DeleteKey("LicenseAccept");
+        ASSERT_TRUE(SceneLoader::LoadScene("Loader"));
+        Frames(2);
+        const bool asked = FindFirst<LicensePopup>() != nullptr;
+        EXPECT_EQ(asked, c.asks) << "saved " << c.saved << ", value " << c.value;
+        if (!c.asks) {
+            EXPECT_TRUE(FramesUntilScene("Game", 120)) << "value " << c.value;
+        }
+    }
+}
+
 TEST_F(LoaderTest, ProgressShowsOnTheFillBarAndAsWholePercentsOnEveryLabel) {
     SceneObject* go = SceneObject::Create("Loader");
     go->SetActive(false);

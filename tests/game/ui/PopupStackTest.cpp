@@ -128,3 +128,37 @@ TEST_F(PopupStackTest, ATapOnTheDarkBackgroundClosesOnlyPopupsThatAllowIt) {
     EXPECT_EQ(Live<LosePopup>(), nullptr);
     EXPECT_EQ(Count("Restart"), 1);
 }
+
+// Listeners of PopupOpened find the new popup already on top of the stack.
+TEST_F(PopupStackTest, PopupOpenedIsRaisedWithThePopupAlreadyOnTopOfTheStack) {
+    std::vector<bool> onTop;
+    BaseScreen::PopupOpened.Add(Delegate<void(Popup*)>::FromCallable(
+        [&](Popup* p) {
+            const auto& stack = screen->CurrentPopupsP();
+            onTop.push_back(!stack.empty() && stack.back().Get() == p);
+        },
+        this));
+    screen->OpenPopup<LosePopup>("LosePopup");
+    screen->OpenPopup<PausePopup>("PausePopup");
+    Frames(1);
+    BaseScreen::PopupOpened.RemoveAllOf(this);
+    EXPECT_EQ(onTop, (std::vector<bool>{true, true}));
+}
+
+// The dark background goes with its popup: it stops taking taps at the close and is removed once
+// it has faded, so a tap where it lay reaches what is under it.
+TEST_F(PopupStackTest, TheDarkBackgroundStopsTakingTapsAtTheCloseAndIsRemovedAfterItsFade) {
+    screen->OpenPopup<LosePopup>("LosePopup", nullptr, nullptr, true);
+    Frames(1);
+    Seconds(0.4f);
+    Ref<PopupBackground> bg(BaseScreen::CurrentBackground());
+    ASSERT_TRUE(bg);
+    ASSERT_NE(bg->CanvasGroup(), nullptr);
+    EXPECT_TRUE(bg->CanvasGroup()->BlocksRaycasts());
+    Live<LosePopup>()->Close();
+    ASSERT_TRUE(bg) << "it fades out first";
+    EXPECT_FALSE(bg->CanvasGroup()->BlocksRaycasts());
+    Seconds(0.5f);
+    EXPECT_FALSE(bg) << "removed with its popup";
+    EXPECT_EQ(Live<LosePopup>(), nullptr);
+}
