@@ -210,9 +210,7 @@ void BotPlayer::PicturesOfPlay(PlayerController* pc) {
     if (_shotAt >= 0 && now - _shotAt > 0.08 && now - _shotAt < 0.3) Picture("push-out");
     // A body struck down and falling on the field (an enemy taken by the gun makes no ragdoll).
     if (_killAt < 0) {
-        std::vector<Enemy*> enemies;
-        engine::FindAll(enemies);
-        for (const Enemy* e : enemies)
+        for (const Enemy* e : _enemies)
             if (!e->IsAlive() && !e->IsAsleep() && !e->InDestroyAnimation() && e->Ragdoll() &&
                 e->Ragdoll()->IsActive() && e->GetSceneObject()->ActiveInHierarchy())
                 _killAt = now;
@@ -269,8 +267,52 @@ void BotPlayer::ReleasePointer() {
 }
 
 // --- Each frame ----------------------------------------------------------------------------------
+namespace {
+enum Kind : uint8_t { kPopup = 1, kEnemy = 2, kProp = 4, kPlayer = 8, kHud = 16 };
+}
+
+void BotPlayer::Scan() {
+    _popups.clear();
+    _enemies.clear();
+    _standing.clear();
+    _props.clear();
+    _player = nullptr;
+    _hud = nullptr;
+    for (engine::Scene* s : {engine::SceneLoader::ActiveScene(), engine::SceneLoader::PersistentScene()})
+        if (s)
+            for (engine::SceneObject* r : s->RootObjects()) ScanObject(r);
+    for (Enemy* e : _enemies)
+        if (e->IsAlive() && !e->InDestroyAnimation()) _standing.push_back(e);
+}
+
+void BotPlayer::ScanObject(engine::SceneObject* o) {
+    if (!o->ActiveInHierarchy()) return;
+    for (engine::Component* c : o->Components()) {
+        const std::type_info* type = &typeid(*c);
+        auto it = _kinds.find(type);
+        if (it == _kinds.end()) {
+            uint8_t k = 0;
+            if (dynamic_cast<Popup*>(c)) k |= kPopup;
+            if (dynamic_cast<Enemy*>(c)) k |= kEnemy;
+            if (dynamic_cast<SuctionProps*>(c)) k |= kProp;
+            if (dynamic_cast<PlayerController*>(c)) k |= kPlayer;
+            if (dynamic_cast<HUDView*>(c)) k |= kHud;
+            it = _kinds.emplace(type, k).first;
+        }
+        const uint8_t k = it->second;
+        if (k == 0 || c->IsDestroyRequested()) continue;
+        if (k & kPopup) _popups.push_back(dynamic_cast<Popup*>(c));
+        if (k & kEnemy) _enemies.push_back(dynamic_cast<Enemy*>(c));
+        if (k & kProp) _props.push_back(dynamic_cast<SuctionProps*>(c));
+        if ((k & kPlayer) && !_player) _player = dynamic_cast<PlayerController*>(c);
+        if ((k & kHud) && !_hud) _hud = dynamic_cast<HUDView*>(c);
+    }
+    for (engine::Transform* ch : o->GetTransform()->Children()) ScanObject(ch->GetSceneObject());
+}
+
 void BotPlayer::EachFrame() {
     const double began = engine::WallClock::StopwatchSeconds();
+    Scan();
     Think();
     _busySeconds += engine::WallClock::StopwatchSeconds() - began;
 }
@@ -290,9 +332,7 @@ void BotPlayer::Think() {
     if (_outcome != Outcome::None) {
         // The run ends once the level's end popup is up (or it never came).
         Popup* end = nullptr;
-        std::vector<Popup*> popups;
-        engine::FindAll(popups);
-        for (Popup* p : popups)
+        for (Popup* p : _popups)
             if ((dynamic_cast<WinPopup*>(p) || dynamic_cast<LosePopup*>(p)) && !p->IsClosed()) end = p;
         if (end && !_picturePrefix.empty()) {
             // Shown once its opening animation is over.
@@ -313,14 +353,12 @@ void BotPlayer::Think() {
     if (_consented && !_picturePrefix.empty()) {
         // The loader's bar, once the consent popup has gone.
         engine::Scene* scene = engine::SceneLoader::ActiveScene();
-        std::vector<Popup*> open;
-        engine::FindAll(open);
-        std::erase_if(open, [](const Popup* p) { return p->IsClosed(); });
-        if (scene && scene->Name() == "Loader" && open.empty() &&
-            engine::Time::UnscaledTime() - _consentAt > 0.35)
+        const bool open =
+            std::any_of(_popups.begin(), _popups.end(), [](const Popup* p) { return !p->IsClosed(); });
+        if (scene && scene->Name() == "Loader" && !open && engine::Time::UnscaledTime() - _consentAt > 0.35)
             Picture("loader");
     }
-    PlayerController* pc = engine::FindFirst<PlayerController>();
+    PlayerController* pc = _player;
     GameStateHandler* state = GameStateHandler::Instance();
     if (!pc || !state || !state->IsStarted() || state->IsPaused() || pc->IgnoresInput()) return;
     if (SuctionWeapon* w = pc->Weapon()) {
@@ -348,8 +386,8 @@ void BotPlayer::Think() {
 }
 
 bool BotPlayer::HandlePopups() {
-    std::vector<Popup*> popups;
-    engine::FindAll(popups);
+    std::vector<Popup*>& popups = _open;
+    popups = _popups;
     const double now = engine::Time::UnscaledTime();
     // A popup opened over the start popup (the daily reward by itself) is handled first; the start
     // popup waits while one is open or about to open.
@@ -439,7 +477,7 @@ bool BotPlayer::Steer(const Aim& aim) {
 
 void BotPlayer::WantMode(PlayerController* pc, Mode mode) {
     SuctionWeapon* w = pc->Weapon();
-    HUDView* hud = engine::FindFirst<HUDView>();
+    HUDView* hud = _hud;
     if (!w || !hud) return;
     const bool isPush = w->Mode == SuctionWeapon::WeaponMode::PushOut;
     if (isPush == (mode == Mode::PushOut)) {
@@ -458,12 +496,10 @@ void BotPlayer::WantMode(PlayerController* pc, Mode mode) {
 }
 
 Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
-    std::vector<Enemy*> enemies;
-    engine::FindAll(enemies);
     const Vector3 me = pc->GetTransform()->Position();
     Enemy* best = nullptr;
     distance = 1e9f;
-    for (Enemy* e : enemies) {
+    for (Enemy* e : _enemies) {
         if (!e->IsAlive() || !e->InAttackMode() || e->InDestroyAnimation()) continue;
         float d = Flat(e->GetTransform()->Position(), me);
         // A shield bearer with its shield up takes nothing: anyone else first.
@@ -483,12 +519,10 @@ SuctionEntityBase* BotPlayer::BestProp(PlayerController* pc, const std::vector<E
                                        bool strict) const {
     const float clear = strict ? kPropClear : kPropClear * 0.5f,
                 behind = strict ? kBehindEnemy : kBehindEnemy * 0.4f;
-    std::vector<SuctionProps*> props;
-    engine::FindAll(props);
     const Vector3 me = pc->GetTransform()->Position();
     SuctionEntityBase* best = nullptr;
     float bestCost = 1e9f;
-    for (SuctionProps* p : props) {
+    for (SuctionProps* p : _props) {
         if (p->IsShoted || !p->CanSuckIn()) continue;
         if (auto it = _ignored.find(p->SerialNumber());
             it != _ignored.end() && it->second > engine::Time::TimeSinceStart())
@@ -529,9 +563,7 @@ void BotPlayer::Play(PlayerController* pc) {
     }
     // Enemies are fired at, never sucked in: an enemy the suction area is about to take is fired
     // at instead, and props lying next to enemies are left for later.
-    std::vector<Enemy*> enemies;
-    engine::FindAll(enemies);
-    std::erase_if(enemies, [](const Enemy* e) { return !e->IsAlive() || e->InDestroyAnimation(); });
+    const std::vector<Enemy*>& enemies = _standing;
     Enemy* underArea = nullptr;
     for (Enemy* e : enemies)
         if (glm::length(pc->AimPoint() - (e->GetTransform()->Position() + Vector3(0, 1.1f, 0))) <

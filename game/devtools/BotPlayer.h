@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -27,8 +28,11 @@ class Button;
 namespace game {
 
 class Enemy;
+class HUDView;
 class PlayerController;
+class Popup;
 class SuctionEntityBase;
+class SuctionProps;
 
 class BotPlayer : public engine::Behaviour {
   public:
@@ -78,6 +82,10 @@ class BotPlayer : public engine::Behaviour {
     void OnFail();
     void Finish(Outcome outcome);
     void Think();
+    // One walk of the loaded scenes per frame finds everything the bot reads, in scene order
+    // (what FindAll would give for each type), into vectors that keep their capacity.
+    void Scan();
+    void ScanObject(engine::SceneObject* o);
     bool HandlePopups();
     void Play(PlayerController* pc);
     Aim AimAt(PlayerController* pc, engine::Vector3 target) const;
@@ -105,6 +113,17 @@ class BotPlayer : public engine::Behaviour {
     double _endAt = -1;     // game time at which the run quits after its end
     double _wallStart = 0;  // WallClock::StopwatchSeconds
     double _busySeconds = 0;
+    // This frame's scan.
+    std::vector<Popup*> _popups;
+    std::vector<Popup*> _open;  // HandlePopups: the open ones
+    std::vector<Enemy*> _enemies;
+    std::vector<Enemy*> _standing;  // alive and not in their destroy animation
+    std::vector<SuctionProps*> _props;
+    PlayerController* _player = nullptr;
+    HUDView* _hud = nullptr;
+    // Component type -> which of the scanned kinds it is (bits): a cast per type met, not per
+    // component.
+    std::unordered_map<const std::type_info*, uint8_t> _kinds;
 
     // Pointer: a tap takes two frames (down, up); a drag holds the pointer down and moves it.
     int _tapStage = 0;
