@@ -258,8 +258,9 @@ TEST_F(SegmentRunTest, NoShotLeavesWhileThePlayerGlidesAndTheAimRecentresOnArriv
     int glideFrames = 0;
     for (; glideFrames < 900 && Count("arrived") == 0; ++glideFrames) {
         Frames(1);
-        if (Count("arrived") == 0)
+        if (Count("arrived") == 0) {
             ASSERT_EQ(w->AmmoCount(), 2) << "fired while gliding, frame " << glideFrames;
+        }
     }
     ASSERT_EQ(Count("arrived"), 1);
     EXPECT_GT(glideFrames, 30) << "a real glide";
