@@ -58,11 +58,18 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--bot", o.bot, "The bot plays the level and prints one line with its result");
     cli.add_flag("--validate-levels", o.validateLevels,
                  "Check every level headless; non-zero exit if any fails");
-    cli.add_flag("--dev", o.dev, "A development run: accepts the designers' options below");
+    cli.add_flag(
+        "--dev", o.dev,
+        "A development run: accepts the designers' options below and turns the developer console on");
     std::string clockOffsetText;
     cli.add_option("--clock-offset", clockOffsetText,
                    "With --dev: move the game's clock by SECONDS (signed, at most 100 years either way)")
         ->type_name("SECONDS");
+    cli.add_option(
+           "--exec", o.exec,
+           "Developer console commands (\"CMD; CMD\") to run once the first scene is loaded, their output "
+           "on standard output; needs the console (--dev)")
+        ->type_name("\"CMD; CMD\"");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -114,6 +121,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
             return {std::nullopt, 2};
         }
         o.clockOffsetSeconds = negative ? -static_cast<int64_t>(number) : static_cast<int64_t>(number);
+    }
+    if (!o.exec.empty() && (o.listSaves || o.validateLevels)) {
+        std::cerr << "suction-strike: --exec cannot be combined with --list-saves or --validate-levels\n";
+        return {std::nullopt, 2};
     }
     if (o.validateLevels) o.headless = true;
     if (!o.screenshot.empty() && o.frames < 1) {

@@ -24,8 +24,9 @@ struct AppOptions {
     std::string assetsDir;           // where assets/ lives (default: next to the build)
     bool bot = false;                // the bot plays (through injected pointer input) and quits
     bool validateLevels = false;     // check every level of LevelsConfig and exit
-    bool dev = false;                // a development run: designers' options are accepted
+    bool dev = false;                // a development run: designers' options and the developer console
     int64_t clockOffsetSeconds = 0;  // with --dev: the game's clock runs this far ahead (or behind)
+    std::string exec;  // developer console commands ("CMD; CMD") run after the first scene loads
 };
 
 // Parses argv. Returns the options, or an exit code (0 after --help, 2 after a bad option)

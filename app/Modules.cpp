@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Boot.h"
 #include "engine/app/Window.h"
+#include "engine/console/ConsoleOverlay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -27,6 +28,8 @@ bool g_booted = false;
 void PumpEvents() {
     if (!g_window) return;
     g_window->PollEvents([](const SDL_Event& e) {
+        // The developer console, while it has focus, takes the pointer, keys and text alone.
+        if (engine::ConsoleOverlay::HandleEvent(e)) return;
         engine::Input::HandleEvent(e);
         switch (e.type) {
             case SDL_APP_WILLENTERBACKGROUND:
@@ -53,6 +56,7 @@ void PumpEvents() {
 bool StartModules(const AppOptions& options, const engine::EngineOptions& engineOptions,
                   engine::Window* window) {
     g_window = window;
+    if (window) engine::ConsoleOverlay::SetWindow(window->Native(), window->IsGles());
     if (options.listSaves) {
         game::RegisterAllTypes();  // the listing reads the save configuration
         engine::Preferences::Open(engine::Application::PersistentDataPath());
@@ -105,7 +109,12 @@ bool SaveScreenshot(const std::string& file) {
     return render->SaveScreenshot(file);
 }
 
+void DrawOverlays() {
+    if (g_window) engine::ConsoleOverlay::Draw();
+}
+
 void StopModules() {
+    engine::ConsoleOverlay::Shutdown();
     if (g_booted)
         game::Shutdown();
     else

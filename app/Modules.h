@@ -23,6 +23,8 @@ const std::string& StartScene(const AppOptions& options);
 // when the run cannot go on: no renderer, or the first scene does not load.
 bool StartModules(const AppOptions& options, const engine::EngineOptions& engineOptions,
                   engine::Window* window);
+// Draws what goes over the game's frame (the developer console) before the swap and the screenshot.
+void DrawOverlays();
 // Writes a PNG of the frame just rendered; false (logged) when there is no GL frame.
 bool SaveScreenshot(const std::string& file);
 void StopModules();

@@ -12,6 +12,8 @@
 #include "Modules.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
+#include "engine/console/Console.h"
+#include "engine/console/ConsoleOverlay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -21,6 +23,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/prefs/Preferences.h"
 #include "game/devtools/BotPlayer.h"
+#include "game/devtools/ConsoleSpawner.h"
 #include "game/devtools/LevelValidator.h"
 
 namespace {
@@ -100,6 +103,19 @@ std::string FindDataDir(const app::AppOptions& o, BotDataDir& botDir) {
     return p;
 }
 
+// --exec: the commands' output on standard output, errors marked; returns how many failed.
+int RunConsoleCommands(const std::string& line) {
+    int failures = 0;
+    for (const engine::ConsoleLine& l : engine::Console::Execute(line, &failures)) {
+        if (l.kind == engine::ConsoleLine::Kind::Error)
+            std::cout << "error: " << l.text << "\n";
+        else
+            std::cout << l.text << "\n";
+    }
+    std::cout.flush();
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +135,7 @@ int main(int argc, char** argv) {
     engine::WallClock::SetOffsetSeconds(o.clockOffsetSeconds);
     if (o.clockOffsetSeconds != 0)
         SS_LOG_INFO("the game's clock is moved by {} seconds", o.clockOffsetSeconds);
+    engine::Application::SetDevelopmentBuild(o.dev);
 
     std::string assets = FindAssetsDir(o);
     std::error_code ec;
@@ -198,10 +215,25 @@ int main(int argc, char** argv) {
         app::StopModules();
         return rc;
     }
+    // The first scene created the console if this run may have one.
+    if (!o.exec.empty() && !engine::Console::IsEnabled()) {
+        std::cerr << "suction-strike: --exec: " << engine::Console::kOffMessage
+                  << " in this run (a development run, --dev, switches it on)\n";
+        eng.Shutdown();
+        app::StopModules();
+        return 2;
+    }
     if (o.bot) game::BotPlayer::Install();
 
     const int64_t frames = o.frames;
     int64_t frame = 0;
+    int execFailures = 0;
+    // After the first frame, so the first scene has built what its first frame builds (the level).
+    bool execPending = !o.exec.empty();
+    if (execPending && frames == 0) {
+        execFailures = RunConsoleCommands(o.exec);
+        execPending = false;
+    }
     bool screenshotFailed = false, failed = false;
     // One frame; the engine's frame loop calls it (a loop on the desktop, the page's animation
     // frame in a browser).
@@ -216,11 +248,18 @@ int main(int argc, char** argv) {
             return false;
         }
         ++frame;
+        if (execPending) {
+            execFailures = RunConsoleCommands(o.exec);
+            execPending = false;
+            // A windowed run shows what the commands printed.
+            if (window) engine::ConsoleOverlay::SetOpen(true);
+        }
         if (g_stopSignal) {
             SS_LOG_INFO("stopping on signal {}", static_cast<int>(g_stopSignal));
             engine::Application::Quit();
         }
         if (window) {
+            app::DrawOverlays();
             if (!o.screenshot.empty() && frame == frames && !app::SaveScreenshot(o.screenshot)) {
                 screenshotFailed = true;
                 return false;
@@ -242,8 +281,11 @@ int main(int argc, char** argv) {
         app::StopModules();
         window.reset();
         // Everything was saved and shut down; the status still tells a script the run was stopped,
-        // or that it met an error (a level that could not be built, say).
-        return g_stopSignal ? 128 + static_cast<int>(g_stopSignal) : engine::Application::ExitCode();
+        // or that it met an error (a level that could not be built, say), or that a command of
+        // --exec failed.
+        if (g_stopSignal) return 128 + static_cast<int>(g_stopSignal);
+        if (engine::Application::ExitCode() != 0) return engine::Application::ExitCode();
+        return execFailures > 0 ? 1 : 0;
     };
     return engine::Application::RunFrameLoop(step, finish, window != nullptr);
 }

@@ -20,6 +20,7 @@
 #include "game/gameplay/camera/CameraTypes.h"
 #include "game/gameplay/input/InputKitTypes.h"
 #include "game/meta/Currency.h"
+#include "game/notifications/PushNotifications.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/toolkit/ToolkitPhysicsTypes.h"
 #include "game/toolkit/TriggerActionTypes.h"
@@ -55,6 +56,7 @@ void RegisterAllTypes() {
     RegisterPopupTypes();
     RegisterVisualTypes();
     RegisterFlowTypes();
+    RegisterNotificationTypes();
     RegisterDevtoolsTypes();
 }
 

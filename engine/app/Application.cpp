@@ -150,6 +150,7 @@ void Application::ResetForTests() {
     s_targetFrameRate = -1;
     s_quitRequested = false;
     s_exitCode = 0;
+    s_development = false;
     Opener() = nullptr;
     Startup().hooks.clear();
     Startup().ran = false;

@@ -46,6 +46,9 @@ class Application {
     static void SetVersion(std::string v) { s_version = std::move(v); }
     static bool IsHeadless() { return s_headless; }
     static void SetHeadless(bool h) { s_headless = h; }
+    // A development run (--dev): developer tools may switch themselves on. Release runs are not.
+    static bool IsDevelopmentBuild() { return s_development; }
+    static void SetDevelopmentBuild(bool on) { s_development = on; }
     // Folder for saved data (the preference store lives here).
     static const std::string& PersistentDataPath() { return s_dataPath; }
     static void SetPersistentDataPath(std::string p) { s_dataPath = std::move(p); }
@@ -59,6 +62,7 @@ class Application {
     static inline bool s_quitRequested = false;
     static inline int s_exitCode = 0;
     static inline bool s_headless = true;
+    static inline bool s_development = false;
     static inline std::string s_version = SS_VERSION;
     static inline std::string s_dataPath;
 };

@@ -2,6 +2,7 @@
 #include "game/devtools/ArenaStarter.h"
 #include "game/devtools/BotPlayer.h"
 #include "game/devtools/CombatArenaDirector.h"
+#include "game/devtools/ConsoleSpawner.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterDevtoolsTypes() {
     // The test arenas' directors (assets/Scenes/CombatArena, GameplayArena).
     engine::RegisterType<CombatArenaDirector>();
     engine::RegisterType<ArenaStarter>();
+    RegisterConsoleTypes();
 }
 
 }  // namespace game

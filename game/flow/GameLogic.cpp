@@ -84,6 +84,10 @@ GameStateHandler* GameLogic::Handler() {
 }
 
 void GameLogic::Restart() {
+    RestartWith(&LevelManager::Restart);
+}
+
+void GameLogic::RestartWith(void (*build)()) {
     // A level rebuilt while an end delay runs must not get the old level's popup.
     if (_pending) StopRoutine(_pending);
     // A run left from the pause popup ends first (its tutorial prompt, HUD and aiming with it), so
@@ -93,16 +97,20 @@ void GameLogic::Restart() {
     if (h && h->IsStarted()) EventManager::Invoke(GameStatesEM::EndGame);
     if (GameScreen* screen = GameScreen::Instance()) screen->CloseLevelPopups();
     if (h && h->IsPaused()) h->SetIsPaused(false);
-    PrepareGame();
+    PrepareGameWith(build);
     StartGame();
 }
 
 void GameLogic::PrepareGame() {
+    PrepareGameWith(&LevelManager::Restart);
+}
+
+void GameLogic::PrepareGameWith(void (*build)()) {
     EventManager::Invoke(MainEnumEvent::Clear);
     EventManager::Invoke<LevelDataBase*>(MainEnumEvent::PrepareLevel, LevelManager::CurrentLevelData());
     EventManager::Invoke<LevelDataBase*>(MainEnumEvent::PreparePlayer, LevelManager::CurrentLevelData());
     EventManager::Invoke(MainEnumEvent::PrepareGame);
-    LevelManager::Restart();
+    build();
 }
 
 void GameLogic::StartGame() {

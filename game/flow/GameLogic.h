@@ -89,6 +89,9 @@ class GameLogic : public ExtendedMonoBehavior {
     static GameLogic* Instance() { return _instance.Get(); }
 
     void Restart();
+    // The same restart around another build of the level (the developer console's level moves:
+    // LevelManager::LoadNextLevel, LoadPreviewLevel).
+    void RestartWith(void (*build)());
     void PrepareGame();
     void StartGame();
     void LevelWin();
@@ -110,6 +113,7 @@ class GameLogic : public ExtendedMonoBehavior {
     engine::Routine FailAfter(float seconds);
     void LevelWinPopup();
     void LevelFailPopup();
+    void PrepareGameWith(void (*build)());
 
     EventDisposal _dispose;
     std::unique_ptr<CurrencyReward> _reward;

@@ -2,6 +2,11 @@
 from ui import button, comp, image, label, obj, rect, ref, reset_ids, rgba, stretch, write_json
 
 WHITE = rgba("#FFFFFF")
+# Creates the developer console in development runs (--dev); the console stays across scene loads.
+CONSOLE = {"name": "Developer Console",
+           "components": [{"$type": "ConsoleSpawner", "_prefab": "Prefabs/DevTools/DeveloperConsole"}]}
+# Registers the game's local notification channels when a scene starts.
+NOTIFICATIONS = {"name": "Notifications", "components": [{"$type": "PushNotifications"}]}
 
 # Objects of the game scene beside the flow's own: camera rig, player, HUD.
 GAMEPLAY_OBJECTS = [
@@ -54,6 +59,8 @@ def loader_scene():
             {"name": "Main Camera", "tag": "MainCamera",
              "components": [{"$type": "Camera", "_clearFlags": "SolidColor", "_backgroundColor": "#2E6FD1"}]},
             {"name": "Sound System", "prefab": "Prefabs/Audio/SoundSystem"},
+            CONSOLE,
+            NOTIFICATIONS,
             obj("Loader", [screen, loader]),
             c,
         ]
@@ -104,6 +111,8 @@ def game_scene():
              "components": [{"$type": "Light", "_color": "#FFF4E0", "_intensity": 0.9}]},
             {"name": "Sound System", "prefab": "Prefabs/Audio/SoundSystem"},
             {"name": "Music", "prefab": "Prefabs/Audio/BackgroundMusic"},
+            CONSOLE,
+            NOTIFICATIONS,
             loop,
             levels,
         ] + GAMEPLAY_OBJECTS + [obj("Screen", [screen]), c],

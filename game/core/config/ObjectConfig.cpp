@@ -72,4 +72,18 @@ std::vector<ObjectConfigBase*> ObjectConfigBase::GetAllConfigs() {
     return out;
 }
 
+std::vector<ObjectConfigBase*> ObjectConfigBase::GetAllConfigs(std::vector<std::string>& missing) {
+    const engine::ClassInfo& base = engine::ClassOf<ObjectConfigBase>();
+    std::vector<ObjectConfigBase*> out;
+    for (const engine::ClassInfo* c : engine::AllClasses()) {
+        if (!c->create || c == &base || !c->IsA(base)) continue;
+        try {
+            out.push_back(GetConfig(*c));
+        } catch (const ConfigError& e) {
+            missing.push_back(FullTypeName(*c) + ": " + e.what());
+        }
+    }
+    return out;
+}
+
 }  // namespace game

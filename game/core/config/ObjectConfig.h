@@ -61,6 +61,9 @@ class ObjectConfigBase : public engine::DataAsset {
     // The assets of every registered concrete configuration type, ordered by type name. Fails
     // with ConfigError at the first type whose asset is missing.
     static std::vector<ObjectConfigBase*> GetAllConfigs();
+    // The same list without the types whose asset is missing or is not a configuration: each of
+    // those adds "<full type name>: <reason>" to `missing`, so one absent asset hides no other.
+    static std::vector<ObjectConfigBase*> GetAllConfigs(std::vector<std::string>& missing);
     // What keeps any registered configuration type from loading as itself (missing, broken, out of
     // range, or of another type), one line each; empty when all load. Checked before the game
     // starts, so that no request fails in the middle of play. `missingToo` false skips the types

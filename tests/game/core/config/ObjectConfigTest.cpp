@@ -173,6 +173,17 @@ TEST_F(ObjectConfigTest, AllConfigsInNameOrderAndFailOnAMissingOne) {
     EXPECT_THROW(ObjectConfigBase::GetAllConfigs(), ConfigError);
 }
 
+TEST_F(ObjectConfigTest, AllConfigsWithAMissingOneListTheRestAndNameIt) {
+    engine::RegisterType<TestMissingConfig>();
+    std::vector<std::string> missing;
+    std::vector<ObjectConfigBase*> all = ObjectConfigBase::GetAllConfigs(missing);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], TestAimConfig::Instance());
+    EXPECT_EQ(all[1], TestSpeedConfig::Instance());
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(missing[0].find("TestMissingConfig"), std::string::npos) << missing[0];
+}
+
 TEST_F(ObjectConfigTest, DataAssetSingletonLoadsByBareTypeName) {
     TestDataSingleton* s = TestDataSingleton::Instance();
     ASSERT_NE(s, nullptr);

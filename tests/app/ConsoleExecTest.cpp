@@ -1,0 +1,75 @@
+// --exec runs developer console commands in a headless run: only in a development run, with their
+// output on standard output, and what they change is saved like any change the game makes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+// `streams`: " 2>/dev/null" keeps only standard output, " 2>&1" takes both.
+RunResult RunGame(const std::string& args, const char* streams = " 2>/dev/null") {
+    std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + streams;
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class ConsoleExec : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("ss-exec-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Data() const { return " --data-dir " + dir.string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(ConsoleExec, WithoutADevelopmentRunTheConsoleIsOff) {
+    RunResult r = RunGame("--headless --frames 1 --exec \"currency.set Coins 500\"" + Data(), " 2>&1");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("--exec: the developer console is off"), std::string::npos) << r.out;
+    RunResult saves = RunGame("--list-saves" + Data());
+    EXPECT_EQ(saves.out.find("Currency.Coins"), std::string::npos) << saves.out;
+}
+
+TEST_F(ConsoleExec, CommandsRunAfterTheFirstSceneAndTheirChangesAreSaved) {
+    RunResult r = RunGame(
+        "--headless --dev --exec \"currency.set Coins 500; currency.add 25; level.index\" --frames 1" +
+        Data());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "Coins : 500\nCoins : 525\nLevelIndex = 0\n");
+    RunResult saves = RunGame("--list-saves" + Data());
+    EXPECT_NE(saves.out.find("Currency.Coins"), std::string::npos) << saves.out;
+    EXPECT_NE(saves.out.find("525"), std::string::npos) << saves.out;
+    // The commands entered are kept in the data folder for the next run's console.
+    EXPECT_TRUE(std::filesystem::exists(dir / "console-history.txt"));
+}
+
+TEST_F(ConsoleExec, AFailedCommandIsReportedAndTheRunEndsWithStatusOne) {
+    RunResult r = RunGame(
+        "--headless --dev --scene Game --exec \"currency.add Gold 5; player.immortal 1; player.immortal\" "
+        "--frames 2" +
+        Data());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("error: no currency 'Gold'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("player immortal: 1\nplayer immortal: 1\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
