@@ -268,7 +268,7 @@ std::vector<std::string> CurrencyParser::Names() {
 }
 
 void CurrencyConsoleCommands::AddCoins(Currency& currency, int64_t count) {
-    currency.SetCount(Saturate(int64_t{currency.Count()} + count));
+    currency.Add(count);
 }
 
 void CurrencyConsoleCommands::SetCoins(Currency& currency, int64_t value) {
