@@ -268,8 +268,11 @@ TEST_F(ConsoleCommandsTest, BadInputIsRefusedWithTheReasonAndChangesNothing) {
         {"config.get weaponconfig nofield", "weaponconfig has no field 'nofield'"},
         {"config.get weaponconfig 99", "field index 99 is past the fields of weaponconfig (0 to "},
         {"config.set weaponconfig maxitemscount", "usage: config.set CONFIG MEMBER VALUE"},
-        {"config.set weaponconfig maxitemscount 0", "the magazine must hold at least 1 item"},
-        {"config.set weaponconfig shotcooldowntime -1", "the cooldown must be above 0 seconds"},
+        {"config.set weaponconfig maxitemscount 0",
+         "must be between 1 and 1000, got 0"},  // the field's bounds
+        {"config.set weaponconfig shotcooldowntime -1", "must be between 0 and 60"},
+        {"config.set weaponconfig shotcooldowntime 0",
+         "the cooldown must be above 0 seconds"},  // the load's check
         {"config.set weaponconfig infiniteammo 1", "no Projectile is set"},
         {"config.set weaponconfig maxitemscount ten", "'ten' is not a whole number"},
         {"config.set weaponconfig maxitemscount 99999999999", "refused weaponconfig MaxItemsCount"},
