@@ -14,7 +14,7 @@
 #include "game/core/config/ObjectConfig.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/Player.h"
+#include "game/gameplay/player/Player.h"
 #include "game/meta/Currency.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "game/devtools/ConsoleCommands.h"
 #include "game/devtools/ConsoleSpawner.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/Player.h"
+#include "game/gameplay/player/Player.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
 #include "game/meta/Currency.h"
 #include "tests/game/flow/FlowFixture.h"
