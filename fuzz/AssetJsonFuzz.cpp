@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the JSON asset readers (data assets and prefabs): every input must
-// end in an object or an AssetError, never a crash or a sanitizer report.
+// Feeds arbitrary bytes to the JSON asset readers (data assets and prefabs) with every type of the
+// engine and the game registered, and the shipped assets to resolve references against (seeds:
+// the shipped levels, configurations and enemies): every input must end in an object or an
+// AssetError, never a crash or a sanitizer report.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,12 +11,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "game/GameTypes.h"
 
 using namespace engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = [] {
         RegisterCoreTypes();
+        game::RegisterAllTypes();
+        Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
         Log::SetLevel("off");  // unknown-field warnings on every input would drown the fuzzer's output
         Engine::Instance().Initialize({});
         SceneLoader::CreateScene("Fuzz");
@@ -50,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const AssetError&) {
     }
     Engine::Instance().FlushDestroyQueue();
+    // A frame lets the scheduler free the routines the input's enemies started (their owners
+    // are gone), as the game's next frame would.
+    Engine::Instance().Tick();
     return 0;
 }
