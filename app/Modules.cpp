@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Boot.h"
+#include "engine/app/DevOverlay.h"
 #include "engine/app/Window.h"
 #include "engine/console/ConsoleOverlay.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/persistence/ListSaves.h"
 
+#if defined(SS_COUNT_ALLOCATIONS)
+#include "engine/alloc/AllocationCounter.h"
+#endif
+
 namespace app {
 
 namespace {
@@ -29,7 +34,7 @@ void PumpEvents() {
     if (!g_window) return;
     g_window->PollEvents([](const SDL_Event& e) {
         // The developer console, while it has focus, takes the pointer, keys and text alone.
-        if (engine::ConsoleOverlay::HandleEvent(e)) return;
+        if (engine::DevOverlay::HandleEvent(e) || engine::ConsoleOverlay::HandleEvent(e)) return;
         engine::Input::HandleEvent(e);
         switch (e.type) {
             case SDL_APP_WILLENTERBACKGROUND:
@@ -69,6 +74,11 @@ bool StartModules(const AppOptions& options, const engine::EngineOptions& engine
     bo.storeRequired = false;  // a store that cannot be opened falls back to memory (logged)
     bo.window = window;
     bo.eventPump = &PumpEvents;
+    bo.liveReload = options.dev;
+#if defined(SS_COUNT_ALLOCATIONS)
+    if (options.dev) engine::Engine::Instance().SetAllocationCounter(&allocations::Count);
+#endif
+    if (window && options.dev) engine::DevOverlay::Install();
     // Headless runs open no audio device: nothing is heard, and exit need not wait for one.
     bo.audioDevice = !options.headless;
     g_booted = true;
@@ -110,10 +120,13 @@ bool SaveScreenshot(const std::string& file) {
 }
 
 void DrawOverlays() {
-    if (g_window) engine::ConsoleOverlay::Draw();
+    if (!g_window) return;
+    engine::DevOverlay::Sample();
+    engine::ConsoleOverlay::Draw();
 }
 
 void StopModules() {
+    engine::DevOverlay::Uninstall();
     engine::ConsoleOverlay::Shutdown();
     if (g_booted)
         game::Shutdown();

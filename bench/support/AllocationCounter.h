@@ -1,15 +1,22 @@
-// Counts every heap allocation of the benchmark executable (the global operator new is replaced
-// in AllocationCounter.cpp). With tracing on, each allocation also prints its call stack.
+// Counts every heap allocation of the benchmark executable (the shared counting allocator,
+// engine/alloc, replaces the global operator new). With tracing on, each allocation also prints
+// its call stack.
 #pragma once
 
-#include <atomic>
+#include "engine/alloc/AllocationCounter.h"
 
 namespace bench {
 
-long Allocations();
+inline long Allocations() {
+    return allocations::Count();
+}
 // Counts one allocation made outside operator new (a library's own allocator hook).
-void CountAllocation();
+inline void CountAllocation() {
+    allocations::Add();
+}
 // While on, every allocation writes a backtrace to stderr (finding what allocates in a frame).
-void TraceAllocations(bool on);
+inline void TraceAllocations(bool on) {
+    allocations::Trace(on);
+}
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include "engine/app/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraSystem.h"
+#include "engine/core/AssetReloader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -26,7 +27,7 @@ namespace {
 std::unique_ptr<RenderSystem> g_render;
 
 // Every subsystem's place in the frame, in one table; a phase's systems run in this order.
-void InstallSubsystems(RenderSystem& render) {
+void InstallSubsystems(RenderSystem& render, bool liveReload) {
     Engine& eng = Engine::Instance();
     eng.Install(InputSystem::Instance(), SubsystemPhase::Input);
     eng.Install(PhysicsSystem::Instance(), SubsystemPhase::Physics);
@@ -37,6 +38,7 @@ void InstallSubsystems(RenderSystem& render) {
     eng.Install(UiSystem::Instance(), SubsystemPhase::Ui);
     eng.Install(render, SubsystemPhase::Render);
     eng.Install(PhysicsSystem::DrawnPosesEnd(), SubsystemPhase::Render);
+    if (liveReload) eng.Install(AssetReloader::Instance(), SubsystemPhase::Audio);
 }
 }  // namespace
 
@@ -70,7 +72,7 @@ bool Boot(BootOptions options) {
         SS_LOG_ERROR("the renderer could not be created");
         return false;
     }
-    InstallSubsystems(*g_render);
+    InstallSubsystems(*g_render, options.liveReload);
     AudioOptions ao;
     ao.headless = !options.audioDevice;
     ao.openDevice = options.audioDevice;

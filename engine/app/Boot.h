@@ -33,6 +33,7 @@ struct BootOptions {
     bool audioDevice = false;                // open an audio device (windowed runs); else clips are timed
     Vector2Int screen{540, 960};             // screen size of a run without a window
     std::function<void()> eventPump;         // platform events, after the frame's edges are cleared
+    bool liveReload = false;                 // edits of JSON assets are read while the game runs
 };
 
 // False when the store cannot be opened or the renderer cannot be created (logged); Shutdown

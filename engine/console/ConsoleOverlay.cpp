@@ -31,6 +31,7 @@ struct State {
     int historyPos = -1;  // -1: the line being typed, else an index into the history
     std::vector<uint8_t> font;
     unsigned glError = 0;
+    std::vector<ConsoleOverlay::Panel> panels;
     // The three-finger tap.
     std::vector<SDL_FingerID> down;
     int most = 0;
@@ -301,14 +302,25 @@ bool ConsoleOverlay::HandleEvent(const SDL_Event& e) {
     return false;
 }
 
+void ConsoleOverlay::AddPanel(Panel panel) {
+    auto& panels = S().panels;
+    for (const Panel& p : panels)
+        if (p.draw == panel.draw) return;
+    panels.push_back(panel);
+}
+
 void ConsoleOverlay::Draw() {
     State& s = S();
     if (s.open && !Console::IsEnabled()) s.open = false;
-    if (!s.open || !Start()) return;
+    bool panels = false;
+    for (const Panel& p : s.panels) panels = panels || p.wants();
+    if ((!s.open && !panels) || !s.window || !Start()) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    Window();
+    for (const Panel& p : s.panels)
+        if (p.wants()) p.draw();
+    if (s.open) Window();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     s.glError = glGetError();

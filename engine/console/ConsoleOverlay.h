@@ -10,6 +10,7 @@
 //   Draw                   the console over the frame, when open
 //   Open / IsOpen / Toggle / HasFocus
 //   LastGlError            the GL error state after the last draw (0 when clean)
+//   AddPanel               another window drawn in the same ImGui frame (the developers' overlay)
 #pragma once
 
 #include <SDL.h>
@@ -33,6 +34,14 @@ class ConsoleOverlay {
     // The console window holds the focus: pointer, keys and text go to it alone.
     static bool HasFocus();
     static unsigned LastGlError();
+
+    // A window of its own drawn in the console's ImGui frame, open or not: `wants` says whether it
+    // has anything to show this frame, `draw` makes its ImGui calls. It takes no input.
+    struct Panel {
+        bool (*wants)();
+        void (*draw)();
+    };
+    static void AddPanel(Panel panel);
 
     // A tap of this many fingers toggles the console, when they all lift within kTapMilliseconds
     // without travelling more than kTapTravel (a fraction of the screen).

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -66,6 +67,13 @@ void Engine::ApplyPending() {
     for (const Slot& slot : pending) Place(slot);
 }
 
+namespace {
+// A monotonic clock read (a few nanoseconds through the vDSO, no allocation).
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 template <class F>
 void Engine::EachSubsystem(F&& f) {
     ++_walking;
@@ -128,25 +136,49 @@ void Engine::Tick(double frameTime) {
     t.time += scaled;
 
     _inFrame = true;
+    const long allocationsBefore = _allocations ? _allocations() : 0;
+    FrameTimings& ft = _timings;
+    const double start = Now();
+    double mark = start;
+    auto lap = [&mark](double& into) {
+        const double now = Now();
+        into = now - mark;
+        mark = now;
+    };
     EachSubsystem([](Subsystem& s) { s.OnFrameBegin(); });
     if (_pump) _pump();
     EachSubsystem([](Subsystem& s) { s.OnInput(); });
+    lap(ft.input);
 
     RunStarts();
+    double starts = Now() - mark;
+    mark += starts;
     RunFixedSteps();
+    lap(ft.physics);
     RunStarts();
     Lifecycle::RunUpdate();
     internal::RoutineScheduler::Instance().RunFramePhase();
+    lap(ft.gameplay);
+    ft.gameplay += starts;
     const float delta = t.delta;
     EachSubsystem([delta](Subsystem& s) { s.OnAnimate(delta); });
+    lap(ft.animation);
     Lifecycle::RunLateUpdate();
     EachSubsystem([](Subsystem& s) { s.OnCameraUpdate(); });
+    double late = Now() - mark;
+    mark += late;
+    ft.gameplay += late;
     EachSubsystem([](Subsystem& s) { s.OnUi(); });
+    lap(ft.ui);
     EachSubsystem([](Subsystem& s) { s.OnRender(); });
+    lap(ft.render);
     EachSubsystem([](Subsystem& s) { s.OnFrameEnd(); });
     FlushDestroyQueue();
     SceneLoader::EndOfFrame();
     FlushDestroyQueue();
+    lap(ft.end);
+    ft.total = mark - start;
+    ft.allocations = _allocations ? _allocations() - allocationsBefore : -1;
     t.frameCount++;
     if (t.frameCount == 1) SS_LOG_DEBUG("first frame done");  // start-up timing (bench_core)
     _inFrame = false;

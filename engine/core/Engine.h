@@ -52,6 +52,19 @@ class Subsystem {
     virtual void OnShutdown() {}
 };
 
+// Where the last frame's time went, in seconds of the wall clock (the developers' overlay).
+struct FrameTimings {
+    double input = 0;       // frame begin, the platform's events, injected input
+    double physics = 0;     // the fixed steps: physics-step hooks, the world step, contacts
+    double gameplay = 0;    // starts, each-frame hooks, routines, late hooks, cameras
+    double animation = 0;   // tweens and animators
+    double ui = 0;          // layout, pointer routing, draw submission
+    double render = 0;      // the frame drawn
+    double end = 0;         // end-of-frame work: audio, destruction, scene loads
+    double total = 0;       // the whole Tick
+    long allocations = -1;  // heap allocations made during the Tick; -1: not counted in this build
+};
+
 struct EngineOptions {
     bool headless = true;
     double fixedFrameTime = 1.0 / 60.0;  // frame time in deterministic runs
@@ -95,6 +108,9 @@ class Engine {
 
     // Counters for tests and benchmarks.
     size_t UpdateListSize() const;
+    const FrameTimings& LastFrameTimings() const { return _timings; }
+    // The executable's count of heap allocations so far, when it links a counting allocator.
+    void SetAllocationCounter(long (*count)()) { _allocations = count; }
 
   private:
     friend class Lifecycle;
@@ -124,6 +140,8 @@ class Engine {
     std::vector<PendingDestroy> _destroyQueue;
     std::vector<PendingDestroy> _delayedDestroy;
     double _lastClock = -1;
+    FrameTimings _timings;
+    long (*_allocations)() = nullptr;
 };
 
 }  // namespace engine

@@ -38,6 +38,10 @@ class ObjectTable {
         return s.generation == id.generation ? s.object : nullptr;
     }
     static size_t LiveCount();
+    // Walks the table by index (a one-off sweep such as retargeting references); At gives null
+    // for a free slot.
+    static size_t SlotCount() { return Slots().size(); }
+    static Object* At(size_t slot) { return Slots()[slot].object; }
 
   private:
     struct Slot {

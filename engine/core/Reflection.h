@@ -157,6 +157,8 @@ struct TypeDesc {
     bool (*refSet)(void* ref, Object* target) = nullptr;  // false if the target is of the wrong type
     // Poly access
     Reflectable* (*polyGet)(const void* poly) = nullptr;
+    // Struct access
+    Reflectable* (*structGet)(void* value) = nullptr;
 };
 
 struct FieldInfo {
@@ -555,6 +557,7 @@ struct TypeTraits<S, std::enable_if_t<std::is_base_of_v<Reflectable, S> && !std:
         d.kind = TypeKind::Struct;
         d.name = S::StaticTypeName();
         d.classInfo = []() -> const ClassInfo* { return &ClassOf<S>(); };
+        d.structGet = [](void* v) -> Reflectable* { return static_cast<S*>(v); };
         d.read = [](void* dst, const Json& j, LoadContext& ctx) {
             internal::ReadStruct(*static_cast<S*>(dst), ClassOf<S>(), j, ctx);
         };

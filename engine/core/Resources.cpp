@@ -24,11 +24,13 @@ struct AssetState {
     std::vector<std::string> extensions{".json"};
     std::vector<std::string> building;  // prefab files being built, outermost first
     uint64_t generation = 1;
+    uint64_t revision = 1;
 };
 AssetState& A() {
     static AssetState s;
     return s;
 }
+constexpr int kMaxRetargetDepth = 64;
 std::string Normalise(std::string_view path) {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     return std::string(path);
@@ -42,6 +44,80 @@ bool FileExists(const std::string& file) {
     if (!rw) return false;
     SDL_RWclose(rw);
     return true;
+}
+// References to objects of a replaced template hierarchy, moved to their counterparts.
+using Remap = std::unordered_map<const Object*, Object*>;
+void RetargetFields(Reflectable& r, const ClassInfo& cls, const Remap& m, int depth);
+void RetargetValue(const TypeDesc& t, void* v, const Remap& m, int depth) {
+    if (depth > kMaxRetargetDepth) return;
+    switch (t.kind) {
+        case TypeKind::Ref:
+            if (t.refGet && t.refSet)
+                if (Object* o = t.refGet(v))
+                    if (auto it = m.find(o); it != m.end()) t.refSet(v, it->second);
+            break;
+        case TypeKind::List:
+            if (t.element && t.listSize && t.listAt)
+                for (size_t i = 0, n = t.listSize(v); i < n; ++i)
+                    RetargetValue(*t.element, t.listAt(v, i), m, depth + 1);
+            break;
+        case TypeKind::Struct:
+            if (t.structGet && t.classInfo) RetargetFields(*t.structGet(v), *t.classInfo(), m, depth + 1);
+            break;
+        case TypeKind::Poly:
+            if (t.polyGet)
+                if (Reflectable* r = t.polyGet(v)) RetargetFields(*r, r->GetClass(), m, depth + 1);
+            break;
+        default:
+            break;
+    }
+}
+void RetargetFields(Reflectable& r, const ClassInfo& cls, const Remap& m, int depth) {
+    for (const FieldInfo* f : cls.AllFields()) RetargetValue(*f->type, f->address(&r), m, depth);
+}
+
+// Pairs each object and component of the old hierarchy with the one at the same place in the new:
+// children by name (the k-th of a name with the k-th), components by type the same way.
+void MapHierarchy(SceneObject* before, SceneObject* after, Remap& m) {
+    m[before] = after;
+    m[before->GetTransform()] = after->GetTransform();
+    const std::vector<Component*>& was = before->Components();
+    const std::vector<Component*>& now = after->Components();
+    for (size_t i = 0; i < was.size(); ++i) {
+        const ClassInfo& cls = was[i]->GetClass();
+        size_t k = 0;
+        for (size_t j = 0; j < i; ++j) k += &was[j]->GetClass() == &cls;
+        for (Component* c : now)
+            if (&c->GetClass() == &cls && k-- == 0) {
+                m[was[i]] = c;
+                break;
+            }
+    }
+    const std::vector<Transform*>& oldKids = before->GetTransform()->Children();
+    const std::vector<Transform*>& newKids = after->GetTransform()->Children();
+    for (size_t i = 0; i < oldKids.size(); ++i) {
+        const std::string& name = oldKids[i]->GetSceneObject()->Name();
+        size_t k = 0;
+        for (size_t j = 0; j < i; ++j) k += oldKids[j]->GetSceneObject()->Name() == name;
+        for (Transform* t : newKids)
+            if (t->GetSceneObject()->Name() == name && k-- == 0) {
+                MapHierarchy(oldKids[i]->GetSceneObject(), t->GetSceneObject(), m);
+                break;
+            }
+    }
+}
+
+void CollectHierarchy(SceneObject* go, std::unordered_map<const Object*, bool>& out) {
+    out[go] = true;
+    out[go->GetTransform()] = true;
+    for (Component* c : go->Components()) out[c] = true;
+    for (Transform* t : go->GetTransform()->Children()) CollectHierarchy(t->GetSceneObject(), out);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : "; ") + l;
+    return out;
 }
 }  // namespace
 
@@ -201,6 +277,19 @@ void Resources::Add(std::string path, Object* asset) {
     path = Normalise(path);
     a.cache[path] = asset->Id();
     a.paths[asset] = {asset->Id(), path};
+    ++a.revision;
+}
+
+uint64_t Resources::CacheRevision() {
+    return A().revision;
+}
+
+std::vector<std::pair<std::string, Object*>> Resources::Cached() {
+    std::vector<std::pair<std::string, Object*>> out;
+    for (const auto& [path, id] : A().cache)
+        if (Object* o = internal::ObjectTable::Resolve(id)) out.emplace_back(path, o);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 Object* Resources::LoadJsonAsset(const std::string& path, const std::string& file, const std::string& text) {
@@ -254,6 +343,118 @@ Object* Resources::LoadJsonAsset(const std::string& path, const std::string& fil
     return obj;
 }
 
+void Resources::Reload(std::string_view pathView) {
+    auto& a = A();
+    const std::string path(pathView);
+    auto it = a.cache.find(path);
+    Object* live = it == a.cache.end() ? nullptr : internal::ObjectTable::Resolve(it->second);
+    if (!live) return;
+    const std::string file = FindFile(path);
+    if (file.empty()) throw AssetError(path, "", "the file is gone; the loaded asset is kept");
+    if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0)
+        throw AssetError(file, "", "only JSON assets are read again while the game runs");
+    std::string text, readError;
+    if (!ReadTextFile(file, text, &readError)) throw AssetError(file, "", readError);
+    Json j;
+    try {
+        j = ParseJson(text);
+    } catch (const std::exception& e) {
+        throw AssetError(file, "", std::string("invalid JSON: ") + e.what());
+    }
+    if (!j.is_object()) throw AssetError(file, "", "an asset file must hold a JSON object");
+    if (auto* prefab = dynamic_cast<Prefab*>(live)) {
+        if (!j.contains("$prefab"))
+            throw AssetError(file, "", "the prefab's file no longer holds \"$prefab\"");
+        ReloadPrefab(*prefab, path, file, j);
+        return;
+    }
+    auto type = j.find("$type");
+    if (type == j.end() || !type->is_string() || type->get<std::string>() != live->GetClass().name)
+        throw AssetError(file, "/$type",
+                         "the type changed from " + Quoted(live->GetClass().name) +
+                             "; a restart of the game loads the new one");
+    // The file's values first go into a fresh object that meets the asset's load-time checks; only
+    // one that comes through them unreported is copied into the live asset.
+    LoadContext ctx;
+    ctx.file = file;
+    Reflectable* r = CreateFromJson(j, ctx, &ClassOf<Object>());
+    auto* fresh = dynamic_cast<Object*>(r);
+    if (!fresh) {
+        delete r;
+        throw AssetError(file, "/$type", "not an asset type");
+    }
+    fresh->SetName(live->Name());
+    a.paths[fresh] = {fresh->Id(), path};  // its checks name the asset like the live one's do
+    std::vector<std::string> problems;
+    try {
+        Log::Capture capture;
+        ReadFields(*fresh, j, ctx);
+        if (auto* da = dynamic_cast<DataAsset*>(fresh)) da->OnLoaded();
+        problems = capture.Messages();
+    } catch (...) {
+        a.paths.erase(fresh);
+        Object::DestroyImmediate(fresh);
+        throw;
+    }
+    a.paths.erase(fresh);
+    if (!problems.empty()) {
+        Object::DestroyImmediate(fresh);
+        throw AssetError(file, "", Joined(problems));
+    }
+    CloneContext cc;
+    cc.remap[fresh] = live;
+    CopyFields(*live, *fresh, cc);
+    Object::DestroyImmediate(fresh);
+    if (auto* da = dynamic_cast<DataAsset*>(live)) da->OnLoaded();
+}
+
+void Resources::ReloadPrefab(Prefab& prefab, const std::string& path, const std::string& file,
+                             const Json& j) {
+    auto& a = A();
+    if (std::find(a.building.begin(), a.building.end(), path) != a.building.end())
+        throw AssetError(file, "", "the prefab is being built right now");
+    LoadContext ctx;
+    ctx.file = file;
+    SceneObject* root = nullptr;
+    std::vector<std::string> problems;
+    a.building.push_back(path);
+    try {
+        Log::Capture capture;
+        {
+            LoadContext::Scope s(ctx, "$prefab");
+            root = Prefabs::Build(j["$prefab"], ctx, nullptr);
+        }
+        Prefabs::MarkTemplate(root);
+        Prefabs::ReadComponentFields(ctx);
+        problems = capture.Messages();
+    } catch (...) {
+        a.building.pop_back();
+        if (root) Object::DestroyImmediate(root);
+        throw;
+    }
+    a.building.pop_back();
+    if (!problems.empty()) {
+        Object::DestroyImmediate(root);
+        throw AssetError(file, "", Joined(problems));
+    }
+    SceneObject* old = prefab._root;
+    if (old) {
+        // Whatever points into the old template (level data, popup lists, spawners, other
+        // templates) is moved to the same place in the new one before the old one goes.
+        Remap m;
+        MapHierarchy(old, root, m);
+        std::unordered_map<const Object*, bool> inOld;
+        CollectHierarchy(old, inOld);
+        for (size_t i = 1, n = internal::ObjectTable::SlotCount(); i < n; ++i) {
+            Object* o = internal::ObjectTable::At(i);
+            if (!o || inOld.count(o)) continue;
+            RetargetFields(*o, o->GetClass(), m, 0);
+        }
+    }
+    prefab._root = root;
+    if (old) Object::DestroyImmediate(old);
+}
+
 Object* Resources::LoadChecked(std::string_view pathView) {
     auto& a = A();
     if (std::string why = NameProblem(pathView); !why.empty()) throw AssetError(Quoted(pathView), "", why);
@@ -262,6 +463,7 @@ Object* Resources::LoadChecked(std::string_view pathView) {
     if (it != a.cache.end()) {
         if (Object* o = internal::ObjectTable::Resolve(it->second)) return o;
         a.cache.erase(it);  // destroyed since: load it again
+        ++a.revision;
         std::erase_if(a.paths, [&](const auto& e) { return e.second.second == path; });
     }
     std::string file = FindFile(path);
@@ -333,6 +535,7 @@ void Resources::UnloadAll() {
     for (auto& [p, id] : a.cache) ids.push_back(id);
     a.cache.clear();
     a.paths.clear();
+    ++a.revision;
     for (ObjectId id : ids)
         if (Object* o = internal::ObjectTable::Resolve(id)) Object::DestroyImmediate(o);
 }

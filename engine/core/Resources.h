@@ -113,12 +113,25 @@ class Resources {
     static const std::vector<std::string>& PrefabsBeingBuilt();
     // Adds an asset created at run time to the cache under a path (tests, generated assets).
     static void Add(std::string path, Object* asset);
+    // Grows whenever an asset enters or leaves the cache (the live reload's list of files).
+    static uint64_t CacheRevision();
+    // The cached assets that are alive, by path (sorted).
+    static std::vector<std::pair<std::string, Object*>> Cached();
+    // Reads a cached JSON asset's file again into the object already cached, so every reference
+    // to it stays valid: a data asset takes the file's values (a field the file no longer has
+    // takes its default); a prefab gets a new template hierarchy, and references to objects of
+    // the old one (by their place in it) are moved to their counterparts before it goes. The
+    // asset's load-time checks run on a copy first: a file that fails them, a syntax error or a
+    // changed "$type" throws AssetError and the asset keeps what it had. Assets not loaded yet
+    // need nothing (their next load reads the file).
+    static void Reload(std::string_view path);
     // Destroys every cached asset (shutdown, tests).
     static void UnloadAll();
 
   private:
     static void ReportWrongType(std::string_view path, const Object* o, const char* wanted);
     static Object* LoadJsonAsset(const std::string& path, const std::string& file, const std::string& text);
+    static void ReloadPrefab(Prefab& prefab, const std::string& path, const std::string& file, const Json& j);
 };
 
 // Building and copying object hierarchies.

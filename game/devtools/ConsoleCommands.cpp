@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/app/DevOverlay.h"
+#include "engine/core/AssetReloader.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
@@ -760,6 +763,38 @@ void RegisterConsoleCommands() {
              LevelManagerConsoleCommands::SetLevelIndex(n, out);
          },
          {}});
+    Console::Register({"perf.overlay", "perf.overlay [0|1]",
+                       "Shows (1) or hides (0) the performance figures over the game, as F3 does; "
+                       "without an argument tells whether they are shown (windowed --dev runs).",
+                       [](const ConsoleArgs& a, ConsoleOutput& out) {
+                           if (a.size() > 1 || (a.size() == 1 && a[0] != "0" && a[0] != "1"))
+                               return Usage("perf.overlay", out);
+                           if (a.size() == 1) {
+                               engine::DevOverlay::SetShown(a[0] == "1");
+                               if (a[0] == "1" && !engine::DevOverlay::IsShown())
+                                   return out.Fail("the performance overlay needs a window and --dev");
+                           }
+                           out.Print(std::string("perf.overlay: ") +
+                                     (engine::DevOverlay::IsShown() ? "1" : "0"));
+                       },
+                       [](const ConsoleArgs&, size_t i) {
+                           return i == 0 ? std::vector<std::string>{"0", "1"} : std::vector<std::string>{};
+                       }});
+    Console::Register({"assets.reload",
+                       "assets.reload",
+                       "Looks at every loaded JSON asset's file now and reads the changed ones again "
+                       "(a --dev run does it by itself about twice a second).",
+                       [](const ConsoleArgs& a, ConsoleOutput& out) {
+                           if (!a.empty()) return Usage("assets.reload", out);
+                           engine::AssetReloader& r = engine::AssetReloader::Instance();
+                           const auto& subs = engine::Engine::Instance().Subsystems();
+                           if (std::find(subs.begin(), subs.end(), &r) == subs.end())
+                               return out.Fail("live reload is on in --dev runs only");
+                           const int changed = r.CheckAll();
+                           out.Print(std::to_string(changed) + " of " + std::to_string(r.WatchedCount()) +
+                                     " asset files changed");
+                       },
+                       {}});
 }
 
 }  // namespace game

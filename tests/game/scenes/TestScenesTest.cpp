@@ -1,6 +1,7 @@
 // The test scenes of the components no game code drives, run as a player would (keys, pointer):
 // the camera rig, the input readers and the joystick with the pointer providers, each running its
 // steady frames without a heap allocation; and the toolkit catalogue, each piece checked at work.
+#include "engine/alloc/AllocationCounter.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Joystick.h"
@@ -15,7 +16,6 @@
 #include "game/toolkit/states/StateMachine.h"
 #include "game/toolkit/trajectory/TrajectoryDisplay.h"
 #include "tests/game/gameplay/GameplayFixture.h"
-#include "tests/game/scenes/AllocationCount.h"
 
 using namespace engine;
 using namespace game;
@@ -38,11 +38,11 @@ class TestScenes : public GameplayFixture {
     }
     // Heap allocations made by n frames.
     long AllocationsOver(int n) {
-        const long before = scenetest::Allocations();
-        if (std::getenv("SS_TRACE_ALLOCATIONS")) scenetest::TraceAllocations(true);
+        const long before = allocations::Count();
+        if (std::getenv("SS_TRACE_ALLOCATIONS")) allocations::Trace(true);
         Frames(n);
-        scenetest::TraceAllocations(false);
-        return scenetest::Allocations() - before;
+        allocations::Trace(false);
+        return allocations::Count() - before;
     }
     // What these components add to the allocations of n frames: the frames run once with them and
     // once without (the interface of the scene allocates on its own and is not theirs to answer for).

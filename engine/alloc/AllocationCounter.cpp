@@ -1,47 +1,54 @@
-#include "tests/game/scenes/AllocationCount.h"
+#include "engine/alloc/AllocationCounter.h"
 
 #include <execinfo.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<long> gAllocations{0};
-bool gTracing = false;
-void Trace() {
-    if (!gTracing) return;
-    gTracing = false;
-    void* frames[20];
-    const int n = backtrace(frames, 20);
-    (void)!write(2, "--- alloc\n", 10);
+std::atomic<bool> gTrace{false};
+thread_local bool gInTrace = false;
+
+void Traced() {
+    if (!gTrace.load(std::memory_order_relaxed) || gInTrace) return;
+    gInTrace = true;  // backtrace itself may allocate
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char kLine[] = "--- allocation\n";
+    (void)!write(2, kLine, sizeof kLine - 1);
     backtrace_symbols_fd(frames, n, 2);
-    gTracing = true;
+    gInTrace = false;
 }
-void Count() {
+void Counted() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    Trace();
+    Traced();
 }
 }  // namespace
 
-namespace scenetest {
-long Allocations() {
-    return gAllocations.load();
+namespace allocations {
+long Count() {
+    return gAllocations.load(std::memory_order_relaxed);
 }
-void TraceAllocations(bool on) {
-    gTracing = on;
+void Add() {
+    Counted();
 }
-}  // namespace scenetest
+void Trace(bool on) {
+    gTrace = on;
+}
+}  // namespace allocations
 
 #if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer its own allocator must pair every new with its delete: count through its
-// hooks instead of replacing operator new (they see every heap allocation, new and malloc alike).
+// AddressSanitizer's allocator must pair every new with its delete: count through its hooks
+// instead of replacing operator new (they see every heap allocation, new and malloc alike).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));
 namespace {
 void OnMalloc(const volatile void*, size_t) {
-    Count();
+    Counted();
 }
 void OnFree(const volatile void*) {}
 const int gHooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
@@ -51,7 +58,7 @@ const int gHooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-    Count();
+    Counted();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
