@@ -44,28 +44,32 @@ void TransformHandle::SetRotation(Quaternion q) {
     GetTransform()->SetRotation(q);
 }
 
-void RigidbodyHandle::WhenCreated() {
-    _body = GetComponent<engine::Rigidbody>();
-}
-Vector3 RigidbodyHandle::Position() const {
-    engine::Rigidbody* b = _body.Get();
+Vector3 AttachedBodyHandle::Position() const {
+    engine::Rigidbody* b = MovedBody();
     return b ? b->Position() : GetTransform()->Position();
 }
-void RigidbodyHandle::SetPosition(Vector3 p) {
-    if (engine::Rigidbody* b = _body.Get())
-        b->MovePosition(p);
+void AttachedBodyHandle::SetPosition(Vector3 p) {
+    if (engine::Rigidbody* b = MovedBody())
+        PlaceBody(*b, p);
     else
         GetTransform()->SetPosition(p);
 }
-Quaternion RigidbodyHandle::Rotation() const {
-    engine::Rigidbody* b = _body.Get();
+Quaternion AttachedBodyHandle::Rotation() const {
+    engine::Rigidbody* b = MovedBody();
     return b ? b->Rotation() : GetTransform()->Rotation();
 }
-void RigidbodyHandle::SetRotation(Quaternion q) {
-    if (engine::Rigidbody* b = _body.Get())
+void AttachedBodyHandle::SetRotation(Quaternion q) {
+    if (engine::Rigidbody* b = MovedBody())
         b->MoveRotation(q);
     else
         GetTransform()->SetRotation(q);
+}
+
+void RigidbodyHandle::WhenCreated() {
+    _body = GetComponent<engine::Rigidbody>();
+}
+void RigidbodyHandle::PlaceBody(engine::Rigidbody& body, Vector3 p) {
+    body.MovePosition(p);
 }
 void RigidbodyHandle::MoveByVelocity(Vector3 velocity) {
     if (engine::Rigidbody* b = _body.Get()) b->SetVelocity(velocity);
@@ -74,28 +78,11 @@ void RigidbodyHandle::MoveByVelocity(Vector3 velocity) {
 void CharacterControllerHandle::WhenCreated() {
     _controller = GetComponent<engine::CharacterController>();
 }
-engine::Rigidbody* CharacterControllerHandle::AttachedBody() const {
+engine::Rigidbody* CharacterControllerHandle::MovedBody() const {
     return GetComponent<engine::Rigidbody>();
 }
-Vector3 CharacterControllerHandle::Position() const {
-    engine::Rigidbody* b = AttachedBody();
-    return b ? b->Position() : GetTransform()->Position();
-}
-void CharacterControllerHandle::SetPosition(Vector3 p) {
-    if (engine::Rigidbody* b = AttachedBody())
-        b->SetPosition(p);
-    else
-        GetTransform()->SetPosition(p);
-}
-Quaternion CharacterControllerHandle::Rotation() const {
-    engine::Rigidbody* b = AttachedBody();
-    return b ? b->Rotation() : GetTransform()->Rotation();
-}
-void CharacterControllerHandle::SetRotation(Quaternion q) {
-    if (engine::Rigidbody* b = AttachedBody())
-        b->MoveRotation(q);
-    else
-        GetTransform()->SetRotation(q);
+void CharacterControllerHandle::PlaceBody(engine::Rigidbody& body, Vector3 p) {
+    body.SetPosition(p);
 }
 void CharacterControllerHandle::Move(Vector3 direction) {
     if (engine::CharacterController* c = _controller.Get()) c->Move(direction);

@@ -5,7 +5,7 @@
 // Index
 //   Axis, AxisExtensions, Vector3Extensions
 //   MotionParameters, ExtendedMotionParameters
-//   MotionHandleBase: TransformHandle, RigidbodyHandle, CharacterControllerHandle
+//   MotionHandleBase: TransformHandle, AttachedBodyHandle (RigidbodyHandle, CharacterControllerHandle)
 //   LookingAt, SmoothLookAtTarget
 //   IMovementModify, MovementScreenBorder
 //   MovementControllerBase, ManualMovementController
@@ -77,42 +77,52 @@ class TransformHandle : public MotionHandleBase {
     void SetRotation(engine::Quaternion q) override;
 };
 
-class RigidbodyHandle : public MotionHandleBase {
+// A handle that moves the rigidbody it finds (or its own transform where there is none): the
+// two kinds below differ only in where the body comes from and how a position is set.
+class AttachedBodyHandle : public MotionHandleBase {
   public:
-    SS_CLASS(RigidbodyHandle, MotionHandleBase)
+    SS_CLASS(AttachedBodyHandle, MotionHandleBase)
     SS_FIELDS()
     engine::Vector3 Position() const override;
     void SetPosition(engine::Vector3 p) override;
     using MotionHandleBase::SetPosition;
     engine::Quaternion Rotation() const override;
     void SetRotation(engine::Quaternion q) override;
+
+  protected:
+    virtual engine::Rigidbody* MovedBody() const = 0;
+    virtual void PlaceBody(engine::Rigidbody& body, engine::Vector3 p) = 0;
+};
+
+class RigidbodyHandle : public AttachedBodyHandle {
+  public:
+    SS_CLASS(RigidbodyHandle, AttachedBodyHandle)
+    SS_FIELDS()
     void MoveByVelocity(engine::Vector3 velocity);
     engine::Rigidbody* Body() const { return _body.Get(); }
 
   protected:
     void WhenCreated() override;
+    engine::Rigidbody* MovedBody() const override { return _body.Get(); }
+    void PlaceBody(engine::Rigidbody& body, engine::Vector3 p) override;
 
   private:
     engine::Ref<engine::Rigidbody> _body;
 };
 
-class CharacterControllerHandle : public MotionHandleBase {
+class CharacterControllerHandle : public AttachedBodyHandle {
   public:
-    SS_CLASS(CharacterControllerHandle, MotionHandleBase)
+    SS_CLASS(CharacterControllerHandle, AttachedBodyHandle)
     SS_FIELDS()
-    engine::Vector3 Position() const override;
-    void SetPosition(engine::Vector3 p) override;
-    using MotionHandleBase::SetPosition;
-    engine::Quaternion Rotation() const override;
-    void SetRotation(engine::Quaternion q) override;
     void Move(engine::Vector3 direction);
     bool IsGrounded() const;
 
   protected:
     void WhenCreated() override;
+    engine::Rigidbody* MovedBody() const override;
+    void PlaceBody(engine::Rigidbody& body, engine::Vector3 p) override;
 
   private:
-    engine::Rigidbody* AttachedBody() const;
     engine::Ref<engine::CharacterController> _controller;
 };
 
