@@ -117,6 +117,52 @@ void AIFollowPlayer::Turn(Vector3 position) {
     if (length > 1e-6f) looker->SetTargetDirection(delta / length);
 }
 
+Vector3 AIFollowPlayer::Separation(Vector3 position) const {
+    const float space = _personalSpace;
+    if (space <= 0.0f) return Vector3(0);
+    Vector3 push(0);
+    for (const Damageable* mate : Damageable::GetAll(_team)) {
+        if (mate->GetSceneObject() == GetSceneObject()) continue;
+        Vector3 away = position - mate->GetTransform()->Position();
+        away.y = 0;
+        float length = glm::length(away);
+        if (length >= space) continue;
+        if (length < 1e-4f) {
+            // Exactly on top of each other: the one made later steps aside.
+            away = Vector3(
+                mate->GetSceneObject()->SerialNumber() < GetSceneObject()->SerialNumber() ? 1.0f : -1.0f, 0,
+                0);
+            length = 1.0f;
+        }
+        push += away / length * ((space - length) / space);
+    }
+    // Three times the walking speed at full overlap: a walker pressing on stands off at two thirds
+    // of the space, about the width of two bodies.
+    push *= 3.0f;
+    // Held back by someone in the way, the held part turns sideways, to the side already nearer.
+    const Vector3 ahead(_moveDirection.x, 0, _moveDirection.z);
+    const float against = -glm::dot(push, ahead);
+    if (against > 0.0f && glm::length(ahead) > 1e-4f) {
+        const Vector3 side = glm::normalize(Vector3(-ahead.z, 0, ahead.x));
+        push += side * (glm::dot(push, side) >= 0.0f ? against : -against);
+    }
+    const float length = glm::length(push);
+    return length > 3.0f ? push * (3.0f / length) : push;
+}
+
+Vector3 AIFollowPlayer::KeptOffTarget(Vector3 next) const {
+    // Only the player has a save zone whose edge is the place to stand; a walker sent at another
+    // fighter walks up to it and strikes.
+    Vector3 target;
+    if (_keepOffTarget <= 0.0f || _target != TargetType::Player || !FindTarget(target)) return next;
+    Vector3 off = next - target;
+    off.y = 0;
+    const float length = glm::length(off);
+    if (length >= _keepOffTarget || length < 1e-4f) return next;
+    const Vector3 kept = target + off * (_keepOffTarget / length);
+    return {kept.x, next.y, kept.z};
+}
+
 void AIFollowPlayer::EachPhysicsStep() {
     const Vector3 position = WalkerPosition();
     Turn(position);
@@ -128,8 +174,9 @@ void AIFollowPlayer::EachPhysicsStep() {
     Vector3 delta = corner - position;
     const float length = glm::length(delta);
     _moveDirection = length > 1e-6f ? delta / length : Vector3(0);
-    const Vector3 next = body->Position() +
-                         _moveDirection * static_cast<float>(_movementSpeed) * engine::Time::FixedDeltaTime();
+    const float step = static_cast<float>(_movementSpeed) * engine::Time::FixedDeltaTime();
+    Vector3 next = body->Position() + (_moveDirection + Separation(position)) * step;
+    next = KeptOffTarget(next);
     body->SetPosition(next);
     if (glm::length(corner - WalkerPosition()) < _nextPathToleraste) ++_indexInPath;
     Moved.Invoke(_movementSpeed);

@@ -1,6 +1,9 @@
 // AIFollowPlayer: walks an enemy's body towards its target along a path planned on the
 // navigation mesh. The agent only plans; the body is placed directly each physics step, and the
 // path is re-planned at the walker's own interval while the target is within search distance.
+// Walkers of one team keep room between them (stepping round one that stands in the way), and a
+// walker never comes nearer its target than a set distance: a crowd spreads round the player at
+// the edge of its reach instead of merging into one body in front of the camera.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -19,7 +22,8 @@ class AIFollowPlayer : public engine::Behaviour {
 
     SS_CLASS(AIFollowPlayer, engine::Behaviour)
     SS_FIELDS(_agent, _body, _target, _team, _movementSpeed, _lockYAxis, _lookingAtPath, _lookingTolerance,
-              _lookingAt, _searchDistance, _recalulatePathTime, _nextPathToleraste)
+              _lookingAt, _searchDistance, _recalulatePathTime, _nextPathToleraste, _personalSpace,
+              _keepOffTarget)
 
     void StartFollowing();
     void StopFollowing();
@@ -54,12 +58,19 @@ class AIFollowPlayer : public engine::Behaviour {
     void SetSearchDistance(float d) { _searchDistance = d; }
     void SetRecalculatePathTime(float s) { _recalulatePathTime = s; }
     void SetTeam(Damageable::Team team) { _team = team; }
+    void SetPersonalSpace(float metres) { _personalSpace = metres; }
+    void SetKeepOffTarget(float metres) { _keepOffTarget = metres; }
+    float PersonalSpace() const { return _personalSpace; }
+    float KeepOffTarget() const { return _keepOffTarget; }
 
   private:
     engine::Routine RecalculateRoutine(float firstDelay);
     float FirstReplanDelay();
     engine::Vector3 WalkerPosition() const;
     void Turn(engine::Vector3 position);
+    // The step away from team mates closer than the personal space, in units of the walking speed.
+    engine::Vector3 Separation(engine::Vector3 position) const;
+    engine::Vector3 KeptOffTarget(engine::Vector3 next) const;
 
     engine::Ref<engine::NavAgent> _agent;
     engine::Ref<engine::Rigidbody> _body;
@@ -73,6 +84,10 @@ class AIFollowPlayer : public engine::Behaviour {
     NonNegative<float> _searchDistance{4.0f};
     NonNegative<float> _recalulatePathTime{0.5f};
     NonNegative<float> _nextPathToleraste{0.1f};
+    // Ground distance kept from team mates' centres, and the nearest this walker comes to the
+    // player (a walker sent at another fighter goes all the way); 0 turns each off.
+    NonNegative<float> _personalSpace{0.0f};
+    NonNegative<float> _keepOffTarget{0.0f};
 
     engine::NavMeshPath _path;
     int _indexInPath = 0;

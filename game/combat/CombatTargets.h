@@ -20,6 +20,7 @@ class CombatTargets {
     static engine::Transform* PlayerTransform();
     static Damageable* PlayerDamageable();
     static void SetPlayerSource(PlayerSource source) { _player = source; }
+    static PlayerSource CurrentPlayerSource() { return _player; }
     // The member of GetAllEnemysOfTeam(team) nearest to `from`, or null.
     static Damageable* NearestEnemyOf(Damageable::Team team, engine::Vector3 from);
 

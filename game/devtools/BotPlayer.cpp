@@ -216,6 +216,29 @@ void BotPlayer::PicturesOfPlay(PlayerController* pc) {
                 _killAt = now;
     }
     if (_killAt >= 0 && now - _killAt > 0.25) Picture("ragdoll");
+    // The moments the view must survive: a capture about to reach the gun, the suction sphere
+    // close to the lens, and several enemies arrived at the player.
+    if (engine::Camera* cam = engine::Camera::Main()) {
+        const Vector3 eye = cam->GetTransform()->Position();
+        if (w->Mode == SuctionWeapon::WeaponMode::SuckIn && w->InFlight() > 0) {
+            std::vector<SuctionEntityBase*> entities;
+            engine::FindAll(entities);
+            for (const SuctionEntityBase* e : entities)
+                if (e->InSuctionProcess && glm::length(e->GetTransform()->Position() - eye) < 2.2f)
+                    Picture("flight-near");
+        }
+        if (const SuctionArea* a = pc->Area();
+            a && a->IsOn() && glm::length(a->GetTransform()->Position() - eye) < 3.5f)
+            Picture("sphere-near");
+        if (engine::Transform* player = pc->GetTransform()) {
+            int near = 0;
+            for (const Enemy* e : _enemies)
+                if (e->IsAlive() && !e->IsAsleep() &&
+                    glm::length(e->GetTransform()->Position() - player->Position()) < 2.6f)
+                    ++near;
+            if (near >= 3) Picture("crowd");
+        }
+    }
     // The view at the height of a shake, and a block faded while it hides an enemy.
     if (auto* shake = engine::FindFirst<PlayerDeathCameraShake>(); shake && shake->IsShaking())
         if (engine::CameraNoise* n = shake->Noise(); n && n->AmplitudeGain() > 0.9f) Picture("shake");

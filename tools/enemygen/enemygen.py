@@ -30,6 +30,10 @@ KINDS = {
 # A caster walks until it is this close to the player, then stands and casts; its wind-up shows
 # the charge this long before each orb leaves.
 CASTER_KEEP_DISTANCE, CASTER_WIND_UP = 12, 0.7
+# Walkers keep this much ground between their centres (a little more than two bodies with arms),
+# and come no nearer the player than this: just inside the reach at which the strike sphere
+# meets the player's save zone, so they stand at its edge, spread round it.
+PERSONAL_SPACE, KEEP_OFF_PLAYER = 1.1, 2.2
 
 # Layers of the physics layer list.
 ENEMY, LIMB, STRIKE = 7, 9, 11
@@ -158,7 +162,7 @@ def enemy(name, kind):
         {"$type": "AIFollowPlayer", "id": follow, "_agent": ref(agent), "_body": ref(body), "_target": "Player",
          "_team": "Enemy", "_movementSpeed": speed, "_lockYAxis": True, "_lookingAtPath": True,
          "_lookingTolerance": 0.05, "_lookingAt": ref(look), "_searchDistance": 40, "_recalulatePathTime": 0.5,
-         "_nextPathToleraste": 0.15},
+         "_nextPathToleraste": 0.15, "_personalSpace": PERSONAL_SPACE, "_keepOffTarget": KEEP_OFF_PLAYER},
         health,
         {"$type": "BloadEmitor", "_bloadPrefab": "Prefabs/Effects/Blood"},
         {"$type": "EntityPhysics", "id": physics, "Bodies": [ref(parts[b[0]][1]) for b in BONES],

@@ -1,9 +1,14 @@
 #include "game/gameplay/entities/SuctionEntityBase.h"
 
+#include <algorithm>
+
 #include "engine/anim/Tween.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/combat/DamageCollider.h"
 #include "game/combat/DamageZones.h"
 #include "game/gameplay/player/PlayerServices.h"
@@ -59,6 +64,26 @@ engine::Routine SuctionEntityBase::MoveTo(engine::Transform* targetPoint, float 
     return Flight(targetPoint, speed);
 }
 
+void SuctionEntityBase::FlightShape(float& halfSize, Vector3& centreOffset) const {
+    halfSize = 0.5f;
+    centreOffset = Vector3(0);
+    // The prop's own collider spans all its parts; a mesh is only one of them.
+    const engine::Collider* c = GetSceneObject()->GetComponent<engine::Collider>();
+    const engine::Renderer* r = c ? nullptr : GetSceneObject()->GetComponentInChildren<engine::Renderer>();
+    const float scale = GetTransform()->LocalScale().x;
+    if ((!c && !r) || scale <= 1e-4f) return;
+    const engine::Bounds b = c ? c->Bounds() : r->WorldBounds();
+    halfSize = std::max({b.extents.x, b.extents.y, b.extents.z}) / scale;
+    centreOffset = (b.center - GetTransform()->Position()) / scale;
+}
+
+namespace {
+float SmoothStep(float from, float to, float x) {
+    const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+}  // namespace
+
 engine::Routine SuctionEntityBase::Flight(engine::Transform* targetPoint, float speed) {
     // The routine runs on the weapon: the entity may be destroyed under it, so check before each step.
     engine::Ref<SuctionEntityBase> self(this);
@@ -66,13 +91,41 @@ engine::Routine SuctionEntityBase::Flight(engine::Transform* targetPoint, float 
     const engine::AnimationCurve curve = SetupScaleCurve();
     const Vector3 start = t->Position();
     const Vector3 end = targetPoint ? targetPoint->Position() : start;
+    float halfSize = 0.5f;
+    Vector3 centreOffset(0);
+    FlightShape(halfSize, centreOffset);
+    // Bent down, in the camera's sense of down, by a fifth of the way, but never below where it
+    // started or ends: an item taken off the floor skims it and rises into the muzzle from below,
+    // out of the middle of the view, where the next target is.
+    engine::Camera* cam = engine::Camera::Main();
+    const Vector3 down = cam ? -cam->GetTransform()->Up() : Vector3(0, -1, 0);
+    Vector3 bend = (start + end) * 0.5f + down * (0.2f * glm::length(end - start));
+    bend.y = std::max(bend.y, std::min(start.y, end.y));
+    auto sizeSeen = [&](Vector3 at, float scale) {
+        if (!cam) return 0.0f;
+        const float d = glm::length(at + centreOffset * scale - cam->GetTransform()->Position());
+        return d > 1e-3f ? halfSize * scale / d : 1e9f;
+    };
+    const float startScale = curve.Evaluate(0.0f);
+    const float seenAtStart = sizeSeen(start, startScale);
     float progress = 0.0f;
     InSuctionProcess = true;
     if (engine::Rigidbody* b = _rigidbody.Get()) b->SetIsKinematic(true);
     while (progress < 1.0f) {
         progress += engine::Time::DeltaTime() * speed;
-        t->SetPosition(start + (end - start) * std::min(progress, 1.0f));
-        t->SetLocalScale(Vector3(curve.Evaluate(progress)));
+        const float p = std::min(progress, 1.0f);
+        const Vector3 at = (1 - p) * (1 - p) * start + 2 * (1 - p) * p * bend + p * p * end;
+        float scale = curve.Evaluate(progress);
+        // Over the first third of the way the most it may show goes from its size at the start
+        // to the cap; closer to the lens it shrinks instead of growing over the view.
+        if (cam && scale > 0.0f) {
+            const float allowed = seenAtStart + (std::min(seenAtStart, FlightSizeOnScreen) - seenAtStart) *
+                                                    SmoothStep(0.0f, 0.35f, p);
+            const float seen = sizeSeen(at, scale);
+            if (seen > allowed && seen > 0.0f) scale *= allowed / seen;
+        }
+        t->SetPosition(at);
+        t->SetLocalScale(Vector3(scale));
         co_await engine::NextFrame();
         if (!self) co_return;
     }

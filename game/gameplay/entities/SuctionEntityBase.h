@@ -34,7 +34,14 @@ class SuctionEntityBase : public engine::Behaviour {
     using CaptureCallback = engine::Event<SuctionEntityBase*>;
 
     // The flight into `targetPoint` (its position when the flight begins), 1 / speed seconds long.
+    // It keeps low (bending below the straight line towards the view's lower edge) and is shrunk
+    // so that it never looks bigger than FlightSizeOnScreen from the main camera.
     virtual engine::Routine MoveTo(engine::Transform* targetPoint, float speed);
+    // The half size an item may show at most in flight, seen from the camera: half its width over
+    // its distance (0.1 is a fifth of the view's height across).
+    static constexpr float FlightSizeOnScreen = 0.1f;
+    // The half size and the centre's offset from the pivot of this entity at scale 1, for the flight.
+    virtual void FlightShape(float& halfSize, engine::Vector3& centreOffset) const;
     // Stored in the magazine.
     virtual void DoDisable() = 0;
     virtual void PrepareForPush();

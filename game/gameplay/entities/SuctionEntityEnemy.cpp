@@ -1,5 +1,7 @@
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/combat/Enemy.h"
@@ -49,6 +51,19 @@ engine::Routine SuctionEntityEnemy::MoveTo(engine::Transform* targetPoint, float
     // Taken alive: it counts as killed now, even if it is never fired.
     if (Enemy* e = _enemy.Get()) e->Kill(false);
     return Flight(targetPoint, speed);
+}
+
+void SuctionEntityEnemy::FlightShape(float& halfSize, Vector3& centreOffset) const {
+    const Enemy* e = _enemy.Get();
+    const engine::Collider* body = e ? e->BodyCollider() : nullptr;
+    const float scale = GetTransform()->LocalScale().x;
+    if (!body || scale <= 1e-4f) {
+        SuctionEntityBase::FlightShape(halfSize, centreOffset);
+        return;
+    }
+    const engine::Bounds b = body->Bounds();
+    halfSize = std::max({b.extents.x, b.extents.y, b.extents.z}) / scale;
+    centreOffset = (b.center - GetTransform()->Position()) / scale;
 }
 
 void SuctionEntityEnemy::DoDisable() {

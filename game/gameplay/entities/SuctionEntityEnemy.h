@@ -16,6 +16,8 @@ class SuctionEntityEnemy : public SuctionEntityBase {
 
     engine::Routine MoveTo(engine::Transform* targetPoint, float speed) override;
     void DoDisable() override;
+    // The standing body's volume (a limb's mesh would be far smaller than what is seen).
+    void FlightShape(float& halfSize, engine::Vector3& centreOffset) const override;
     void PrepareForPush() override;
     void Push(engine::Transform* from, engine::Vector3 dir, float velocity) override;
     bool CanSuckIn() const override;

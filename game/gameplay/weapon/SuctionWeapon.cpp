@@ -1,11 +1,13 @@
 #include "game/gameplay/weapon/SuctionWeapon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "game/combat/SpellWeapon.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
@@ -24,7 +26,15 @@ void CollisionAreaBase::OverlapEnds(engine::Collider* other) {
 void SuctionArea::Init() {
     _sphereCollider = GetComponent<engine::SphereCollider>();
     if (engine::SphereCollider* s = _sphereCollider.Get()) s->SetRadius(_radius);
-    if (engine::Transform* v = _visual.Get()) v->SetLocalScale(Vector3(2.0f * _radius));
+    if (engine::Transform* v = _visual.Get()) {
+        v->SetLocalScale(Vector3(2.0f * _radius));
+        // Its own copy of the material: the fade must not reach other users of the shared one.
+        if (!_visualRenderer) {
+            _visualRenderer = v->GetSceneObject()->GetComponent<engine::MeshRenderer>();
+            if (engine::MeshRenderer* r = _visualRenderer.Get())
+                if (engine::Material* m = r->GetMaterial()) _visualColor = m->GetColor();
+        }
+    }
     _itemsInSphere.reserve(16);
     DoDisable();
 }
@@ -33,6 +43,7 @@ void SuctionArea::DoEnable() {
     _isOn = true;
     if (engine::SphereCollider* s = _sphereCollider.Get()) s->SetEnabled(true);
     if (engine::Transform* v = _visual.Get()) v->GetSceneObject()->SetActive(true);
+    FadeWithNearness();
 }
 
 void SuctionArea::DoDisable() {
@@ -46,6 +57,23 @@ void SuctionArea::DoDisable() {
 
 void SuctionArea::SetPosition(Vector3 position) {
     GetTransform()->SetPosition(position);
+    FadeWithNearness();
+}
+
+void SuctionArea::FadeWithNearness() {
+    engine::MeshRenderer* r = _visualRenderer.Get();
+    engine::Camera* cam = engine::Camera::Main();
+    if (!r || !cam) return;
+    const float d = glm::length(GetTransform()->Position() - cam->GetTransform()->Position());
+    const float nearest = _fadeNear, whole = std::max(static_cast<float>(_fadeFar), nearest + 1e-3f);
+    const float t = std::clamp((d - nearest) / (whole - nearest), 0.0f, 1.0f);
+    _lookShown = t * t * (3.0f - 2.0f * t);
+    r->SetEnabled(_lookShown > 0.0f);
+    if (engine::Material* m = r->GetMaterial()) {
+        engine::Color c = _visualColor;
+        c.a *= _lookShown;
+        m->SetColor(c);
+    }
 }
 
 SuctionEntityBase* SuctionArea::EntityOf(engine::Collider* c) {

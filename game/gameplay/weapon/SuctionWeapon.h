@@ -57,7 +57,7 @@ class CollisionAreaBase : public engine::Behaviour {
 class SuctionArea : public CollisionAreaBase {
   public:
     SS_CLASS(SuctionArea, CollisionAreaBase)
-    SS_FIELDS(_radius, _visual)
+    SS_FIELDS(_radius, _visual, _fadeNear, _fadeFar)
 
     void Init();
     void DoEnable();
@@ -74,8 +74,18 @@ class SuctionArea : public CollisionAreaBase {
 
     engine::InRange<float, 0, 100> _radius = 1.2f;
     engine::Ref<engine::Transform> _visual;
+    // The sphere's look fades out as it comes near the camera: gone at `_fadeNear` metres from
+    // the lens, whole from `_fadeFar` on (a sphere aimed close would otherwise cover the view).
+    engine::InRange<float, 0, 100> _fadeNear = 2.0f;
+    engine::InRange<float, 0, 100> _fadeFar = 6.0f;
+    // The share of the sphere's own opacity shown now (1 far away, 0 at the lens).
+    float LookShown() const { return _lookShown; }
 
   private:
+    void FadeWithNearness();
+    engine::Ref<engine::MeshRenderer> _visualRenderer;
+    engine::Color _visualColor{1, 1, 1, 1};
+    float _lookShown = 1.0f;
     static SuctionEntityBase* EntityOf(engine::Collider* c);
     void Forget(SuctionEntityBase* e);
     engine::Ref<engine::SphereCollider> _sphereCollider;

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/combat/AIConfig.h"
 #include "game/combat/CloseCombatEnemy.h"
+#include "game/combat/CombatTargets.h"
 #include "game/combat/Enemy.h"
 #include "game/devtools/CombatArenaDirector.h"
 
@@ -186,4 +187,91 @@ TEST_F(EnemyArenaTest, CombatArenaSceneRunsEveryLifeState) {
     EXPECT_GT(director->Removed(), 0) << "corpses were removed";
     EXPECT_GT(director->Spawned(), 4) << "and replaced";
     EXPECT_LE(director->Spawned(), 4 + director->Removed());
+}
+
+// Three brawlers sent one behind the other at one target: each keeps its room from the others
+// (stepping round the one in front), so they stand side by side at the target instead of merging
+// into one body, and every one of them gets its strike in.
+TEST_F(EnemyArenaTest, BrawlersSentAtOneTargetStandApartInsteadOfMergingIntoOneBody) {
+    BuildArena();
+    std::vector<Enemy*> enemies;
+    for (float z : {8.0f, 9.2f, 10.4f}) {
+        Enemy* e = SpawnBrawler({0.05f * z, 0, z});
+        ASSERT_NE(e, nullptr);
+        ASSERT_GT(e->Walker()->PersonalSpace(), 0.9f) << "the shipped brawler keeps room";
+        e->Init();
+        enemies.push_back(e);
+    }
+    std::vector<int> struck(enemies.size(), 0);
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->TurnOnLogic();
+        int* count = &struck[i];
+        enemies[i]->GetSceneObject()->GetComponent<CloseCombatEnemy>()->Struck.Add(
+            Delegate<void(Damageable*)>::FromCallable([count](Damageable*) { ++*count; }));
+    }
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 14; ++i) {
+        Frames(1);
+        for (size_t a = 0; a < enemies.size(); ++a)
+            for (size_t b = a + 1; b < enemies.size(); ++b) {
+                Vector3 d = enemies[a]->GetTransform()->Position() - enemies[b]->GetTransform()->Position();
+                d.y = 0;
+                if (i > 60) closest = std::min(closest, glm::length(d));
+            }
+    }
+    EXPECT_GT(closest, 0.72f) << "two bodies' width apart at the least";
+    float spread = 0;
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Vector3 d = enemies[i]->GetTransform()->Position() - target->GetTransform()->Position();
+        d.y = 0;
+        EXPECT_LT(glm::length(d), 2.0f) << "brawler " << i << " reached the target";
+        EXPECT_GT(struck[i], 0) << "brawler " << i << " struck it";
+        spread = std::max(spread, std::abs(enemies[i]->GetTransform()->Position().x));
+    }
+    EXPECT_GT(spread, 0.5f) << "they spread sideways round the one in front";
+}
+
+// A walker sent at the player comes no nearer than its keep-off distance (the edge of the save
+// zone), wherever the strike would have let it go, and strikes from there; with the keep-off
+// turned off it walks right up.
+TEST_F(EnemyArenaTest, AWalkerSentAtThePlayerStopsAtTheKeepOffDistanceAndStrikesFromThere) {
+    BuildArena();
+    static Damageable* player = nullptr;
+    player = target;
+    const PlayerSource before = CombatTargets::CurrentPlayerSource();
+    CombatTargets::SetPlayerSource({[]() -> Transform* { return player ? player->GetTransform() : nullptr; },
+                                    []() -> Damageable* { return player; }});
+    struct Case {
+        float keepOff, least, most;
+    };
+    for (Case c : {Case{2.2f, 2.15f, 2.35f}, Case{0.0f, 0.0f, 1.7f}}) {
+        Enemy* e = SpawnBrawler({0, 0, 7});
+        ASSERT_NE(e, nullptr);
+        e->Walker()->SetTargetType(AIFollowPlayer::TargetType::Player);
+        e->GetSceneObject()->GetComponent<CloseCombatEnemy>()->SetTargetType(
+            CloseCombatEnemy::TargetType::Player);
+        if (c.keepOff > 0) {
+            EXPECT_NEAR(e->Walker()->KeepOffTarget(), c.keepOff, 1e-4f) << "the shipped value";
+        }
+        e->Walker()->SetKeepOffTarget(c.keepOff);
+        e->Init();
+        e->TurnOnLogic();
+        int hits = 0;
+        target->TakeDamage.Add(Delegate<void(int)>::FromCallable([&](int) { ++hits; }));
+        float nearest = 1e9f;
+        for (int i = 0; i < 60 * 10; ++i) {
+            Frames(1);
+            Vector3 d = e->GetTransform()->Position() - target->GetTransform()->Position();
+            d.y = 0;
+            nearest = std::min(nearest, glm::length(d));
+        }
+        EXPECT_GE(nearest, c.least) << "keep-off " << c.keepOff;
+        EXPECT_LE(nearest, c.most) << "keep-off " << c.keepOff;
+        EXPECT_GT(hits, 0) << "it strikes from where it stands, keep-off " << c.keepOff;
+        target->TakeDamage.Clear();
+        Object::DestroyImmediate(e->GetSceneObject());
+        Frames(1);
+    }
+    CombatTargets::SetPlayerSource(before);
+    player = nullptr;
 }

@@ -4,6 +4,9 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/combat/Enemy.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
@@ -294,6 +297,80 @@ TEST_F(WeaponTest, TheFillLampsLightTheirOwnMaterialsUpToTheFilledTenth) {
         }
     }
     Object::DestroyImmediate(go);
+}
+
+// Seen from a camera at the player, a crate taken from close by keeps low (below the straight way
+// into the muzzle, so out of the middle of the view) and, past the first third of the way, never
+// looks bigger than the cap: it shrinks before the lens instead of growing over the screen.
+TEST_F(WeaponTest, AnItemInFlightKeepsLowAndNeverLooksBiggerThanTheCapNearTheLens) {
+    auto* eye = SceneObject::Create("Eye");
+    eye->GetTransform()->SetPosition({0, 1.6f, 0});
+    eye->AddComponent<Camera>();
+    SuctionProps* crate = Prop("Crate", {0, 0.3f, 1.8f});
+    Seconds(0.3f);
+    float halfSize = 0;
+    Vector3 offset(0);
+    crate->FlightShape(halfSize, offset);
+    ASSERT_GT(halfSize, 0.2f) << "the crate's own collider gives its size";
+    const Vector3 start = crate->GetTransform()->Position();
+    const Vector3 end = weapon->ShotPoint()->Position();
+    const double began = Now();
+    weapon->TrySuckItem(crate);
+    float lowestBelowLine = 0, biggestLate = 0;
+    while (fills.empty() && Now() < began + 2) {
+        Frames(1);
+        if (!fills.empty()) break;
+        const float p =
+            std::min(1.0f, static_cast<float>(Now() - began) * WeaponConfig::Instance()->SuctionSpeed);
+        const Vector3 at = crate->GetTransform()->Position();
+        // The way measured a frame ahead: the flight's own clock may lead the test's by one.
+        const float line = start.y + (end.y - start.y) * std::min(1.0f, p + 2.0f / 60.0f);
+        if (p < 0.9f) {
+            EXPECT_LE(at.y, line + 1e-3f) << "never above the straight way, at " << p;
+        }
+        lowestBelowLine = std::max(lowestBelowLine, line - at.y);
+        const float scale = crate->GetTransform()->LocalScale().x;
+        const float seen =
+            halfSize * scale / glm::length(at + offset * scale - eye->GetTransform()->Position());
+        if (p > 0.4f) biggestLate = std::max(biggestLate, seen);
+    }
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_GT(lowestBelowLine, 0.1f) << "bent down, not straight";
+    EXPECT_LE(biggestLate, SuctionEntityBase::FlightSizeOnScreen * 1.02f);
+    EXPECT_GT(halfSize / glm::length(start - eye->GetTransform()->Position()),
+              SuctionEntityBase::FlightSizeOnScreen)
+        << "the crate starts bigger than the cap, so the cap is what shrank it";
+}
+
+// The suction sphere's look fades as it comes near the camera: whole far away, partly shown in
+// between, gone (not drawn) at the lens; its own material copy carries the fade.
+TEST_F(WeaponTest, TheSuctionSphereFadesWithNearnessToTheCamera) {
+    auto* eye = SceneObject::Create("Eye");
+    eye->GetTransform()->SetPosition({0, 1.6f, 0});
+    eye->AddComponent<Camera>();
+    Material shared;
+    shared.SetColor({0.3f, 0.8f, 1.0f, 0.2f});
+    auto* visual = SceneObject::Create("Visual", area->GetTransform());
+    auto* look = visual->AddComponent<MeshRenderer>();
+    look->SetSharedMaterial(&shared);
+    area->_visual = visual->GetTransform();
+    area->_fadeNear = 2.0f;
+    area->_fadeFar = 6.0f;
+    area->Init();
+    weapon->SwitchWeaponMode(SuctionWeapon::WeaponMode::SuckIn);
+    struct Case {
+        float distance, least, most;
+        bool drawn;
+    };
+    for (Case c : {Case{12, 1, 1, true}, Case{6, 1, 1, true}, Case{4, 0.3f, 0.7f, true},
+                   Case{2.5f, 0.0f, 0.1f, true}, Case{1.5f, 0, 0, false}, Case{8, 1, 1, true}}) {
+        area->SetPosition(eye->GetTransform()->Position() + Vector3(0, 0, c.distance));
+        EXPECT_GE(area->LookShown(), c.least) << c.distance << " m";
+        EXPECT_LE(area->LookShown(), c.most) << c.distance << " m";
+        EXPECT_EQ(look->Enabled(), c.drawn) << c.distance << " m";
+        EXPECT_NEAR(look->GetMaterial()->GetColor().a, 0.2f * area->LookShown(), 1e-5f) << c.distance << " m";
+    }
+    EXPECT_FLOAT_EQ(shared.GetColor().a, 0.2f) << "the shared material is left alone";
 }
 
 }  // namespace
