@@ -70,6 +70,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
            "Developer console commands (\"CMD; CMD\") to run once the first scene is loaded, their output "
            "on standard output; needs the console (--dev)")
         ->type_name("\"CMD; CMD\"");
+    cli.add_option(
+           "--record", o.record,
+           "Write every input event of the run with its frame, and the state hash at the end, to FILE "
+           "(JSON lines); a development run keeps its last run in the data folder by itself")
+        ->type_name("FILE");
+    cli.add_option("--replay", o.replay,
+                   "Play a recording back: its input, frame times, clock, screen size and saves (in an empty "
+                   "--data-dir or a temporary folder), then compare the state hash; exit 1 when it differs")
+        ->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -124,6 +133,35 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     }
     if (!o.exec.empty() && (o.listSaves || o.validateLevels)) {
         std::cerr << "suction-strike: --exec cannot be combined with --list-saves or --validate-levels\n";
+        return {std::nullopt, 2};
+    }
+    if (!o.replay.empty()) {
+        // The recording fixes what shapes the run; anything given here would make another run.
+        const struct {
+            const char* name;
+            bool given;
+        } shaping[] = {{"--bot", o.bot},
+                       {"--level", cli.count("--level") > 0},
+                       {"--seed", cli.count("--seed") > 0},
+                       {"--clock-offset", cli.count("--clock-offset") > 0},
+                       {"--exec", cli.count("--exec") > 0},
+                       {"--scene", cli.count("--scene") > 0},
+                       {"--demo-scene", o.demoScene},
+                       {"--record", !o.record.empty()},
+                       {"--list-saves", o.listSaves},
+                       {"--validate-levels", o.validateLevels}};
+        for (const auto& s : shaping)
+            if (s.given) {
+                std::cerr
+                    << "suction-strike: --replay plays the recorded run as it was: " << s.name
+                    << " cannot be combined with it (the recording holds the level, seed, clock, scene and "
+                       "input)\n";
+                return {std::nullopt, 2};
+            }
+    }
+    if (!o.record.empty() && (o.listSaves || o.validateLevels)) {
+        std::cerr
+            << "suction-strike: --record needs a run to record, not --list-saves or --validate-levels\n";
         return {std::nullopt, 2};
     }
     if (o.validateLevels) o.headless = true;

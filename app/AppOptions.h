@@ -26,7 +26,9 @@ struct AppOptions {
     bool validateLevels = false;     // check every level of LevelsConfig and exit
     bool dev = false;                // a development run: designers' options and the developer console
     int64_t clockOffsetSeconds = 0;  // with --dev: the game's clock runs this far ahead (or behind)
-    std::string exec;  // developer console commands ("CMD; CMD") run after the first scene loads
+    std::string exec;    // developer console commands ("CMD; CMD") run after the first scene loads
+    std::string record;  // write every input event of the run here (JSON lines)
+    std::string replay;  // play a recording back instead of live input
 };
 
 // Parses argv. Returns the options, or an exit code (0 after --help, 2 after a bad option)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppOptions.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class Window;
@@ -19,10 +20,16 @@ inline constexpr const char* kGameStartScene = "Loader";  // the game starts in 
 const std::string& StartScene(const AppOptions& options);
 
 // Boots the engine and the game (store, renderer, every subsystem at its phase, audio) and loads the
-// first scene; --list-saves only opens the store. `window` is null in headless runs. False (logged)
-// when the run cannot go on: no renderer, or the first scene does not load.
+// first scene; --list-saves only opens the store. `window` is null in headless runs, whose screen is
+// `headlessScreen` pixels. False (logged) when the run cannot go on: no renderer, or the first scene
+// does not load. Every input event the game receives, from the window or injected, goes through one
+// receiver (the recording sees it there).
 bool StartModules(const AppOptions& options, const engine::EngineOptions& engineOptions,
-                  engine::Window* window);
+                  engine::Window* window, engine::Vector2Int headlessScreen = {540, 960});
+// A replay's window takes the recorded size in pixels (logged when it cannot).
+void ResizeWindowTo(engine::Window& window, engine::Vector2Int pixels, engine::Vector2 windowScale);
+// The screen size the recording's header holds, so only changes from it are recorded.
+void NoteRecordedScreen(engine::Vector2Int pixels, engine::Vector2 windowScale);
 // Draws what goes over the game's frame (the developer console) before the swap and the screenshot.
 void DrawOverlays();
 // Writes a PNG of the frame just rendered; false (logged) when there is no GL frame.

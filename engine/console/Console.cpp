@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 struct State {
     bool enabled = false;
+    Console::ExecuteHook executeHook = nullptr;
     std::map<std::string, ConsoleCommand, std::less<>> commands;
     std::deque<std::string> history;
     std::string historyFile;
@@ -159,6 +160,10 @@ bool Console::SplitWords(std::string_view command, std::vector<std::string>& wor
     return true;
 }
 
+void Console::SetExecuteHook(ExecuteHook hook) {
+    S().executeHook = hook;
+}
+
 std::vector<ConsoleLine> Console::Execute(std::string_view line, int* failures) {
     std::vector<ConsoleLine> printed;
     int failed = 0;
@@ -172,6 +177,7 @@ std::vector<ConsoleLine> Console::Execute(std::string_view line, int* failures) 
         return printed;
     }
     AddLine({ConsoleLine::Kind::Input, "> " + text});
+    if (ExecuteHook hook = S().executeHook) hook(text);
     if (!IsEnabled()) {
         emit({ConsoleLine::Kind::Error, kOffMessage});
         if (failures) *failures = 1;

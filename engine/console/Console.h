@@ -7,7 +7,7 @@
 //   ConsoleLine      one line of the scrollback: an echoed input, output, an error, a log record
 //   ConsoleOutput    what a command prints (Print) and how it fails (Fail)
 //   ConsoleCommand   name, usage, help, the handler and the completion of its arguments
-//   Console          Enable / Register / Execute / Complete / history / scrollback
+//   Console          Enable / Register / Execute (SetExecuteHook) / Complete / history / scrollback
 //
 //   Console::Register({"currency.list", "currency.list", "Lists the currencies.",
 //                      [](const ConsoleArgs& a, ConsoleOutput& out) { out.Print("0 : Coins"); }});
@@ -75,6 +75,10 @@ class Console {
     // print to the scrollback and the line to the history. Returns what was printed; a command
     // that fails (or an unknown one) does not stop the ones after it. `failures` counts them.
     static std::vector<ConsoleLine> Execute(std::string_view line, int* failures = nullptr);
+    // Told of every line Execute is given (trimmed, not blank), typed or from --exec, before it runs:
+    // a run's recording keeps them. Null: nobody.
+    using ExecuteHook = void (*)(std::string_view line);
+    static void SetExecuteHook(ExecuteHook hook);
     // Splits one command into words: blanks separate, double quotes keep blanks inside a word.
     // False (with the reason) for an unterminated quote.
     static bool SplitWords(std::string_view command, std::vector<std::string>& words, std::string* error);

@@ -129,6 +129,7 @@ void Engine::Tick(double frameTime) {
         _lastClock = now;
     }
     if (dt < 0) dt = 0;
+    _lastFrameTime = dt;
     t.unscaledDelta = static_cast<float>(dt);
     t.unscaledTime += dt;
     double scaled = std::min(dt, static_cast<double>(t.maxDelta)) * t.timeScale;

@@ -81,6 +81,9 @@ class Engine {
 
     // One whole frame. `frameTime` < 0 uses the fixed frame time (deterministic) or the clock.
     void Tick(double frameTime = -1);
+    // The frame time the last (or current) Tick used, before scaling: what a recording keeps so a
+    // replay can force the same frame times.
+    double LastFrameTime() const { return _lastFrameTime; }
     bool InFrame() const { return _inFrame; }
     // Platform event pump run after OnFrameBegin (the app polls SDL there).
     void SetEventPump(std::function<void()> pump) { _pump = std::move(pump); }
@@ -142,6 +145,7 @@ class Engine {
     double _lastClock = -1;
     FrameTimings _timings;
     long (*_allocations)() = nullptr;
+    double _lastFrameTime = 0;
 };
 
 }  // namespace engine

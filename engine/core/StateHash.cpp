@@ -1,5 +1,6 @@
 #include "engine/core/StateHash.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -14,7 +15,14 @@ std::vector<StateHash::Contributor>& Contributors() {
     return c;
 }
 
+std::vector<ObjectId>& Excluded() {
+    static std::vector<ObjectId> ids;
+    return ids;
+}
+
 void HashObject(const SceneObject* go, StateHasher& h) {
+    const std::vector<ObjectId>& excluded = Excluded();
+    if (!excluded.empty() && std::find(excluded.begin(), excluded.end(), go->Id()) != excluded.end()) return;
     h.AddString(go->Name());
     h.AddValue(go->ActiveSelf());
     h.AddValue(go->ActiveInHierarchy());
@@ -40,10 +48,25 @@ void StateHash::AddContributor(Contributor c) {
     Contributors().push_back(std::move(c));
 }
 
+void StateHash::Exclude(const SceneObject& object) {
+    std::vector<ObjectId>& ids = Excluded();
+    // Ids of destroyed objects never come back (their generation moved on): drop them as we go.
+    std::erase_if(ids, [](ObjectId id) { return !Object::IsAlive(id); });
+    ids.push_back(object.Id());
+}
+
 uint64_t StateHash::Compute() {
     StateHasher h;
     h.AddValue(Time::FrameCount());
+    const std::vector<ObjectId>& excluded = Excluded();
     for (Scene* s : SceneLoader::LoadedScenes()) {
+        // A scene that holds only what is left out (the bot's own, kept across loads) is not there.
+        const auto& roots = s->RootObjects();
+        if (!excluded.empty() && !roots.empty() &&
+            std::all_of(roots.begin(), roots.end(), [&](const SceneObject* r) {
+                return std::find(excluded.begin(), excluded.end(), r->Id()) != excluded.end();
+            }))
+            continue;
         h.AddString(s->Name());
         for (const SceneObject* r : s->RootObjects()) HashObject(r, h);
     }

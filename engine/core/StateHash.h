@@ -41,6 +41,9 @@ class StateHash {
     // A module adds its per-component state (for example a body's velocity).
     using Contributor = std::function<void(const Component&, StateHasher&)>;
     static void AddContributor(Contributor c);
+    // Leaves an object and its children out of the hash: a tool that watches the game (the bot
+    // player) is not part of its state, so a replay without it hashes the same.
+    static void Exclude(const SceneObject& object);
     static uint64_t Compute();
 };
 

@@ -19,6 +19,8 @@ Queue& Q() {
     return q;
 }
 
+InputInjector::Receiver g_receiver = nullptr;
+
 // Bottom-left pixels -> SDL's top-left window units (what a real mouse reports).
 void ToWindowUnits(Vector2 p, Sint32& x, Sint32& y) {
     Vector2Int size = Input::ScreenSize();
@@ -161,7 +163,17 @@ void InputInjector::Push(const SDL_Event& event) {
 void InputInjector::ApplyPending() {
     std::vector<SDL_Event> events;
     events.swap(Q().events);
-    for (const SDL_Event& e : events) Input::HandleEvent(e);
+    const Receiver receiver = g_receiver;
+    for (const SDL_Event& e : events) {
+        if (receiver)
+            receiver(e);
+        else
+            Input::HandleEvent(e);
+    }
+}
+
+void InputInjector::SetReceiver(Receiver receiver) {
+    g_receiver = receiver;
 }
 
 size_t InputInjector::Pending() {

@@ -12,6 +12,7 @@
 //   Text                                    typed text (UTF-8)
 //   Push                                    any raw SDL event
 //   ApplyPending / Pending / Clear          the queue
+//   SetReceiver                             who gets the applied events (default Input::HandleEvent)
 #pragma once
 
 #include <SDL.h>
@@ -46,6 +47,12 @@ class InputInjector {
     static void ApplyPending();
     static size_t Pending();
     static void Clear();
+
+    // The app hands injected events to the same place as the platform's own (text to the focused
+    // field, background and foreground to the app's listeners, a run's recording); null goes back
+    // to Input::HandleEvent alone. Clear keeps it.
+    using Receiver = void (*)(const SDL_Event&);
+    static void SetReceiver(Receiver receiver);
 
     // The touch device id of injected fingers (any id other than SDL's mouse-made touches).
     static constexpr SDL_TouchID kTouchDevice = 1;

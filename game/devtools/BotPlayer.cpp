@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
@@ -114,6 +115,7 @@ engine::Button* ButtonNamed(engine::SceneObject* root, const std::string& part) 
 BotPlayer* BotPlayer::Install(bool printOnExit) {
     engine::SceneObject* o = engine::SceneObject::Create("Bot");
     engine::SceneLoader::KeepAcrossLoads(o);
+    engine::StateHash::Exclude(*o);
     auto* bot = o->AddComponent<BotPlayer>();
     bot->_printOnExit = printOnExit;
     if (const char* shots = std::getenv("SS_BOT_SHOTS")) bot->_picturePrefix = shots;
