@@ -522,7 +522,10 @@ bool PreferenceStore::EndTransaction(bool commit) {
     if (!_transactionFailed) {
         char* error = nullptr;
         int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, &error);
-        if (rc == SQLITE_OK) return true;
+        if (rc == SQLITE_OK) {
+            PersistCommitted(_db);  // the writes held back by the transaction land together
+            return true;
+        }
         SS_LOG_ERROR(
             "preference store '{}': a group of writes could not be committed ({}); none of them "
             "was kept",
