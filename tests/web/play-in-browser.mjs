@@ -1,11 +1,14 @@
 // The browser build played in headless Chromium (run by scripts/test-web):
 //  1. a fresh profile loads the page; a touch on "Accept" (the browser's own touch events)
-//     accepts the terms and lets the sound start; the start popup of level 1 is shown, the page's
-//     picture of it is compared with the native GLES frame of the same state, and the canvas
-//     follows a change of the window's size;
-//  2. the page reloads with the bot playing level 1 through injected pointer input; its result
-//     line is read from the console and must be a win;
-//  3. the page reloads listing the saved data: the win (and the accepted terms) are still there.
+//     accepts the terms and lets the sound start; the daily reward popup opens over the start
+//     popup of level 1 and is collected and closed by taps; the page's pictures of both popups are
+//     compared with the native GLES frames of the same states, and the canvas follows a change of
+//     the window's size;
+//  2. the page reloads with the bot playing level 1 on the player's saved data through injected
+//     pointer input (the reward collected before the reload is not paid again); its result line is
+//     read from the console and must be a win;
+//  3. the page reloads listing the saved data: the win, the accepted terms and the collected day
+//     are still there.
 // With --figures-level N it also plays level N to report the frame rate and the work per frame.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,8 +25,11 @@ const args = Object.fromEntries(
 );
 const pageDir = path.resolve(args['page-dir']);
 const nativeStart = path.resolve(args['native-start']);
+const nativeDaily = args['native-daily'] ? path.resolve(args['native-daily']) : '';
 const outDir = path.resolve(args.out);
 const nodeModules = path.resolve(args['node-modules']);
+// The player's saved data in the page: SDL's folder for the game, on the IndexedDB mount.
+const dataDir = '/libsdl/suction-strike';
 const figuresLevel = args['figures-level'] === undefined ? -1 : Number(args['figures-level']);
 const { chromium } = createRequire(path.join(nodeModules, 'noop.js'))('playwright-core');
 fs.mkdirSync(outDir, { recursive: true });
@@ -134,6 +140,18 @@ async function compare(aFile, bFile) {
   );
 }
 
+// The page's picture now against the native GLES frame of the same state.
+async function matchesNative(name, what, nativeFile) {
+  const webFile = path.join(outDir, `web-${name}.png`);
+  await page.screenshot({ path: webFile });
+  const diff = await compare(webFile, nativeFile);
+  if (diff.size) fail(`the page's picture of ${what} is ${diff.size}`);
+  console.log(`test-web: ${what} against the native GLES frame: mean difference ${diff.mean.toFixed(2)} per channel, ` +
+    `${(diff.offShare * 100).toFixed(2)}% of pixels clearly different (${webFile} against ${nativeFile})`);
+  // Both draw the same scene with the same shaders; rasterisers differ at edges and in blending.
+  if (diff.mean > 3 || diff.offShare > 0.03) fail(`the page draws ${what} unlike the native GLES frame`);
+}
+
 let failed = false;
 try {
   // 1. Fresh profile: the terms, tapped through by a touch of the browser's own.
@@ -151,16 +169,24 @@ try {
   }
   await waitForLine(/start popup of level 1 shown/, 30, 'accepting the terms');
   const toStart = (Date.now() - loadStart) / 1000;
-  await sleep(1000);  // the popup settles, as the bot lets it before its picture
-  const webStart = path.join(outDir, 'web-start.png');
-  await page.screenshot({ path: webStart });
-  const diff = await compare(webStart, nativeStart);
   console.log(`test-web: start popup (terms tapped): ${toStart.toFixed(1)} s after the page began to load`);
-  if (diff.size) fail(`the page's picture is ${diff.size}`);
-  console.log(`test-web: picture against the native GLES frame: mean difference ${diff.mean.toFixed(2)} per channel, ` +
-    `${(diff.offShare * 100).toFixed(2)}% of pixels clearly different (${webStart} against ${nativeStart})`);
-  // Both draw the same scene with the same shaders; rasterisers differ at edges and in blending.
-  if (diff.mean > 3 || diff.offShare > 0.03) fail('the page draws the start popup unlike the native GLES frame');
+  // A fresh install gets the daily reward over the start popup: when the native run saw it, the
+  // page shows it too, and the player collects it with a tap on "collect!" (the middle of the
+  // canvas, 0.698 of the height down), then closes it with a second tap on the same button.
+  await sleep(1000);  // the popups settle, as the bot lets them before its pictures
+  if (nativeDaily) {
+    await matchesNative('daily', 'the daily reward popup', nativeDaily);
+    const collected = () => lines.some((l) => /daily reward of day 1 collected/.test(l));
+    for (let tries = 0; tries < 5 && !collected(); ++tries) {
+      await page.touchscreen.tap(270, 670);
+      for (let i = 0; i < 20 && !collected(); ++i) await sleep(100);
+    }
+    await waitForLine(/daily reward of day 1 collected/, 1, 'collecting the daily reward');
+    await sleep(800);
+    await page.touchscreen.tap(270, 670);
+    await sleep(1500);  // the popup closes; the start popup settles
+  }
+  await matchesNative('start', 'the start popup', nativeStart);
   // Browsers start sound only after a tap: the tap on "Accept" was it.
   const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   console.log(`test-web: sound after the first tap: ${audio}`);
@@ -177,20 +203,29 @@ try {
   await page.setViewportSize({ width: 540, height: 960 });
 
   // 2. The bot plays level 1 (the terms are saved from step 1).
-  await open('?bot&level=0');
+  // The bot keeps to a fresh folder of its own unless it is given the player's.
+  await open(`?bot&level=0&data-dir=${encodeURIComponent(dataDir)}`);
+  // A picture of the play for a person to look at (real time: not the native frames).
+  await waitForLine(/start popup of level 1 shown/, 120, 'the bot reaching the start popup');
+  await sleep(6000);
+  if (!lines.some((l) => /^level 0: /.test(l))) await page.screenshot({ path: path.join(outDir, 'web-level.png') });
   const result = await waitForLine(/^level 0: /, 300, 'the bot playing level 1');
   console.log(result);
   if (!/^level 0: win,/.test(result)) fail('the bot did not win level 1 in the browser');
+  // The reward collected by taps before this reload was saved with it: it is not paid again.
+  if (lines.some((l) => /daily reward of day \d+ collected/.test(l)))
+    fail('the daily reward collected before the reload was offered again');
   await waitForLine(/frame loop: /, 30, 'the end of the run');
   for (let i = 0; i < 100 && (await page.evaluate(() => Module.savedDataSyncing)); ++i) await sleep(100);
 
-  // 3. A reload still has the win and the accepted terms.
+  // 3. A reload still has the win, the accepted terms and the day collected.
   await open('?list-saves');
   const wins = await waitForLine(/^WinsCount \(text\) = /, 60, 'listing the saved data after a reload');
   const terms = await waitForLine(/^LicenseAccept \(int\) = /, 5, 'listing the saved data after a reload');
-  console.log(`test-web: after a reload: ${wins}; ${terms}`);
-  if (wins !== 'WinsCount (text) = 1' || terms !== 'LicenseAccept (int) = 1')
-    fail('the win or the accepted terms did not survive the reload');
+  const days = await waitForLine(/^Meta\.Daily\.LEarnCount \(int\) = /, 5, 'listing the saved data after a reload');
+  console.log(`test-web: after a reload: ${wins}; ${terms}; ${days}`);
+  if (wins !== 'WinsCount (text) = 1' || terms !== 'LicenseAccept (int) = 1' || days !== 'Meta.Daily.LEarnCount (int) = 1')
+    fail('the win, the accepted terms or the collected daily reward did not survive the reload');
 
   if (figuresLevel >= 0) {
     // The frame rate as a player gets it (real time, drawn with software WebGL) ...
