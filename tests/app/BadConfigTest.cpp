@@ -1,35 +1,20 @@
 // Broken configuration files met by the real executable: a start-up error that names the file and
 // the field, exit status 1, never an abort; the validator reports the same and fails.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Exec.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ExecResult {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-};
-
-ExecResult Exec(const std::string& cmd) {
-    ExecResult r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
-    return r;
-}
+using sstest::Exec;
+using sstest::ExecResult;
 
 std::string ReadFile(const fs::path& f) {
     std::ifstream in(f, std::ios::binary);

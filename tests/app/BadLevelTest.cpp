@@ -3,16 +3,15 @@
 // instead of hanging or playing on to a timeout. The runs are capped by `timeout`, so a hang
 // fails the test by its status, not by a measured time.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "tests/support/Exec.h"
 
 namespace {
 
@@ -22,22 +21,8 @@ using nlohmann::json;
 constexpr int kBeach2 = 9;  // the level the cases break (its index for --level)
 const char* const kPrefab = "assets/Resources/Levels/Campaign/Prefabs/Beach-2.json";
 
-struct ExecResult {
-    int status = -1;
-    std::string out;
-};
-
-ExecResult Exec(const std::string& cmd) {
-    ExecResult r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using sstest::Exec;
+using sstest::ExecResult;
 
 // Calls `f` on every object of the prefab tree whose name is `name`.
 void EachNamed(json& o, const std::string& name, const std::function<void(json&)>& f) {

@@ -5,37 +5,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "tests/support/Exec.h"
 #include "tests/support/TempRoot.h"
 
 extern char** environ;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using RunResult = sstest::ExecResult;
 
 RunResult RunApp(const std::string& args) {
-    std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return sstest::Exec(std::string(SS_BUILD_DIR) + "/app/suction-strike " + args);
 }
 
 std::string TempDataDir(const char* name) {

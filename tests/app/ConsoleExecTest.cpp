@@ -1,32 +1,19 @@
 // --exec runs developer console commands in a headless run: only in a development run, with their
 // output on standard output, and what they change is saved like any change the game makes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/Exec.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using RunResult = sstest::ExecResult;
 
 // `streams`: " 2>/dev/null" keeps only standard output, " 2>&1" takes both.
 RunResult RunGame(const std::string& args, const char* streams = " 2>/dev/null") {
-    std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + streams;
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return sstest::Exec(std::string(SS_BUILD_DIR) + "/app/suction-strike " + args, streams);
 }
 
 class ConsoleExec : public ::testing::Test {

@@ -1,34 +1,21 @@
 // Start-up of the real executable: the first scene, and a run that cannot start.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/Exec.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
 
-struct StartRun {
-    int status = -1;
-    std::string out;
-};
+using StartRun = sstest::ExecResult;
 
 StartRun Start(const std::string& args) {
     const auto data = sstest::TempRoot() / "ss-app-start";
-    std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike --headless --data-dir " +
-                      data.string() + " " + args + " 2>&1";
-    StartRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    std::string cmd =
+        std::string(SS_BUILD_DIR) + "/app/suction-strike --headless --data-dir " + data.string() + " " + args;
+    return sstest::Exec(cmd);
 }
 
 // A scene that is not there is a bad option value: refused before anything starts.

@@ -3,26 +3,17 @@
 // more later (moved with --clock-offset) pays day 2.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "tests/support/Exec.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
 
 std::string Run(const std::string& args) {
-    const std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return sstest::Exec(std::string(SS_BUILD_DIR) + "/app/suction-strike " + args).out;
 }
 
 int Number(const std::string& text, const std::string& pattern) {

@@ -1,11 +1,6 @@
 // The game from a fresh install to the second level, through the real loader and game scenes:
 // the consent, the start popup, level 1 won by kills through the damage model, the win popup's
 // coin line and Next, level 2 starting; then the saved progress read back by a second process.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 #include "game/combat/Damageable.h"
 #include "game/flow/LevelManager.h"
 #include "game/gameplay/GameStateHandler.h"
@@ -13,6 +8,7 @@
 #include "game/ui/GamePopups.h"
 #include "game/ui/StickyFactorPopup.h"
 #include "tests/integration/IntegrationFixture.h"
+#include "tests/support/Exec.h"
 
 using namespace engine;
 using namespace game;
@@ -57,15 +53,7 @@ class GameFlowTest : public IntegrationFixture {
         return {0, 0};
     }
     static std::string RunApp(const std::string& args) {
-        std::string cmd = std::string(SS_BUILD_DIR) + "/app/suction-strike " + args + " 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return out;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-        return out;
+        return sstest::Exec(std::string(SS_BUILD_DIR) + "/app/suction-strike " + args).out;
     }
 };
 

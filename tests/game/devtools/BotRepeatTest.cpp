@@ -3,12 +3,12 @@
 // hash, and the bot wins.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 
+#include "tests/support/Exec.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
@@ -25,18 +25,16 @@ BotRun PlayOnce(const fs::path& dataDir) {
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SS_BUILD_DIR) +
         "/app/suction-strike' --headless --bot --level 0 --seed 7 --state-hash --log-level off "
         "--data-dir '" +
-        dataDir.string() + "' 2>/dev/null";
+        dataDir.string() + "'";
+    const sstest::ExecResult run = sstest::Exec(cmd, " 2>/dev/null");
     BotRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), static_cast<int>(buf.size()), p)) {
-        std::string l = buf.data();
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    r.exitCode = run.status;
+    std::istringstream lines(run.out);
+    for (std::string l; std::getline(lines, l);) {
+        while (!l.empty() && l.back() == '\r') l.pop_back();
         if (l.rfind("state-hash: ", 0) == 0) r.hash = l;
         if (!l.empty()) r.line = l;  // the last line is the bot's
     }
-    r.exitCode = pclose(p);
     return r;
 }
 
