@@ -2,17 +2,13 @@
 // between the payment and the thing paid for keeps neither, so nothing is paid twice and no coins
 // are taken without the thing bought.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "MetaFixture.h"
-#include "game/core/events/EventDisposal.h"
-#include "game/core/events/EventManager.h"
 #include "game/meta/ShopItem.h"
 #include "game/persistence/SaveSystem.h"
+#include "tests/support/KillInTheMiddle.h"
 
 namespace {
 
@@ -39,35 +35,10 @@ class KilledInTheMiddleTest : public metatest::MetaTest {
         Write("Shop/Series", kSeries);
         Write("Shop/Unlockable", kUnlockable);
     }
-    // Runs `act` in a child process that stops at "Stop" and is killed there.
+    // Runs `act` in a child process that stops at "Stop" and is killed there; then restarts.
     template <class F>
     void KillInTheMiddle(F act) {
-        engine::Preferences::Close();  // a store connection must not cross fork
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            const int out = fds[1];
-            if (!engine::Preferences::Open(DataDir())) _exit(2);
-            EventDisposal stop;
-            stop.Add(EventManager::Add(EventKey("Stop"), engine::Delegate<void()>::FromCallable([out] {
-                                           const char c = 's';
-                                           if (write(out, &c, 1) != 1) _exit(4);
-                                           for (;;) pause();
-                                       })));
-            act();
-            _exit(3);  // never got to "Stop"
-        }
-        close(fds[1]);
-        char c = 0;
-        ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child did not reach the middle";
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        close(fds[0]);
+        testsupport::KillInTheMiddle(DataDir(), act);
         Restart();
     }
 };

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "game/meta/Prices.h"
 #include "game/persistence/VariableTracker.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace metatest {
 
@@ -60,25 +60,7 @@ class MetaTest : public testsupport::GameFixture {
     }
 };
 
-// Collects the engine log's lines while alive.
-class LogCapture {
-  public:
-    LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
-        _sink->set_pattern("%l %v");
-        engine::Log::Get().sinks().push_back(_sink);
-    }
-    ~LogCapture() {
-        std::erase(engine::Log::Get().sinks(), std::static_pointer_cast<spdlog::sinks::sink>(_sink));
-    }
-    std::string Text() const {
-        std::string all;
-        for (auto& l : _sink->last_formatted()) all += l;
-        return all;
-    }
-
-  private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
-};
+using testsupport::LogCapture;
 
 // A currency asset of the scratch folder (Currencies/<name>).
 inline std::string CurrencyJson(const char* type, int start, const char* extra = "") {

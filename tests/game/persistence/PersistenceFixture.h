@@ -2,11 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/core/CoreModule.h"
@@ -15,7 +12,8 @@
 #include "engine/prefs/Preferences.h"
 #include "game/persistence/PersistenceModule.h"
 #include "game/persistence/VariableTracker.h"
-#include "tests/support/TempRoot.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 namespace persistence_test {
 
@@ -25,17 +23,15 @@ class PersistenceTest : public ::testing::Test {
         engine::RegisterCoreTypes();
         game::RegisterPersistenceTypes();
         engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        std::string tmpl = (sstest::TempRoot() / "ss-save-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        folder = std::make_unique<testsupport::TestFolder>("save");
+        dir = folder->Path().string();
         ASSERT_TRUE(engine::Preferences::Open(dir));
         game::VariableTracker::Reset();
     }
     void TearDown() override {
         game::VariableTracker::Reset();
         engine::Preferences::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.reset();
     }
     // A restart of the game: the store is closed and opened again, the tracker forgets its run.
     void Restart() {
@@ -43,27 +39,10 @@ class PersistenceTest : public ::testing::Test {
         game::VariableTracker::Reset();
         ASSERT_TRUE(engine::Preferences::Open(dir));
     }
+    std::unique_ptr<testsupport::TestFolder> folder;
     std::string dir;
 };
 
-// Collects the engine log's lines while alive.
-class LogCapture {
-  public:
-    LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
-        _sink->set_pattern("%l %v");
-        engine::Log::Get().sinks().push_back(_sink);
-    }
-    ~LogCapture() {
-        std::erase(engine::Log::Get().sinks(), std::static_pointer_cast<spdlog::sinks::sink>(_sink));
-    }
-    std::string Text() const {
-        std::string all;
-        for (auto& l : _sink->last_formatted()) all += l;
-        return all;
-    }
-
-  private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;
-};
+using testsupport::LogCapture;
 
 }  // namespace persistence_test

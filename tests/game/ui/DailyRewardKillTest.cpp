@@ -1,17 +1,13 @@
 // A collect of the daily reward killed (SIGKILL) between the payment and the end of its group of
 // saves keeps nothing of it: after a restart the same day is still waiting and is paid exactly once.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/SceneObject.h"
-#include "game/core/events/EventDisposal.h"
-#include "game/core/events/EventManager.h"
 #include "game/meta/Currency.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/ui/StickyFactorPopup.h"
 #include "tests/game/meta/MetaFixture.h"
+#include "tests/support/KillInTheMiddle.h"
 
 namespace {
 
@@ -38,32 +34,7 @@ class DailyRewardKillTest : public metatest::MetaTest {
 
 TEST_F(DailyRewardKillTest, ACollectKilledInTheMiddlePaysNothingAndTheDayIsPaidOnceAfterARestart) {
     ASSERT_TRUE(StickyFactorPopup::CanShow()) << "a fresh install: day 1 waits";
-    engine::Preferences::Close();  // a store connection must not cross fork
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const int out = fds[1];
-        if (!engine::Preferences::Open(DataDir())) _exit(2);
-        EventDisposal stop;
-        stop.Add(EventManager::Add(EventKey("Stop"), engine::Delegate<void()>::FromCallable([out] {
-                                       const char c = 's';
-                                       if (write(out, &c, 1) != 1) _exit(4);
-                                       for (;;) pause();
-                                   })));
-        MakePopup()->EarnReward();
-        _exit(3);  // never got to "Stop"
-    }
-    close(fds[1]);
-    char c = 0;
-    ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child did not reach the middle";
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    close(fds[0]);
+    testsupport::KillInTheMiddle(DataDir(), [] { MakePopup()->EarnReward(); });
     Restart();
 
     EXPECT_EQ(Coins(), 0);
