@@ -40,6 +40,7 @@
 #include "game/ui/GamePopups.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupFlow.h"
+#include "game/ui/QuestsPopup.h"
 #include "game/ui/StickyFactorPopup.h"
 #include "game/visual/FadeableController.h"
 #include "game/visual/FakeShadow.h"
@@ -433,9 +434,22 @@ bool BotPlayer::HandlePopups() {
             button = ButtonNamed(root, "Accept");
             _consented = true;
             _consentAt = now;
-        } else if (dynamic_cast<StartGamePopup*>(p)) {
+        } else if (auto* start = dynamic_cast<StartGamePopup*>(p)) {
             Picture("start");
-            button = ButtonNamed(root, "Play");
+            // The quests popup once a run (its first opening hands quests out), and again whenever
+            // the badge says one can be collected.
+            const engine::SceneObject* badge = start->_questsBadge.Get();
+            const bool collectable = badge && badge->ActiveInHierarchy();
+            if ((!_questsSeen || collectable) && (button = ButtonNamed(root, "Quests"))) {
+                _questsSeen = true;
+                if (collectable) Picture("start-badges");
+            } else {
+                button = ButtonNamed(root, "Play");
+            }
+        } else if (dynamic_cast<QuestsPopup*>(p)) {
+            // Every complete quest is collected, one tap at a time; then the popup is closed.
+            Picture("quests");
+            if (!(button = ButtonNamed(root, "Collect"))) button = ButtonNamed(root, "Close");
         } else if (dynamic_cast<StickyFactorPopup*>(p)) {
             // Collects a waiting reward; the same button then closes the popup.
             Picture("daily");

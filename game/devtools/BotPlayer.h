@@ -144,6 +144,7 @@ class BotPlayer : public engine::Behaviour {
     std::vector<std::string> _wanted;  // SS_BOT_PICTURES: quit once these are taken
     bool _idle = false;
     bool _consented = false;
+    bool _questsSeen = false;           // the quests popup was opened in this run
     double _consentAt = 0;              // unscaled time of the consent tap
     double _killAt = -1, _shotAt = -1;  // popup id -> game time first seen open
 };

@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "game/meta/Quests.h"
 
 namespace game {
 
@@ -13,6 +14,8 @@ void AppSetup::Init() {
         SS_LOG_WARN("{}; using {} frames per second", e.what(), fps);
     }
     SetTargetFrameRate(fps);
+    // After the configuration store is reachable: the quests age for the whole run.
+    QuestsUpdater::CreateUpdater();
 }
 
 void AppSetup::SetTargetFrameRate(int frameRate) {

@@ -31,7 +31,8 @@ class LoadingConfig : public ObjectConfig<LoadingConfig> {
 class AppSetup {
   public:
     static constexpr const char* LicenseAcceptKey = kLicenseAcceptKey;
-    // Sets the target frame rate from ApplicationConfig (60 when the configuration is missing).
+    // Sets the target frame rate from ApplicationConfig (60 when the configuration is missing) and
+    // creates the quests updater when quests are on.
     static void Init();
     static void SetTargetFrameRate(int frameRate);
 };

@@ -8,6 +8,7 @@
 #include "game/gameplay/GameStateHandler.h"
 #include "game/gameplay/hud/HUDView.h"
 #include "game/ui/GamePopups.h"
+#include "game/ui/QuestsPopup.h"
 #include "game/ui/StickyFactorPopup.h"
 
 namespace game {
@@ -111,9 +112,10 @@ void GameScreen::EachFrame() {
             pause->Resume();
             return;
         }
-        // The daily reward popup closes like its close button.
-        if (auto* daily = dynamic_cast<StickyFactorPopup*>(open.back().Get())) {
-            daily->Close();
+        // The meta-game popups close like their close buttons.
+        if (Popup* top = open.back().Get();
+            dynamic_cast<StickyFactorPopup*>(top) || dynamic_cast<QuestsPopup*>(top)) {
+            top->Close();
             return;
         }
     }

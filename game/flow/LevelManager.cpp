@@ -100,6 +100,7 @@ int LevelManager::LastOpenedLevelIndex() {
 
 void LevelManager::SetLastOpenedLevelIndex(int value) {
     SaveSystem::Save<int32_t>(RealLevelIndexKey, value);
+    LastOpenedLevelIndexChanged.Invoke(value);
 }
 
 int LevelManager::MainSlot(int index, int tutorialCount, int mainCount) {
@@ -315,7 +316,9 @@ void LevelManager::WhenDestroyed() {
 
 void LevelManager::WhenEnabled() {
     if (!VariableTracker::IsTracking(PASSED_LEVELS_KEY)) {
-        VariableTracker::StartTrack(PASSED_LEVELS_KEY, LevelIndex(), LevelIndexChanged);
+        // The count of levels won, which never wraps: a "reach level N" quest still completes
+        // after the level index has gone back to the first main level.
+        VariableTracker::StartTrack(PASSED_LEVELS_KEY, LastOpenedLevelIndex(), LastOpenedLevelIndexChanged);
         _tracking = true;
     }
 }

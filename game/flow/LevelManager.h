@@ -9,7 +9,7 @@
 //   LevelAt(i)           the level index space: tutorials first, then the main levels repeating
 //   Restart / UnlockNextLevel / NextLevel / LoadNextLevel / LoadPreviewLevel
 //   LoadLevel(index | name), RestartLevel, PrintAllLevels   developer operations
-//   LevelLoaded, LevelIndexChanged
+//   LevelLoaded, LevelIndexChanged, LastOpenedLevelIndexChanged
 //
 // Bad data never stops the game: an empty or missing entry, an empty main list or a negative
 // saved index is logged and the first level is built instead; nothing is written for it.
@@ -116,6 +116,8 @@ class LevelManager : public engine::Behaviour {
 
     static inline engine::Event<>& LevelLoaded = LevelEvents::Loaded;
     static inline engine::Event<int> LevelIndexChanged;
+    // Raised with the new count of levels won ("Level Passed" follows it).
+    static inline engine::Event<int> LastOpenedLevelIndexChanged;
 
     // Developer operations.
     void DevNextLevel() { LoadNextLevel(); }

@@ -3,6 +3,7 @@
 #include "game/meta/DailyReward.h"
 #include "game/meta/Prices.h"
 #include "game/meta/Product.h"
+#include "game/meta/Quest.h"
 #include "game/meta/Rewards.h"
 #include "game/meta/ShopItem.h"
 #include "game/meta/Unlocks.h"
@@ -39,6 +40,7 @@ void RegisterCurrencyTypes() {
     RegisterType<SkinSelect>();
     RegisterType<ShopItem>();
     RegisterDailyRewardTypes();
+    RegisterQuestTypes();
 }
 
 }  // namespace game

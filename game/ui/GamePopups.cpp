@@ -16,6 +16,7 @@
 #include "game/persistence/SaveSystem.h"
 #include "game/ui/BaseScreen.h"
 #include "game/ui/PopupFlow.h"
+#include "game/ui/QuestsPopup.h"
 #include "game/ui/StickyFactorPopup.h"
 #include "game/ui/UiPingPong.h"
 #include "game/ui/Windows.h"
@@ -34,8 +35,13 @@ void StartGamePopup::OnStart() {
     } else if (engine::SceneObject* b = OpenStickyFactorButton.Get()) {
         b->SetActive(false);
     }
-    if (!meta.EnableQuests())
+    if (!meta.EnableQuests()) {
         if (engine::SceneObject* b = OpenQuestButton.Get()) b->SetActive(false);
+    } else {
+        // The badge follows the held quests; the updater announces every tick.
+        QuestManager::AnyQuestDataChanged.Add(this, &StartGamePopup::UpdateQuestsBadge);
+    }
+    UpdateQuestsBadge();
     if (!meta.EnableSkinsShop())
         if (engine::SceneObject* b = OpenSkinButton.Get()) b->SetActive(false);
     EachFrame();
@@ -71,7 +77,19 @@ void StartGamePopup::OpenStickyFactorPopup() {
 }
 
 void StartGamePopup::OpenQuestsPopup() {
-    SS_LOG_WARN("the quests popup is not in the game yet");
+    OpenMetaPopup<QuestsPopup>("quests");
+}
+
+void StartGamePopup::UpdateQuestsBadge() {
+    engine::SceneObject* badge = _questsBadge.Get();
+    if (!badge) return;
+    const bool show = MetaGameConfig::Current().EnableQuests() && QuestsPopup::AnyCollectable();
+    if (badge->ActiveSelf() != show) badge->SetActive(show);
+}
+
+void StartGamePopup::WhenDestroyed() {
+    QuestManager::AnyQuestDataChanged.Remove(this, &StartGamePopup::UpdateQuestsBadge);
+    Popup::WhenDestroyed();
 }
 
 void StartGamePopup::OpenSkinPopup() {
@@ -345,6 +363,7 @@ void RegisterPopupTypes() {
     engine::RegisterType<ChestPopup>();
     engine::RegisterType<BonusLevelPopup>();
     RegisterStickyFactorTypes();
+    RegisterQuestsPopupTypes();
     engine::RegisterType<WindowObject>();
     engine::RegisterType<WindowController>();
     engine::RegisterType<FailWindow>();

@@ -18,7 +18,7 @@ class StartGamePopup : public Popup {
   public:
     SS_CLASS(StartGamePopup, Popup)
     SS_FIELDS(_levelText, OpenQuestButton, OpenStickyFactorButton, OpenSkinButton, _stickyFactorBadge,
-              _coinsText)
+              _coinsText, _questsBadge, _coinsTarget)
     SS_METHODS(OpenSettings, OpenStickyFactorPopup, OpenQuestsPopup, OpenSkinPopup)
 
     static StartGamePopup* Instance() { return _instance.Get(); }
@@ -34,13 +34,17 @@ class StartGamePopup : public Popup {
     engine::Ref<engine::SceneObject> OpenSkinButton;
     engine::Ref<engine::SceneObject> _stickyFactorBadge;  // shown while a daily reward waits
     engine::Ref<engine::Text> _coinsText;                 // the coin count (optional)
+    engine::Ref<engine::SceneObject> _questsBadge;        // shown while a quest can be collected
+    engine::Ref<engine::UiRect> _coinsTarget;             // where collected coins fly to (optional)
 
   protected:
     void OnAwake() override;
     void OnStart() override;
     void EachFrame() override;
+    void WhenDestroyed() override;
 
   private:
+    void UpdateQuestsBadge();
     template <class T>
     void OpenMetaPopup(const char* what);
     static inline engine::Ref<StartGamePopup> _instance;

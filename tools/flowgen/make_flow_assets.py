@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game flow's assets from the compact descriptions in this folder: the popup prefabs
-and their configuration, the loader and game scenes, and the themes' materials and scenery.
+and their configuration, the quests and their configuration, the loader and game scenes, and the
+themes' materials and scenery.
 
     tools/flowgen/make_flow_assets.py             write them into the asset tree
     tools/flowgen/make_flow_assets.py --out DIR   write them under DIR (Resources/, Scenes/) instead
@@ -15,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import popups  # noqa: E402
+import quests  # noqa: E402
 import scenes  # noqa: E402
 import themes  # noqa: E402
 import ui  # noqa: E402
@@ -25,6 +27,7 @@ args = ap.parse_args()
 if args.out:
     ui.OUT[0] = os.path.abspath(args.out)
 popups.build_all()
+quests.build_all()
 themes.build_all()
 scenes.loader_scene()
 scenes.game_scene()

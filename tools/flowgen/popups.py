@@ -65,15 +65,26 @@ def start_popup(pc):
                          rect((1, 1), (1, 1), (-190, -90), (320, 110)), [(pc, "OpenSettings")], size=44)
     daily, _ = button("DailyButton", "Daily", GREEN, rect((0, 1), (0, 1), (170, -90), (280, 110)),
                       [(pc, "OpenStickyFactorPopup")], size=44)
-    badge = obj("Badge", [rect((1, 1), (1, 1), (-10, -10), (56, 56)), image(rgba("#E5383B"), "UI/Circle", False)],
-                [label("Mark", "!", 40, WHITE, stretch(), bold=True)[0]], active=False)
+    badge = badge_mark("Badge")
     daily["children"].append(badge)
-    coin_icon = obj("CoinIcon", [rect((0, 1), (0, 1), (80, -220), (70, 70)), image(GOLD, "UI/Circle", sliced=False)])
-    coins, coins_text = label("Coins", "0", 56, WHITE, rect((0, 1), (0, 1), (260, -220), (260, 90)), bold=True,
+    quests, _ = button("QuestsButton", "Quests", BLUE, rect((0, 1), (0, 1), (170, -330), (280, 110)),
+                       [(pc, "OpenQuestsPopup")], size=44)
+    quests_badge = badge_mark("QuestsBadge")
+    quests["children"].append(quests_badge)
+    coin_rect = rect((0, 1), (0, 1), (70, -450), (70, 70))
+    coin_icon = obj("CoinIcon", [coin_rect, image(GOLD, "UI/Circle", sliced=False)])
+    coins, coins_text = label("Coins", "0", 56, WHITE, rect((0, 1), (0, 1), (250, -450), (260, 90)), bold=True,
                               align="MiddleLeft")
-    return [shadow, name_, level, tap, play, settings, daily, coin_icon, coins], {
+    return [shadow, name_, level, tap, play, settings, daily, quests, coin_icon, coins], {
         "_levelText": ref(level_text), "OpenStickyFactorButton": ref(daily), "_stickyFactorBadge": ref(badge),
-        "_coinsText": ref(coins_text)}
+        "OpenQuestButton": ref(quests), "_questsBadge": ref(quests_badge), "_coinsText": ref(coins_text),
+        "_coinsTarget": ref(coin_rect)}
+
+
+def badge_mark(name):
+    """A red dot with "!" at a button's top right corner (hidden until something waits)."""
+    return obj(name, [rect((1, 1), (1, 1), (-10, -10), (56, 56)), image(rgba("#E5383B"), "UI/Circle", False)],
+               [label("Mark", "!", 40, WHITE, stretch(), bold=True)[0]], active=False)
 
 
 def win_popup(pc):
@@ -214,6 +225,57 @@ def daily_popup(pc):
                                "_config": "Configs/StickyFactorConfig"}
 
 
+def quest_view(name, y, pc_section_ids):
+    """One held quest: its name, a progress bar with "3/10", the reward, and a collect button once done."""
+    presentor = comp("QuestPresentor")
+    header, header_text = label("Name", "Defeat 10 enemies", 42, INK, rect((0, 1), (0, 1), (30, -42), (560, 60),
+                                                                           pivot=(0, 0.5)), bold=True,
+                                align="MiddleLeft")
+    track = obj("Track", [rect((0, 0), (0, 0), (30, 34), (540, 44), pivot=(0, 0.5)), image(rgba("#DDE2EC"))])
+    fill_img = image(GREEN, None, _type="Filled", _fillMethod="Horizontal", _fillOrigin=0, _fillAmount=0)
+    fill = obj("Fill", [stretch(4, 4, 4, 4), fill_img])
+    progress, progress_text = label("Progress", "0/10", 32, INK, stretch(), bold=True)
+    track["children"] += [fill, progress]
+    coin = obj("Coin", [rect((1, 0.5), (1, 0.5), (-190, 0), (60, 60)), image(GOLD, "UI/Circle", sliced=False)])
+    count, count_text = label("Reward", "x40", 44, INK, rect((1, 0.5), (1, 0.5), (-95, 0), (120, 70)), bold=True,
+                              align="MiddleLeft")
+    reward = comp("RewardPresentor", _countText=ref(count_text), _currencyIcon=ref(coin["components"][1]))
+    reward_obj = obj("RewardView", [stretch(), reward], [coin, count])
+    collect, _ = button("CollectButton", "Collect", GOLD, rect((1, 0.5), (1, 0.5), (-130, 0), (220, 100)),
+                        [(presentor, "EarnRewardButton")], text_color=INK, size=44)
+    collect["active"] = False
+    bar = comp("QuestProgressBar", _progressText=ref(progress_text), _completed=ref(collect), _filling=ref(fill_img))
+    presentor.update(_headerText=ref(header_text), _progressBar=ref(bar), pricePresentor=ref(reward))
+    row = obj(name, [rect(pos=(0, y), size=(860, 150)), image(rgba("#EEF1F7")), presentor, bar],
+              [header, track, reward_obj, collect])
+    return row, presentor
+
+
+def quest_section(name, caption, y, views):
+    """A section: its caption, the time to its next refresh, and `views` quest rows below."""
+    cap, _ = label("Caption", caption, 52, INK, rect((0, 0.5), (0, 0.5), (30, 0), (400, 80), pivot=(0, 0.5)),
+                   bold=True, align="MiddleLeft")
+    time, time_text = label("Time", "new quests in 23h 59m", 34, SOFT,
+                            rect((1, 0.5), (1, 0.5), (-30, 0), (460, 70), pivot=(1, 0.5)), align="MiddleRight")
+    header = comp("QuestsSectionHeader", _time=ref(time_text), _sectionHeaderTextFormat="new quests in {0}h {1}m")
+    head = obj("Header", [rect(pos=(0, 0), size=(860, 80)), header], [cap, time])
+    rows, presentors = [], []
+    for i in range(views):
+        row, p = quest_view(f"Quest{i + 1}", -115 - i * 165, None)
+        rows.append(row)
+        presentors.append(p)
+    section = comp("QuestsSection", _header=ref(header), _questPresentors=[ref(p) for p in presentors])
+    return obj(name, [rect(pos=(0, y), size=(860, 80)), section], [head] + rows), section
+
+
+def quests_popup(pc):
+    daily, daily_section = quest_section("DailySection", "Daily", 470, 3)
+    weekly, weekly_section = quest_section("WeeklySection", "Weekly", -130, 2)
+    close, _ = button("CloseButton", "Close", BLUE, rect(pos=(0, -610), size=(400, 110)), [(pc, "Close")], size=50)
+    kids = [title("Quests", 610), daily, weekly, close]
+    return panel(1400, kids), {"_dailySecton": ref(daily_section), "_weeklySecton": ref(weekly_section)}
+
+
 def background():
     reset_ids()
     fade = comp("PopupBackgroundFade", _alpha=1.0, _duration=0.2)
@@ -239,6 +301,7 @@ POPUPS = [
     ("ChestPopup", "ChestPopup", chest_popup),
     ("BonusLevelPopup", "BonusLevelPopup", bonus_popup),
     ("StickyFactorPopup", "StickyFactorPopup", daily_popup),
+    ("QuestsPopup", "QuestsPopup", quests_popup),
 ]
 
 

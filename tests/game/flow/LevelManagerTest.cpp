@@ -2,7 +2,9 @@
 // the level extensions, and bad level data.
 #include "engine/render/RenderSettings.h"
 #include "game/flow/LevelManager.h"
+#include "game/meta/Quests.h"
 #include "game/persistence/SaveSystem.h"
+#include "game/persistence/VariableTracker.h"
 #include "tests/game/flow/FlowFixture.h"
 
 using namespace engine;
@@ -60,6 +62,34 @@ TEST_F(LevelManagerTest, EightAdvancesWithTwoTutorialAndThreeMainLevelsWrapToThe
     EXPECT_EQ(SaveSystem::Load<int32_t>("LevelIndex", -1), 2);
     EXPECT_EQ(SaveSystem::Load<int32_t>("RealLevelIndex", -1), 8);
     EXPECT_EQ(LevelManager::CurrentLevelIndex(), 8);
+}
+
+TEST_F(LevelManagerTest, AReachLevelQuestStillCompletesAfterTheLevelIndexWraps) {
+    // "Level Passed" follows the levels won, which never wrap, not the level index, which does.
+    UseTestLevels(1, 2);
+    OverrideResource("Quests/Reach4", R"({"$type": "Quest", "HeaderName": "Win 4 levels",
+        "CompletionType": {"$type": "MaxScore", "_targetScore": 4, "_isAttachedToStartScore": true},
+        "AttachedVariable": {"Key": "Level Passed"},
+        "Reward": {"$type": "CurrencyReward", "Сurrency": "Currencies/Coins", "Count": 10}})");
+    VariableTracker::Reset();
+    Build();
+    LevelManager::Restart();
+    LevelManager::NextLevel();
+    LevelManager::NextLevel();  // index 2, the last main level
+    QuestManager::GiveQuest(Resources::Load<Quest>("Quests/Reach4"));
+    const QuestData& q = QuestManager::QuestsData().back();
+    EXPECT_FLOAT_EQ(q.StartValue(), 2);
+    std::vector<int> index;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(q.IsCompleted()) << i;
+        LevelManager::NextLevel();
+        index.push_back(LevelManager::LevelIndex());
+    }
+    EXPECT_EQ(index, (std::vector<int>{1, 2, 1, 2})) << "the index wrapped twice";
+    EXPECT_FLOAT_EQ(q.Value(), 4);
+    EXPECT_TRUE(q.IsCompleted());
+    EXPECT_EQ(VariableTracker::GetDataAnyWay("Level Passed").MaxIntValue, 6);
+    VariableTracker::Reset();
 }
 
 TEST_F(LevelManagerTest, TheFirstBuildSkipsTheCleanUpAndEveryLaterOneRemovesTheOldLevelFirst) {
