@@ -5,13 +5,16 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/PreferenceStore.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
@@ -146,6 +149,16 @@ TEST(Replay, ADevelopmentRunRecordsItselfWithItsSavesAndCommands) {
     const fs::path d = Scratch("dev");
     const std::string data = (d / "data").string();
     ASSERT_EQ(Game("--headless --bot --level 1 --log-level warn --data-dir " + data).status, 0);
+    // Values JSON cannot hold as they are: a float that is not a short decimal, bytes that are not
+    // UTF-8, a float that is not a number.
+    const float third = 1.0f / 3.0f;
+    const std::string bytes = std::string("a\xff\xfe\0z", 5);
+    {
+        auto store = engine::PreferenceStore::Open(data);
+        ASSERT_TRUE(store->SetFloat("Test.Third", third));
+        ASSERT_TRUE(store->SetFloat("Test.NaN", std::numeric_limits<float>::quiet_NaN()));
+        ASSERT_TRUE(store->SetString("Test.Bytes", bytes));
+    }
     const GameRun dev = Game(
         "--headless --dev --frames 150 --state-hash --log-level warn --exec 'currency.add 40' "
         "--data-dir " +
@@ -176,6 +189,12 @@ TEST(Replay, ADevelopmentRunRecordsItselfWithItsSavesAndCommands) {
     };
     EXPECT_FALSE(coinLine(original.out).empty()) << original.out;
     EXPECT_EQ(coinLine(coins.out), coinLine(original.out));
+    {
+        auto store = engine::PreferenceStore::Open(into);
+        EXPECT_EQ(store->GetFloat("Test.Third"), third);
+        EXPECT_TRUE(std::isnan(store->GetFloat("Test.NaN", 0.0f)));
+        EXPECT_EQ(store->GetString("Test.Bytes"), bytes);
+    }
     // A replay records nothing of its own.
     EXPECT_FALSE(fs::exists(fs::path(into) / "last-run.jsonl"));
     fs::remove_all(d);
