@@ -396,6 +396,7 @@ int main(int argc, char** argv) {
     if (!o.exec.empty() && !engine::Console::IsEnabled()) {
         std::cerr << "suction-strike: --exec: " << engine::Console::kOffMessage
                   << " in this run (a development run, --dev, switches it on)\n";
+        app::RunRecorder::Finish(0, 0, true);
         eng.Shutdown();
         app::StopModules();
         return 2;
