@@ -2,11 +2,8 @@
 // hash headless and in a window, a development run records itself, a replay that diverges names
 // where, and files or options that cannot replay are refused before frame 0.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -15,30 +12,19 @@
 #include <vector>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "tests/support/Exec.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
+using GameRun = sstest::ExecResult;
 
 // Windowed runs draw real GL frames on SDL's offscreen driver.
 GameRun Game(const std::string& args) {
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SS_BUILD_DIR) +
-                            "/app/suction-strike' " + args + " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return sstest::Exec("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SS_BUILD_DIR) +
+                        "/app/suction-strike' " + args);
 }
 
 std::string HashOf(const std::string& out) {
