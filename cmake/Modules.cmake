@@ -108,7 +108,7 @@ function(ss_test_dir dir)
   set(gl_env ${SS_GL_TEST_ENVIRONMENT})
   file(WRITE ${env_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
-    "  if(t MATCHES \"^(Contexts/(Demo|Ui|Enemy|ConsoleOverlay)Screenshot|ArenaFrames|Screens/PopupScreenshotTest|Replay)\\\\.\")\n"
+    "  if(t MATCHES \"^(Contexts/(Demo|Ui|Enemy|ConsoleOverlay|DevOverlay)Screenshot|ArenaFrames|Screens/PopupScreenshotTest|Replay)\\\\.\")\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${gl_env}\")\n"
     "  else()\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${SS_TEST_ENVIRONMENT}\")\n"

@@ -201,6 +201,7 @@ void DevOverlay::Uninstall() {
     AssetReloader::Instance().RemoveListener(s.reloadListener);
     s.installed = false;
     s.shown = false;
+    for (ToastLine& t : s.toasts) t.until = 0;
 }
 
 bool DevOverlay::HandleEvent(const SDL_Event& e) {

@@ -41,7 +41,7 @@ void AssetReloader::Refresh() {
         }
         Watched w;
         w.path = path;
-        w.file = Resources::FindFile(path);
+        w.file = Resources::FileOf(path);
         if (!IsJson(w.file) || !Stamp(w.file, w.mtime, w.size)) continue;
         next.push_back(std::move(w));
     }

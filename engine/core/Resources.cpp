@@ -25,6 +25,7 @@ struct AssetState {
     std::vector<std::string> building;  // prefab files being built, outermost first
     uint64_t generation = 1;
     uint64_t revision = 1;
+    std::unordered_map<std::string, std::string> files;  // path -> the file it was loaded from
 };
 AssetState& A() {
     static AssetState s;
@@ -280,6 +281,11 @@ void Resources::Add(std::string path, Object* asset) {
     ++a.revision;
 }
 
+std::string Resources::FileOf(std::string_view path) {
+    auto it = A().files.find(std::string(path));
+    return it == A().files.end() ? std::string() : it->second;
+}
+
 uint64_t Resources::CacheRevision() {
     return A().revision;
 }
@@ -475,6 +481,7 @@ Object* Resources::LoadChecked(std::string_view pathView) {
     std::vector<uint8_t> bytes;
     std::string readError;
     if (!ReadFile(file, bytes, &readError)) throw AssetError(file, "", readError);
+    a.files[path] = file;
     if (ext == ".json") return LoadJsonAsset(path, file, std::string(bytes.begin(), bytes.end()));
     auto lit = a.loaders.find(ext);
     if (lit == a.loaders.end()) throw AssetError(file, "", "no loader for '" + ext + "' files");
@@ -535,6 +542,7 @@ void Resources::UnloadAll() {
     for (auto& [p, id] : a.cache) ids.push_back(id);
     a.cache.clear();
     a.paths.clear();
+    a.files.clear();
     ++a.revision;
     for (ObjectId id : ids)
         if (Object* o = internal::ObjectTable::Resolve(id)) Object::DestroyImmediate(o);

@@ -115,6 +115,8 @@ class Resources {
     static void Add(std::string path, Object* asset);
     // Grows whenever an asset enters or leaves the cache (the live reload's list of files).
     static uint64_t CacheRevision();
+    // The file a cached asset was read from (empty for one added at run time).
+    static std::string FileOf(std::string_view path);
     // The cached assets that are alive, by path (sorted).
     static std::vector<std::pair<std::string, Object*>> Cached();
     // Reads a cached JSON asset's file again into the object already cached, so every reference

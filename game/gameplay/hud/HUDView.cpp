@@ -149,7 +149,17 @@ void HUDView::AtFirstFrame() {
     if (HighlightButton* b = _suckInButton.Get()) b->Init({this, &HUDView::OnSuckIn});
     if (HighlightButton* b = _pushOutModeButton.Get()) b->Init({this, &HUDView::OnPushOut});
     if (LevelBarView* l = _levelBarView.Get()) l->Init(2);
+    _reloadListener = engine::AssetReloader::Instance().AddListener(
+        [this](const engine::AssetReloader::Change& c) { OnAssetReloaded(c); });
     Hide();
+}
+
+void HUDView::OnAssetReloaded(const engine::AssetReloader::Change& change) {
+    const auto* cfg = dynamic_cast<const WeaponConfig*>(change.asset);
+    SuctionWeapon* w = _weapon.Get();
+    if (!change.ok || !cfg || !w) return;
+    if (StepProgressBar* bar = _fillWeaponProgress.Get())
+        bar->Init(static_cast<float>(cfg->MaxItemsCount), static_cast<float>(w->AmmoCount()));
 }
 
 bool HUDView::NeedsLoading() const {
@@ -193,6 +203,7 @@ void HUDView::OnPushOut() {
 
 void HUDView::WhenDestroyed() {
     _disposal.Dispose();
+    engine::AssetReloader::Instance().RemoveListener(_reloadListener);
     if (SuctionWeapon* w = _weapon.Get()) w->FillChanged.Remove(this, &HUDView::UpdateFillProgress);
 }
 

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "engine/core/AssetReloader.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -80,6 +81,7 @@ class StepProgressBar : public engine::Behaviour {
     void Init(float maxValue, float value);
     void UpdateValue(float value);
     float TargetFillAmount() const { return _targetFillAmount; }
+    float MaxValue() const { return _maxValue; }
 
     engine::Ref<engine::Image> _fillMask;
     bool _isSmooth = false;
@@ -151,9 +153,12 @@ class HUDView : public engine::Behaviour {
     void OnPushOut();
     engine::SceneObject* Root() const;
     void ShowLoading(bool on);
+    // A development run's edit of the weapon configuration resizes the magazine bar at once.
+    void OnAssetReloaded(const engine::AssetReloader::Change& change);
     EventDisposal _disposal;
     engine::Ref<SuctionWeapon> _weapon;
     bool _pulsing = false;
+    int _reloadListener = 0;
 };
 
 }  // namespace game

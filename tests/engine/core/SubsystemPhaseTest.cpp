@@ -72,3 +72,35 @@ TEST_F(SubsystemPhaseTest, InstallAndUninstallFromAHookTakeEffectAfterThatStep) 
 }
 
 }  // namespace
+
+namespace {
+
+long g_counted = 0;
+long CountedSoFar() {
+    return g_counted;
+}
+
+// Allocates (as far as the installed counter sees) in its UI step only.
+struct Allocating : Subsystem {
+    const char* Name() const override { return "allocating"; }
+    void OnUi() override { g_counted += 3; }
+};
+
+TEST_F(SubsystemPhaseTest, TheFrameTimingsSplitTheWholeTickAndCountItsAllocations) {
+    Engine& e = Engine::Instance();
+    Allocating alloc;
+    e.Install(alloc, SubsystemPhase::Ui);
+    Frame();
+    EXPECT_EQ(e.LastFrameTimings().allocations, -1) << "no counter installed: nothing is claimed";
+    e.SetAllocationCounter(&CountedSoFar);
+    Frame();
+    const FrameTimings& t = e.LastFrameTimings();
+    EXPECT_EQ(t.allocations, 3);
+    for (double phase : {t.input, t.physics, t.gameplay, t.animation, t.ui, t.render, t.end})
+        EXPECT_GE(phase, 0);
+    EXPECT_NEAR(t.input + t.physics + t.gameplay + t.animation + t.ui + t.render + t.end, t.total, 1e-9);
+    e.SetAllocationCounter(nullptr);
+    e.Uninstall(alloc);
+}
+
+}  // namespace

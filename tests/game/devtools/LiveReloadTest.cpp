@@ -21,6 +21,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelManager.h"
+#include "game/gameplay/hud/HUDView.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
 #include "game/ui/Popup.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -146,6 +147,21 @@ TEST_F(LiveReloadTest, AConfigurationTakesTheEditAtOnceAndKeepsItsValuesOnABroke
     Edit(kWeapon, [](Json& j) { j = Json{{"$type", "WeaponConfig"}, {"MaxItemsCount", 12}}; });
     Sweep();
     EXPECT_EQ(config->MaxItemsCount.Value(), 12);
+}
+
+TEST_F(LiveReloadTest, TheMagazineBarOfTheHudFollowsTheWeaponConfiguration) {
+    ASSERT_TRUE(engine::SceneLoader::LoadScene("GameplayArena"));
+    Frames(3);
+    game::HUDView* hud = nullptr;
+    for (engine::SceneObject* root : engine::SceneLoader::ActiveScene()->RootObjects())
+        if (!hud) hud = root->GetComponentInChildren<game::HUDView>(true);
+    ASSERT_NE(hud, nullptr);
+    game::StepProgressBar* bar = hud->_fillWeaponProgress.Get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->MaxValue(), 10.0f);
+    Edit(kWeapon, [](Json& j) { j["MaxItemsCount"] = 4; });
+    Sweep();
+    EXPECT_FLOAT_EQ(bar->MaxValue(), 4.0f);
 }
 
 TEST_F(LiveReloadTest, AMaterialChangesColourInPlace) {
