@@ -30,8 +30,10 @@ AssetReloader& AssetReloader::Instance() {
 void AssetReloader::Refresh() {
     _revision = Resources::CacheRevision();
     std::vector<Watched> next;
-    for (const auto& [path, asset] : Resources::Cached()) {
-        (void)asset;
+    // A plain reference, not a structured binding: the browser build's compiler (clang 14) cannot
+    // capture a binding in the lambda below.
+    for (const auto& cached : Resources::Cached()) {
+        const std::string& path = cached.first;
         // A file already watched keeps its stamp, so an edit made while the list changed is seen.
         auto old =
             std::find_if(_watched.begin(), _watched.end(), [&](const Watched& w) { return w.path == path; });
