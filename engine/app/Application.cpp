@@ -82,6 +82,9 @@ void BrowserFrame() {
     if (loop.Step()) return;
     emscripten_cancel_main_loop();
     loop.Finish();
+    EM_ASM({
+        if (Module['onGameEnded']) Module['onGameEnded']();
+    });
 }
 #endif
 }  // namespace

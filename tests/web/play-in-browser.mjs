@@ -3,7 +3,7 @@
 //     accepts the terms and lets the sound start; the daily reward popup opens over the start
 //     popup of level 1 and is collected and closed by taps; the page's pictures of both popups are
 //     compared with the native GLES frames of the same states, and the canvas follows a change of
-//     the window's size;
+//     the window's size (at most 9:16 wide);
 //  2. the page reloads with the bot playing level 1 on the player's saved data through injected
 //     pointer input (the reward collected before the reload is not paid again); its result line is
 //     read from the console and must be a win;
@@ -191,16 +191,18 @@ try {
   const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   console.log(`test-web: sound after the first tap: ${audio}`);
   if (audio !== 'running') fail(`the sound did not start on the first tap (${audio})`);
-  // The canvas, and the game's drawing size with it, follow the window.
-  await page.setViewportSize({ width: 432, height: 768 });
-  let size = '';
-  for (let i = 0; i < 40 && size !== '432x768'; ++i) {
-    await sleep(100);
-    size = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+  // The canvas, and the game's drawing size with it, follow the window; a window wider than the
+  // portrait game (a desktop browser) gets it in the middle at 9:16.
+  for (const [width, height, want] of [[432, 768, '432x768'], [1280, 720, '405x720'], [540, 960, '540x960']]) {
+    await page.setViewportSize({ width, height });
+    let size = '';
+    for (let i = 0; i < 40 && size !== want; ++i) {
+      await sleep(100);
+      size = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+    }
+    console.log(`test-web: canvas after the window became ${width}x${height}: ${size}`);
+    if (size !== want) fail(`the canvas did not follow the window (${want} wanted)`);
   }
-  console.log(`test-web: canvas after the window became 432x768: ${size}`);
-  if (size !== '432x768') fail('the canvas did not follow the window');
-  await page.setViewportSize({ width: 540, height: 960 });
 
   // 2. The bot plays level 1 (the terms are saved from step 1).
   // The bot keeps to a fresh folder of its own unless it is given the player's.
