@@ -470,7 +470,12 @@ int main(int argc, char** argv) {
             app::StopModules();
             return 1;
         }
-        if (o.stateHash) std::printf("state-hash: %016llx\n", static_cast<unsigned long long>(hash));
+        if (o.stateHash) {
+            std::printf("state-hash: %016llx\n", static_cast<unsigned long long>(hash));
+            if (o.bot && game::BotPlayer::PlayHash() != 0)
+                std::printf("play-hash: %016llx\n",
+                            static_cast<unsigned long long>(game::BotPlayer::PlayHash()));
+        }
         SS_LOG_INFO("ran {} frames", frame);
         app::StopModules();
         window.reset();

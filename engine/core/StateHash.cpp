@@ -44,6 +44,10 @@ void HashObject(const SceneObject* go, StateHasher& h) {
 }
 }  // namespace
 
+void StateHash::AddObject(const SceneObject& root, StateHasher& h) {
+    HashObject(&root, h);
+}
+
 void StateHash::AddContributor(Contributor c) {
     Contributors().push_back(std::move(c));
 }

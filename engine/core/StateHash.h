@@ -44,7 +44,10 @@ class StateHash {
     // Leaves an object and its children out of the hash: a tool that watches the game (the bot
     // player) is not part of its state, so a replay without it hashes the same.
     static void Exclude(const SceneObject& object);
+    // Every live object with the frame count.
     static uint64_t Compute();
+    // One object and everything under it, for a hash of a part of the scene.
+    static void AddObject(const SceneObject& root, StateHasher& h);
 };
 
 }  // namespace engine

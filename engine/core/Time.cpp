@@ -29,6 +29,7 @@ namespace {
 struct Rng {
     std::mt19937_64 engine{12345};
     uint64_t seed = 12345;
+    uint64_t runSeed = 12345;  // the seed InitState was given, the base of every stream
 };
 Rng& TheRng() {
     static Rng r;
@@ -38,7 +39,17 @@ Rng& TheRng() {
 
 void Random::InitState(uint64_t seed) {
     TheRng().seed = seed;
+    TheRng().runSeed = seed;
     TheRng().engine.seed(seed);
+}
+void Random::UseStream(uint64_t stream) {
+    // splitmix64 of the run's seed and the stream number: nearby streams give unrelated sequences.
+    uint64_t z = TheRng().runSeed + 0x9E3779B97F4A7C15ull * (stream + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    TheRng().seed = z;
+    TheRng().engine.seed(z);
 }
 uint64_t Random::Seed() {
     return TheRng().seed;

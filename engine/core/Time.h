@@ -55,6 +55,10 @@ class Random {
   public:
     static void InitState(uint64_t seed);
     static uint64_t Seed();
+    // Restarts the sequence at one of the run's numbered streams (the seed given to InitState mixed
+    // with `stream`): a part of the game that starts a stream draws the same numbers whatever was
+    // drawn before it.
+    static void UseStream(uint64_t stream);
     static float Value();  // [0, 1]
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);

@@ -56,6 +56,10 @@ class BotPlayer : public engine::Behaviour {
     int Kills() const { return _kills; }
     int Shots() const { return _shots; }
     double GameSeconds() const { return _gameSeconds; }
+    // A hash of the level's play, taken when the level ended (0 before): the frames played and the
+    // state of the game scene's objects apart from the UI and the sound sources. It depends on
+    // nothing the menus did before play, so a fresh install and a later launch give the same.
+    static uint64_t PlayHash() { return _playHash; }
     // Wall seconds spent in the bot's own frames (what a benchmark subtracts from the game's).
     double BusySeconds() const { return _busySeconds; }
 
@@ -99,6 +103,7 @@ class BotPlayer : public engine::Behaviour {
     SuctionEntityBase* BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies, bool strict) const;
 
     static inline engine::Ref<BotPlayer> _instance;
+    static inline uint64_t _playHash = 0;
     EventDisposal _disposal;
     Outcome _outcome = Outcome::None;
     bool _printOnExit = true;
@@ -108,6 +113,7 @@ class BotPlayer : public engine::Behaviour {
     int _shots = 0;
     int _lastAmmo = 0;
     double _startTime = 0;
+    int64_t _startFrame = 0;
     double _gameSeconds = 0;
     double _wallSeconds = 0;
     double _endAt = -1;     // game time at which the run quits after its end

@@ -36,7 +36,7 @@ void GameScreen::OpenStartGame() {
     if (!s) return;
     // Closing the start popup, by its button or by a tap on the dark background, starts play.
     s->OpenPopup<StartGamePopup>(
-        "StartGamePopup", nullptr, [] { EventManager::Invoke(GameStatesEM::StartGame); }, false, false);
+        "StartGamePopup", nullptr, [] { GameStateHandler::StartPlay(); }, false, false);
 }
 
 void GameScreen::OpenLosePopup() {

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/flow/AppSetup.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/ui/GamePopups.h"
@@ -12,6 +13,13 @@ namespace game {
 
 std::string MainLoader::FormatPercent(float progress) {
     return fmt::format("{:.0f}%", static_cast<double>(progress) * 100.0);
+}
+
+void MainLoader::WhenCreated() {
+    _instance.Reset(this);
+    // The game's clock waits for play (the game scene's state handler runs it): however long the
+    // consent popup stays up, the game scene starts at the same game time.
+    engine::Time::SetTimeScale(0.0f);
 }
 
 void MainLoader::AtFirstFrame() {

@@ -53,7 +53,7 @@ class MainLoader : public engine::Behaviour {
     const std::shared_ptr<engine::SceneLoadOperation>& Operation() const { return _operation; }
 
   protected:
-    void WhenCreated() override { _instance.Reset(this); }
+    void WhenCreated() override;
     void AtFirstFrame() override;
 
   private:

@@ -18,7 +18,22 @@ void GameStateHandler::SetIsPaused(bool paused) {
 }
 
 void GameStateHandler::ApplyClock() {
-    engine::Time::SetTimeScale(_isPaused ? 0.0f : 1.0f);
+    engine::Time::SetTimeScale(_isPaused || _waitingForStart ? 0.0f : 1.0f);
+}
+
+void GameStateHandler::OnPrepare() {
+    _waitingForStart = true;
+    ApplyClock();
+    // Even streams build levels (props chosen and placed), odd ones play them.
+    engine::Random::UseStream(2 * _round);
+}
+
+void GameStateHandler::StartPlay() {
+    if (GameStateHandler* h = Instance()) {
+        engine::Random::UseStream(2 * h->_round + 1);
+        ++h->_round;
+    }
+    EventManager::Invoke(GameStatesEM::StartGame);
 }
 
 bool GameStateHandler::IsPlaying() {
@@ -28,6 +43,8 @@ bool GameStateHandler::IsPlaying() {
 
 void GameStateHandler::OnGameStarted() {
     _isStarted = true;
+    _waitingForStart = false;
+    ApplyClock();
     Started.Invoke();
 }
 
@@ -37,14 +54,16 @@ void GameStateHandler::OnGameEnded() {
 }
 
 void GameStateHandler::AwakeOverride() {
+    ApplyClock();
+    _dispose.Add(EventManager::Add(MainEnumEvent::Clear, this, &GameStateHandler::OnPrepare));
     _dispose.Add(EventManager::Add(GameStatesEM::StartGame, this, &GameStateHandler::OnGameStarted));
     _dispose.Add(EventManager::Add(GameStatesEM::EndGame, this, &GameStateHandler::OnGameEnded));
 }
 
 void GameStateHandler::OnDestroyInternal() {
     _dispose.Dispose();
-    // A scene torn down under the pause does not leave the next one frozen.
-    if (_isPaused) engine::Time::SetTimeScale(1.0f);
+    // A scene torn down under the pause or before its start does not leave the next one frozen.
+    if (_isPaused || _waitingForStart) engine::Time::SetTimeScale(1.0f);
 }
 
 }  // namespace game

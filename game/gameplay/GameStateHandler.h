@@ -2,6 +2,10 @@
 // player controller, enemies and cameras poll the two flags every frame. A pause also stops the
 // game's clock (time scale 0): enemies, strikes, props, physics and the level's timed routines
 // hold where they are and go on exactly from there; popups run on real time and keep moving.
+//
+// The clock also holds from a level's preparation until play starts, and each of the two starts
+// its own stream of the random source: a level is played from the same state however long its
+// start popup (and the popups over it) stayed up, so a run never depends on what the menus did.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -27,6 +31,10 @@ class GameStateHandler : public StaticInstance<GameStateHandler> {
 
     // True while the live handler reports a running, unpaused level; false without a handler.
     static bool IsPlaying();
+    // True from a level's preparation (MainEnumEvent::Clear) until play starts.
+    bool IsWaitingForStart() const { return _waitingForStart; }
+    // Starts play: the random source begins the round's play stream, then StartGame is raised.
+    static void StartPlay();
 
     void OnGameStarted();
     void OnGameEnded();
@@ -37,8 +45,11 @@ class GameStateHandler : public StaticInstance<GameStateHandler> {
 
   private:
     void ApplyClock();
+    void OnPrepare();
     bool _isStarted = false;
     bool _isPaused = false;
+    bool _waitingForStart = false;
+    uint64_t _round = 0;  // levels prepared by this handler
     EventDisposal _dispose;
 };
 

@@ -130,7 +130,7 @@ TEST_F(PauseAndRestartTest, HomeRebuildsTheLevelBehindTheStartPopupAndARestartNe
     EXPECT_NE(SegmentLevelLogic::Instance(), before) << "a fresh copy of the level";
     EXPECT_FALSE(State()->IsStarted());
     EXPECT_FALSE(State()->IsPaused());
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the level's clock waits for the start";
     HUDView* hud = FindFirst<HUDView>();
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(hud->IsShown()) << "no HUD behind the start popup";
@@ -146,6 +146,7 @@ TEST_F(PauseAndRestartTest, HomeRebuildsTheLevelBehindTheStartPopupAndARestartNe
     start->Close();
     Seconds(0.2f);
     EXPECT_TRUE(State()->IsStarted());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_TRUE(hud->IsShown());
 
     // Knocked out under the pause popup, then restarted (the lose popup's way): the next attempt
@@ -157,7 +158,7 @@ TEST_F(PauseAndRestartTest, HomeRebuildsTheLevelBehindTheStartPopupAndARestartNe
     EventManager::Invoke(MainEnumEvent::Restart);
     Frames(1);
     EXPECT_FALSE(State()->IsPaused());
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "not paused: waiting for the start";
     EXPECT_EQ(Live<PausePopup>(), nullptr) << "no stale pause popup";
     start = WaitFor<StartGamePopup>(1);
     ASSERT_NE(start, nullptr);
@@ -169,4 +170,5 @@ TEST_F(PauseAndRestartTest, HomeRebuildsTheLevelBehindTheStartPopupAndARestartNe
     Seconds(0.2f);
     EXPECT_TRUE(State()->IsStarted());
     EXPECT_FALSE(State()->IsPaused());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }

@@ -1,6 +1,6 @@
 // The bot's runs are repeatable: the game built by this tree, played twice by the bot on the first
 // level with one seed, prints the same result line (apart from the wall time) and the same state
-// hash, and the bot wins.
+// hash, and the bot wins. A level is played the same whatever the menus showed before play.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,16 +16,16 @@ namespace {
 namespace fs = std::filesystem;
 
 struct BotRun {
-    std::string line, hash;
+    std::string line, hash, playHash;
     int exitCode = -1;
 };
 
-BotRun PlayOnce(const fs::path& dataDir) {
-    const std::string cmd =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SS_BUILD_DIR) +
-        "/app/suction-strike' --headless --bot --level 0 --seed 7 --state-hash --log-level off "
-        "--data-dir '" +
-        dataDir.string() + "'";
+BotRun PlayOnce(const fs::path& dataDir, int level = 0, const std::string& seed = "7",
+                const std::string& extra = "") {
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(SS_BUILD_DIR) +
+                            "/app/suction-strike' --headless --bot --level " + std::to_string(level) +
+                            " --seed " + seed + " --state-hash --log-level off " + extra + " --data-dir '" +
+                            dataDir.string() + "'";
     const sstest::ExecResult run = sstest::Exec(cmd, " 2>/dev/null");
     BotRun r;
     r.exitCode = run.status;
@@ -33,9 +33,14 @@ BotRun PlayOnce(const fs::path& dataDir) {
     for (std::string l; std::getline(lines, l);) {
         while (!l.empty() && l.back() == '\r') l.pop_back();
         if (l.rfind("state-hash: ", 0) == 0) r.hash = l;
+        if (l.rfind("play-hash: ", 0) == 0) r.playHash = l;
         if (!l.empty()) r.line = l;  // the last line is the bot's
     }
     return r;
+}
+
+std::string NoWall(const std::string& l) {
+    return l.substr(0, l.rfind(", wall "));
 }
 
 TEST(BotRepeat, SameSeedSameLineAndStateHash) {
@@ -50,11 +55,33 @@ TEST(BotRepeat, SameSeedSameLineAndStateHash) {
     const std::regex shape(
         R"(level 0: (win|loss|timeout), kills \d+, shots \d+, game [0-9.]+ s, wall [0-9.]+ s)");
     ASSERT_TRUE(std::regex_match(a.line, shape)) << a.line;
-    const auto noWall = [](const std::string& l) { return l.substr(0, l.rfind(", wall ")); };
-    EXPECT_EQ(noWall(a.line), noWall(b.line));
+    EXPECT_EQ(NoWall(a.line), NoWall(b.line));
     EXPECT_FALSE(a.hash.empty());
     EXPECT_EQ(a.hash, b.hash);
     EXPECT_EQ(a.line.rfind("level 0: win,", 0), 0u) << a.line;
+}
+
+// The consent popup of a first launch, the daily reward popup over the start popup, or neither: the
+// level (Beach-2, once lost on every launch after the first) is played from the same state, so
+// the runs end alike.
+TEST(BotRepeat, ALevelIsPlayedTheSameWhateverTheMenusShowedBefore) {
+    ASSERT_TRUE(fs::exists(fs::path(SS_BUILD_DIR) / "app" / "suction-strike")) << "build the game first";
+    const fs::path dir = sstest::TempRoot() / "ss_bot_menus";
+    fs::remove_all(dir);
+    const BotRun fresh = PlayOnce(dir, 9, "1");  // the terms and the daily reward are shown
+    const BotRun later = PlayOnce(dir, 9, "1");  // neither: accepted and collected
+    // A day later: the terms accepted, the next daily reward waiting over the start popup.
+    const BotRun nextDay = PlayOnce(dir, 9, "1", "--dev --clock-offset 90000");
+    fs::remove_all(dir);
+    for (const BotRun* r : {&fresh, &later, &nextDay}) {
+        EXPECT_EQ(r->exitCode, 0);
+        EXPECT_EQ(r->line.rfind("level 9: win,", 0), 0u) << r->line;
+        EXPECT_FALSE(r->playHash.empty());
+    }
+    EXPECT_EQ(later.playHash, fresh.playHash);
+    EXPECT_EQ(nextDay.playHash, fresh.playHash);
+    EXPECT_EQ(NoWall(later.line), NoWall(fresh.line));
+    EXPECT_EQ(NoWall(nextDay.line), NoWall(fresh.line));
 }
 
 }  // namespace

@@ -184,6 +184,11 @@ TEST_F(GameLoopTest, ARestartDuringTheEndDelayDropsTheOldLevelsPopupAndPayout) {
 
 TEST_F(GameLoopTest, EveryPauseRequestTogglesThePausedFlagAndStopsTheClockAndARestartStartsUnpaused) {
     Frames(1);
+    EXPECT_TRUE(handler->IsWaitingForStart());
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the level waits for its start";
+    Play();
+    EXPECT_FALSE(handler->IsWaitingForStart());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
     EventManager::Invoke(MainEnumEvent::Pause);
     EXPECT_TRUE(handler->IsPaused());
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "the level's clock stands still under the pause";
@@ -193,6 +198,8 @@ TEST_F(GameLoopTest, EveryPauseRequestTogglesThePausedFlagAndStopsTheClockAndARe
     EventManager::Invoke(MainEnumEvent::Pause);
     EventManager::Invoke(MainEnumEvent::Restart);
     EXPECT_FALSE(handler->IsPaused()) << "a restart never starts paused";
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the rebuilt level waits for its start";
+    Play();
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
