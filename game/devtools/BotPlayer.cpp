@@ -73,6 +73,9 @@ constexpr float kCasterBonus = 6.0f;
 constexpr float kAreaOnEnemy = 2.4f;
 constexpr float kPropClear = 3.0f;
 constexpr double kAreaRest = 0.25;
+// An enemy this close strikes soon: with the magazine empty it is taken in rather than a prop (a
+// swarm at the end of a level knocked the bot out while it swept the floor for props).
+constexpr float kStrikeReach = 3.0f;
 constexpr double kStarved = 2.0;
 constexpr double kGiveUp = 1.5, kIgnoreFor = 6.0;
 // A prop seen this close (degrees) past a nearer enemy would put the area on the enemy.
@@ -611,9 +614,18 @@ void BotPlayer::Play(PlayerController* pc) {
         ReleasePointer();
         return;
     }
-    // Enemies are fired at, never sucked in: an enemy the suction area is about to take is fired
-    // at instead, and props lying next to enemies are left for later.
+    // Enemies are fired at, and sucked in only with the gun empty and one about to strike (or
+    // nothing else left): an enemy the suction area is about to take is fired at instead, and
+    // props lying next to enemies are left for later.
     const std::vector<Enemy*>& enemies = _standing;
+    const Vector3 me = pc->GetTransform()->Position();
+    Enemy* closest = nullptr;
+    for (Enemy* e : enemies)
+        if (e->InAttackMode() && (!closest || Flat(e->GetTransform()->Position(), me) <
+                                                  Flat(closest->GetTransform()->Position(), me)))
+            closest = e;
+    const bool cornered =
+        w->AmmoCount() == 0 && closest && Flat(closest->GetTransform()->Position(), me) < kStrikeReach;
     Enemy* underArea = nullptr;
     for (Enemy* e : enemies)
         if (glm::length(pc->AimPoint() - (e->GetTransform()->Position() + Vector3(0, 1.1f, 0))) <
@@ -626,7 +638,7 @@ void BotPlayer::Play(PlayerController* pc) {
     else if (_underAreaSince < 0)
         _underAreaSince = t;
     const bool starved = _starvedSince >= 0 && t - _starvedSince > kStarved;
-    if (underArea && !starved && _underAreaSince >= 0 && t - _underAreaSince > kAreaRest) {
+    if (underArea && !starved && !cornered && _underAreaSince >= 0 && t - _underAreaSince > kAreaRest) {
         if (engine::Time::FrameCount() % 30 == 0)
             SS_LOG_DEBUG("bot: the area rests on {} (ammo {}, mode {})", underArea->GetSceneObject()->Name(),
                          w->AmmoCount(), static_cast<int>(w->Mode));
@@ -652,12 +664,14 @@ void BotPlayer::Play(PlayerController* pc) {
         _starvedSince = -1;
     else if (_starvedSince < 0)
         _starvedSince = t;
-    const bool suckEnemy = !attack && !prop && t - _starvedSince > kStarved;
+    const bool suckEnemy = !attack && ((!prop && t - _starvedSince > kStarved) || cornered);
+    if (cornered && !attack) enemy = closest;
     if (!attack && !prop && !suckEnemy) {
         ReleasePointer();
         return;
     }
-    const Vector3 aimPoint = attack || suckEnemy ? enemyPoint : prop->GetTransform()->Position();
+    const Vector3 aimPoint = attack || suckEnemy ? enemy->GetTransform()->Position() + Vector3(0, 1.1f, 0)
+                                                 : prop->GetTransform()->Position();
     const Aim aim = AimAt(pc, aimPoint);
     const float off = std::hypot(aim.nowYaw, aim.nowPitch);
     // A prop the area rests on that never comes (hidden behind something, wedged) is given up.
