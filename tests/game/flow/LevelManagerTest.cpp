@@ -1,5 +1,6 @@
 // The level index space, the saved progress and its wrap, the builds through the generators and
 // the level extensions, and bad level data.
+#include "engine/app/Application.h"
 #include "engine/render/RenderSettings.h"
 #include "game/flow/LevelManager.h"
 #include "game/meta/Quests.h"
@@ -223,4 +224,43 @@ TEST_F(LevelManagerTest, TheLevelNumberShownIsTheSavedCountOrTheChosenStartLevel
     EXPECT_EQ(LevelManager::LevelIndex(), 3);
     EXPECT_EQ(LevelManager::DisplayLevelNumber(), 4);
     EXPECT_EQ(SaveSystem::Load("LEVELNUM", std::string("?")), "7") << "the saved count is left alone";
+}
+
+// A player's run meets a level that would stall the game (a route whose smoothing never ends):
+// the level is logged and not built, the next level that can be built is, in the campaign's order
+// and round to the first level after the last; the saved progress stays where it was.
+TEST_F(LevelManagerTest, ALevelThatWouldStallIsSkippedForTheNextGoodOneInAPlayersRun) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> refused;  // the test levels given a stalling route
+        int savedIndex;
+        const char* built;  // null: nothing
+    };
+    const Case cases[] = {
+        {"the next main level", {"M0"}, 1, "M1"},
+        {"two refused in a row", {"M0", "M1"}, 1, "M2"},
+        {"past the last level, the first", {"M2"}, 3, "T0"},
+        {"a tutorial", {"T0"}, 0, "M0"},
+        {"every level refused", {"T0", "M0", "M1", "M2"}, 2, nullptr},
+    };
+    struct Windowed {
+        Windowed() { Application::SetHeadless(false); }
+        ~Windowed() { Application::SetHeadless(true); }
+    } windowed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseTestLevels(1, 3);
+        for (const std::string& n : c.refused)
+            OverrideResource("TestLevels/" + n + "Prefab",
+                             R"({"$prefab": {"name": ")" + n +
+                                 R"(", "components": [{"$type": "SmoothPathRouter", "_smoothness": 1e9}]}})");
+        SaveSystem::Save<int32_t>("LevelIndex", c.savedIndex);
+        Build();
+        LevelManager::Restart();
+        EXPECT_EQ(Built(), c.built ? c.built : "(none)");
+        EXPECT_EQ(SaveSystem::Load<int32_t>("LevelIndex", -1), c.savedIndex);
+        EXPECT_FALSE(Application::IsQuitRequested()) << "a player's run goes on";
+    }
 }
