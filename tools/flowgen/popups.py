@@ -67,13 +67,13 @@ def start_popup(pc):
                       [(pc, "OpenStickyFactorPopup")], size=44)
     badge = badge_mark("Badge")
     daily["children"].append(badge)
-    quests, _ = button("QuestsButton", "Quests", BLUE, rect((0, 1), (0, 1), (170, -330), (280, 110)),
+    quests, _ = button("QuestsButton", "Quests", BLUE, rect((0, 1), (0, 1), (470, -90), (280, 110)),
                        [(pc, "OpenQuestsPopup")], size=44)
     quests_badge = badge_mark("QuestsBadge")
     quests["children"].append(quests_badge)
-    coin_rect = rect((0, 1), (0, 1), (70, -450), (70, 70))
+    coin_rect = rect((0, 1), (0, 1), (80, -220), (70, 70))
     coin_icon = obj("CoinIcon", [coin_rect, image(GOLD, "UI/Circle", sliced=False)])
-    coins, coins_text = label("Coins", "0", 56, WHITE, rect((0, 1), (0, 1), (250, -450), (260, 90)), bold=True,
+    coins, coins_text = label("Coins", "0", 56, WHITE, rect((0, 1), (0, 1), (260, -220), (260, 90)), bold=True,
                               align="MiddleLeft")
     return [shadow, name_, level, tap, play, settings, daily, quests, coin_icon, coins], {
         "_levelText": ref(level_text), "OpenStickyFactorButton": ref(daily), "_stickyFactorBadge": ref(badge),

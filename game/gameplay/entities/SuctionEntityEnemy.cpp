@@ -4,8 +4,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/Damageable.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/EntityPhysics.h"
+#include "game/persistence/VariableTracker.h"
 
 namespace game {
 
@@ -48,8 +50,12 @@ engine::Routine SuctionEntityEnemy::MoveTo(engine::Transform* targetPoint, float
         _startingScale = GetTransform()->LocalScale();
         _scaleRecorded = true;
     }
-    // Taken alive: it counts as killed now, even if it is never fired.
-    if (Enemy* e = _enemy.Get()) e->Kill(false);
+    // Taken alive: it counts as killed now, even if it is never fired, also in the tracked kills
+    // that quests follow (its hit points never reach 0, so its damageable does not count it).
+    if (Enemy* e = _enemy.Get()) {
+        if (e->IsAlive()) VariableTracker::AddValue(Damageable::EnemyKillsAnalyticsKey, 1);
+        e->Kill(false);
+    }
     return Flight(targetPoint, speed);
 }
 

@@ -12,6 +12,7 @@
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
+#include "game/persistence/VariableTracker.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -189,9 +190,12 @@ TEST_F(WeaponTest, AnEnemyTakenAliveDiesAtTheStartOfItsFlightAndCanBeFiredBack) 
     enemy->Dead.Add(Event<Enemy*>::Handler::FromCallable([&](Enemy*) { ++dead; }));
     Frames(2);
     ASSERT_TRUE(entity->CanSuckIn());
+    const int kills = VariableTracker::GetDataAnyWay("Enemy Kills").AddIntValue;
     weapon->TrySuckItem(entity);
     EXPECT_EQ(dead, 1) << "reported dead as the flight begins";
     EXPECT_FALSE(enemy->IsAlive());
+    EXPECT_EQ(VariableTracker::GetDataAnyWay("Enemy Kills").AddIntValue, kills + 1)
+        << "a kill of the tracked statistics too, which kill quests follow";
     Frames(40);
     ASSERT_EQ(weapon->AmmoCount(), 1);
     EXPECT_FALSE(go->ActiveSelf());
@@ -199,6 +203,7 @@ TEST_F(WeaponTest, AnEnemyTakenAliveDiesAtTheStartOfItsFlightAndCanBeFiredBack) 
     EXPECT_TRUE(go->ActiveSelf());
     Frames(30);
     EXPECT_EQ(dead, 1);
+    EXPECT_EQ(VariableTracker::GetDataAnyWay("Enemy Kills").AddIntValue, kills + 1) << "counted once";
     EXPECT_EQ(enemy->Damagable()->CurrentTeam(), Damageable::Team::Neitral);
 }
 
