@@ -18,6 +18,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
@@ -418,7 +419,7 @@ void BotPlayer::Think() {
     PicturesOfPlay(pc);
     if (!_idle) {
         Play(pc);
-    } else if (engine::Time::TimeSinceStart() - _startTime > kIdleKnockOut) {
+    } else if (!_picturePrefix.empty() && engine::Time::TimeSinceStart() - _startTime > kIdleKnockOut) {
         // The picture run of the lose popup: the player is knocked out the way the developer
         // console does it, if the enemies have not done it by now.
         if (Damageable* d = pc->GetSceneObject()->GetComponentInChildren<Damageable>()) d->ForceKill();
@@ -468,9 +469,16 @@ bool BotPlayer::HandlePopups() {
             // Collects a waiting reward; the same button then closes the popup.
             Picture("daily");
             button = ButtonNamed(root, "Collect");
-        } else if (dynamic_cast<TutorialPopup*>(p))
-            continue;  // it goes away when the player drags
-        else if (!(button = ButtonNamed(root, "Close")))
+        } else if (dynamic_cast<TutorialPopup*>(p)) {
+            // It goes away when the player drags; an idle player touches the screen once.
+            if (_idle) {
+                Tap(Vector2(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                            static_cast<float>(engine::Screen::Height()) * 0.6f));
+                it->second = now;
+                return true;
+            }
+            continue;
+        } else if (!(button = ButtonNamed(root, "Close")))
             button = ButtonNamed(root, "Continue");
         if (button) {
             Tap(button);

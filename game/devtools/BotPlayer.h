@@ -44,8 +44,10 @@ class BotPlayer : public engine::Behaviour {
     // `printOnExit`: print the line when the bot goes away with the engine (after the run's other
     // output, so it is the last line).
     // With SS_BOT_SHOTS set (a path prefix), a windowed run also writes pictures of the moments
-    // worth showing: <prefix>consent.png, loader, start, suck-in, push-out, ragdoll, win, lose.
-    // With SS_BOT_IDLE set, the bot only moves through the popups and lets the enemies win;
+    // worth showing: <prefix>consent.png, loader, start, suck-in, push-out, ragdoll, win, lose,
+    // flight-near, sphere-near, crowd.
+    // With SS_BOT_IDLE set, the bot only moves through the popups (touching the screen once to let
+    // a tutorial prompt go) and lets the enemies win (a picture run knocks the player out at 8 s);
     // SS_BOT_PICTURES (names, comma-separated) ends the run once those pictures are taken.
     static BotPlayer* Install(bool printOnExit = true);
     static BotPlayer* Instance() { return _instance.Get(); }

@@ -5,6 +5,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/audio/SoundPlayer.h"
@@ -284,6 +285,36 @@ void TutorialPopup::EndTutorial() {
 }
 
 // Consent -------------------------------------------------------------------------------------
+void TermsConfig::OnLoaded() {
+    if (Url.empty() || engine::Application::IsWebAddress(Url)) return;
+    std::string file = engine::Resources::PathOf(this);
+    if (file.empty()) file = "Configs/TermsConfig";
+    throw engine::AssetError(
+        file + ".json", "/Url",
+        "the terms link must be an http or https address (or empty for none), got '" + Url + "'");
+}
+
+void LicensePopup::OnAwake() {
+    if (URL.empty()) {
+        try {
+            if (TermsConfig* c = TermsConfig::Instance()) URL = c->Url;
+        } catch (const ConfigError& e) {
+            SS_LOG_ERROR("{}; the consent popup shows no terms link", e.what());
+        }
+    }
+    ShowAddress();
+}
+
+void LicensePopup::ShowAddress() {
+    const bool link = engine::Application::IsWebAddress(URL);
+    if (engine::SceneObject* b = _linkButton.Get()) b->SetActive(link);
+    if (engine::Text* t = _addressText.Get()) {
+        t->GetSceneObject()->SetActive(link);
+        const size_t scheme = URL.find("://");
+        t->SetText(link && scheme != std::string::npos ? URL.substr(scheme + 3) : std::string());
+    }
+}
+
 void LicensePopup::OpenURL() {
     SoundPlayer::PlaySoundFx("Click");
     // Only http and https addresses reach the browser; anything else is refused and logged.
@@ -359,6 +390,7 @@ void RegisterPopupTypes() {
     engine::RegisterType<PausePopup>();
     engine::RegisterType<SettingsPopup>();
     engine::RegisterType<TutorialPopup>();
+    engine::RegisterType<TermsConfig>();
     engine::RegisterType<LicensePopup>();
     engine::RegisterType<ChestPopup>();
     engine::RegisterType<BonusLevelPopup>();

@@ -180,19 +180,35 @@ class TutorialPopup : public Popup {
     EventDisposal _disposal;
 };
 
+// Where the consent popup's terms link leads, set by the designer (Configs/TermsConfig). Empty
+// shows no link; anything but an http or https address fails the load, naming the file and field.
+class TermsConfig : public ObjectConfig<TermsConfig> {
+  public:
+    SS_CLASS(TermsConfig, ObjectConfig<TermsConfig>)
+    SS_FIELDS(Url)
+    std::string Url;
+    void OnLoaded() override;
+};
+
 class LicensePopup : public Popup {
   public:
     SS_CLASS(LicensePopup, Popup)
-    SS_FIELDS(URL)
+    SS_FIELDS(URL, _linkButton, _addressText)
     SS_METHODS(OpenURL, Accept, Exit)
 
+    // The popup's own address wins; left empty, TermsConfig's is taken when the popup is made.
     std::string URL;
+    engine::Ref<engine::SceneObject> _linkButton;
+    // The address shown under the link (without its scheme), so a player sees where it goes.
+    engine::Ref<engine::Text> _addressText;
     void OpenURL();
     void Accept();
     void Exit();
+    // Shows the link and its address when URL is a web address, hides both otherwise.
+    void ShowAddress();
 
   protected:
-    void OnAwake() override {}
+    void OnAwake() override;
     void OnStart() override {}
 };
 

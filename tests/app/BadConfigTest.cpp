@@ -80,6 +80,12 @@ const Case kCases[] = {
          return Replace(s, "\"MaxItemsCount\": 10", "\"MaxItemsCount\": 2147483647");
      },
      {"WeaponConfig.json", "/MaxItemsCount", "between 1 and 1000, got 2147483647"}},
+    {"terms link not a web address",
+     "Configs/TermsConfig",
+     [](const std::string& s) {
+         return Replace(s, "\"https://suction-strike.example/terms\"", "\"file:///etc/passwd\"");
+     },
+     {"TermsConfig.json", "/Url", "http or https address", "file:///etc/passwd"}},
     {"negative shot power",
      "Configs/WeaponConfig",
      [](const std::string& s) { return Replace(s, "\"ShotPower\": 30", "\"ShotPower\": -30"); },

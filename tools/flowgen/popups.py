@@ -158,11 +158,14 @@ def license_popup(pc):
                     "By playing you accept the terms of use.", 42, SOFT, rect(pos=(0, 120), size=(800, 260)),
                     _wrap=True)
     link, _ = button("LinkButton", "Read the terms of use", rgba("#FFFFFF", 0.0),
-                     rect(pos=(0, -40), size=(700, 90)), [(pc, "OpenURL")], text_color=BLUE, size=44)
+                     rect(pos=(0, -20), size=(700, 80)), [(pc, "OpenURL")], text_color=BLUE, size=44)
+    # The address comes from Configs/TermsConfig when the popup is made; shown so a player sees it.
+    address, address_text = label("Address", "", 30, SOFT, rect(pos=(0, -80), size=(800, 50)))
     accept, _ = button("AcceptButton", "Accept", ORANGE, rect(pos=(0, -200), size=(560, 150)), [(pc, "Accept")],
                        size=64)
     exit_, _ = button("ExitButton", "Exit", GREY, rect(pos=(0, -360), size=(360, 110)), [(pc, "Exit")], size=48)
-    return panel(920, [title("Terms of use", 350), body, link, accept, exit_]), {}
+    return panel(920, [title("Terms of use", 350), body, link, address, accept, exit_]), {
+        "_linkButton": ref(link), "_addressText": ref(address_text)}
 
 
 def chest_popup(pc):
@@ -307,8 +310,7 @@ POPUPS = [
 
 def build_all():
     for name, t, fn in POPUPS:
-        extra = {"URL": "https://suction-strike.example/terms"} if t == "LicensePopup" else {}
-        popup(name, t, fn, **extra)
+        popup(name, t, fn)
     background()
     write_json("assets/Resources/Configs/PopupsConfig.json", {
         "$type": "PopupsConfig",

@@ -202,6 +202,37 @@ TEST_F(GamePopupsTest, TheTutorialPausesWhenItsPromptHasFadedInAndResumesAtTheFi
     EXPECT_EQ(Live<TutorialPopup>(), nullptr);
 }
 
+// The terms link leads where the designer's TermsConfig says, and the popup shows that address
+// under it; with no address set the popup shows neither link nor address (no dead link).
+TEST_F(GamePopupsTest, TheConsentPopupLinksAndShowsTheConfiguredTermsAddressOrNoLinkWithoutOne) {
+    TermsConfig* terms = TermsConfig::Instance();
+    ASSERT_NE(terms, nullptr);
+    const std::string shipped = terms->Url;
+    EXPECT_EQ(shipped.rfind("https://", 0), 0u) << "the shipped configuration names a web page";
+    struct Case {
+        std::string url, shown;
+        bool link;
+    };
+    for (const Case& c :
+         {Case{shipped, shipped.substr(8), true},
+          Case{"https://example.org/legal/terms", "example.org/legal/terms", true}, Case{"", "", false}}) {
+        terms->Url = c.url;
+        screen->OpenPopup<LicensePopup>("LicensePopup", nullptr, nullptr, true);
+        Frames(2);
+        LicensePopup* p = Live<LicensePopup>();
+        ASSERT_NE(p, nullptr) << c.url;
+        EXPECT_EQ(p->URL, c.url);
+        ASSERT_TRUE(p->_linkButton && p->_addressText) << "the prefab wires both";
+        EXPECT_EQ(p->_linkButton->ActiveSelf(), c.link) << c.url;
+        EXPECT_EQ(p->_addressText->GetSceneObject()->ActiveSelf(), c.link) << c.url;
+        EXPECT_EQ(p->_addressText->GetText(), c.shown) << c.url;
+        screen->CloseCurrentFast();
+        Frames(2);
+        EXPECT_EQ(Live<LicensePopup>(), nullptr);
+    }
+    terms->Url = shipped;
+}
+
 TEST_F(GamePopupsTest, TheConsentPopupOpensOnlyWebAddressesSavesTheAcceptanceAndItsExitQuits) {
     std::vector<std::string> opened;
     Application::SetUrlOpener([&opened](const std::string& u) {
