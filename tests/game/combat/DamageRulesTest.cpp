@@ -5,6 +5,8 @@
 
 #include "CombatFixture.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/combat/DamagableWithShield.h"
 #include "game/combat/DamageCollider.h"
 #include "game/combat/Damageable.h"
@@ -265,5 +267,54 @@ TEST_F(DamageRulesTest, DamageColliderPushesHorizontallyAwayFromItself) {
         dc->ThrowDamage(friendly, {0, 0, 0});
         EXPECT_EQ(friendly->HP(), 10);
         EXPECT_EQ(landed, 1);
+    }
+}
+
+// A thrown body's collider reports a collision (WasCollision: a fired prop's hit on anything) for
+// a wall and for a fighter it cannot hurt, but not for a player-team target it strikes: there the
+// contact is the strike itself.
+TEST_F(DamageRulesTest, WasCollisionIsRaisedForWallsAndOthersButNotForAPlayerTeamTargetStruck) {
+    struct Case {
+        const char* what;
+        bool damageable;
+        Team team;
+        int collisions, hpLost;
+    };
+    for (Case c :
+         {Case{"a wall", false, Team::Neitral, 1, 0}, Case{"a player-team target", true, Team::Player, 0, 1},
+          Case{"an enemy-team fighter", true, Team::Enemy, 1, 0}}) {
+        SceneObject* target = SceneObject::Create("Target");
+        target->SetActive(false);
+        target->GetTransform()->SetPosition({0, 1, 4});
+        target->AddComponent<BoxCollider>()->SetSize({2, 2, 0.5f});
+        Damageable* d = nullptr;
+        if (c.damageable) {
+            d = target->AddComponent<Damageable>();
+            d->SetTeamField(c.team);
+            d->SetMAXHp(10);
+        }
+        target->SetActive(true);
+        SceneObject* thrown = SceneObject::Create("Thrown");
+        thrown->GetTransform()->SetPosition({0, 1, 0});
+        thrown->AddComponent<BoxCollider>()->SetSize(Vector3(0.4f));
+        auto* body = thrown->AddComponent<Rigidbody>();
+        body->SetMass(2);
+        body->SetUseGravity(false);
+        auto* dc = thrown->AddComponent<DamageCollider>();
+        dc->SetTeam(Team::Enemy);
+        dc->SetDamageCount(1);
+        dc->CheckCollision(true);
+        int collisions = 0;
+        dc->WasCollision.Add(Delegate<void(Vector3)>::FromCallable([&](Vector3) { ++collisions; }));
+        Frames(1);
+        body->SetVelocity({0, 0, 12});
+        for (int i = 0; i < 60; ++i) Frames(1);
+        EXPECT_EQ(collisions, c.collisions) << c.what;
+        if (d) {
+            EXPECT_EQ(10 - d->HP(), c.hpLost) << c.what;
+        }
+        Object::DestroyImmediate(thrown);
+        Object::DestroyImmediate(target);
+        Frames(1);
     }
 }

@@ -156,6 +156,26 @@ TEST_F(LevelManagerTest, ExtensionsOfThePreviousLevelAreClearedBeforeTheNewOnesA
     EXPECT_EQ(SceneObject::Find("Hill"), nullptr) << "the previous level's background went";
     EXPECT_NE(SceneObject::Find("Dune"), nullptr);
     EXPECT_EQ(RenderSettings::Skybox(), Resources::Load("Materials/Themes/BeachSky"));
+    // The same level built again: old and new set the very same background, so only clearing the
+    // old one before applying the new one leaves exactly one (the other way round removes the new
+    // one and leaves the old one behind for good).
+    auto dunes = [] {
+        std::vector<Transform*> all;
+        FindAll(all);
+        int n = 0;
+        for (Transform* t : all)
+            n += t->GetSceneObject()->Name() == "Dune" && !t->GetSceneObject()->IsDestroyRequested();
+        return n;
+    };
+    int previous = SceneObject::Find("Dune")->SerialNumber();
+    for (int restart = 0; restart < 2; ++restart) {
+        LevelManager::Restart();
+        EXPECT_EQ(dunes(), 1) << "restart " << restart;
+        const SceneObject* now = SceneObject::Find("Dune");
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now->SerialNumber(), previous) << "a fresh background each time, restart " << restart;
+        previous = now->SerialNumber();
+    }
 }
 
 // Bad level data: logged, the first level is built, and nothing else of the player's progress is

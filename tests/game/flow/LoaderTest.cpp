@@ -132,9 +132,31 @@ TEST_F(LoaderTest, TheSafeAreaAnchorsThePanelsBetweenTheNotchAndTheHomeBar) {
     EXPECT_NEAR(notDown->AnchorMin().x, 0.25f, 1e-5f) << "keeps its own left edge";
     EXPECT_NEAR(notDown->AnchorMin().y, low, 1e-5f);
 
-    // A changed safe area (a rotated phone, a resized window) is applied the next frame.
+    // A changed safe area (a rotated phone, a resized window) is applied the next frame, by every
+    // helper (a second canvas here). With insets at the sides too, the safe panels keep inside
+    // them while the panel above the safe area still spans the whole width.
+    SceneObject* second = SceneObject::Create("Canvas2");
+    second->SetActive(false);
+    auto* helper2 = second->AddComponent<CanvasHelper>();
+    auto* safe2 = SceneObject::Create("Safe", second->GetTransform())->AddComponent<UiRect>();
+    helper2->safeAreaTransform.Reset(safe2);
+    second->SetActive(true);
     Screen::SetSafeArea({0, 0, 1080, 1800});
     Frames(1);
     EXPECT_NEAR(safe->AnchorMin().y, 0, 1e-5f);
     EXPECT_NEAR(safe->AnchorMax().y, 1800.0f / 1920.0f, 1e-5f);
+    Screen::SetSafeArea({90, 60, 900, 1760});
+    Frames(1);
+    for (UiRect* r : {safe, safe2}) {
+        EXPECT_NEAR(r->AnchorMin().x, 90.0f / 1080.0f, 1e-5f) << r->GetSceneObject()->Name();
+        EXPECT_NEAR(r->AnchorMax().x, 990.0f / 1080.0f, 1e-5f) << r->GetSceneObject()->Name();
+        EXPECT_NEAR(r->AnchorMin().y, 60.0f / 1920.0f, 1e-5f) << r->GetSceneObject()->Name();
+        EXPECT_NEAR(r->AnchorMax().y, 1820.0f / 1920.0f, 1e-5f) << r->GetSceneObject()->Name();
+    }
+    EXPECT_NEAR(up->AnchorMin().x, 0, 1e-5f) << "the panel above reaches both sides";
+    EXPECT_NEAR(up->AnchorMax().x, 1, 1e-5f);
+    EXPECT_NEAR(up->AnchorMin().y, 1820.0f / 1920.0f, 1e-5f);
+    EXPECT_NEAR(up->AnchorMax().y, 1, 1e-5f);
+    EXPECT_NEAR(notDown->AnchorMin().x, 0.25f, 1e-5f) << "keeps its own left edge";
+    EXPECT_NEAR(notDown->AnchorMax().x, 990.0f / 1080.0f, 1e-5f);
 }

@@ -13,6 +13,7 @@
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
+#include "game/gameplay/weapon/SuctionWeapon.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
 using namespace engine;
@@ -148,6 +149,28 @@ TEST_F(SegmentRunTest, AnEmptyFloorIsRefilledAndAFullOneIsNot) {
         spawner->SpawnAdditionalItems();
         EXPECT_EQ(spawner->Count() - before, c.count) << c.small;
     }
+}
+
+// The floor emptied by the gun itself (every prop sucked in, none destroyed) is refilled once the
+// last one is in the magazine.
+TEST_F(SegmentRunTest, AFloorEmptiedThroughTheGunIsRefilledWithTheLastProp) {
+    Build("TestLevelOneSegment");
+    SuctionPropsSpawner* spawner = run->CurrentSegment()->SuctionPropsSpawner();
+    ASSERT_NE(spawner, nullptr);
+    SuctionWeapon* weapon = FindFirst<PlayerController>()->Weapon();
+    ASSERT_NE(weapon, nullptr);
+    const std::vector<SuctionProps*> lying = spawner->Listed();
+    ASSERT_EQ(lying.size(), 9u);
+    for (size_t i = 0; i + 1 < lying.size(); ++i) weapon->TrySuckItem(lying[i]);
+    for (int i = 0; i < 120 && weapon->InFlight() > 0; ++i) Frames(1);
+    EXPECT_EQ(spawner->Count(), 1u) << "one prop still lies there: no refill yet";
+    weapon->TrySuckItem(lying.back());
+    for (int i = 0; i < 120 && weapon->InFlight() > 0; ++i) Frames(1);
+    ASSERT_FALSE(weapon->Items().empty());
+    EXPECT_EQ(weapon->Items().back().Get(), lying.back()) << "the last one is in the magazine, not destroyed";
+    EXPECT_EQ(spawner->Count(), 3u) << "the last prop taken: 2 small and 1 big dropped";
+    for (SuctionProps* p : spawner->Listed())
+        EXPECT_TRUE(std::find(lying.begin(), lying.end(), p) == lying.end());
 }
 
 TEST_F(SegmentRunTest, BadLevelDataIsNamedWhenTheLevelLoads) {

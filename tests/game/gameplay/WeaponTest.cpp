@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/combat/DamageCollider.h"
 #include "game/combat/Enemy.h"
 #include "game/gameplay/entities/SuctionEntityBase.h"
 #include "game/gameplay/entities/SuctionEntityEnemy.h"
@@ -64,6 +65,12 @@ class WeaponTest : public GameplayFixture {
         weapon->TrySuckItem(e);
         for (int i = 0; i < 60 && fills.size() == before; ++i) Frames(1);
         ASSERT_GT(fills.size(), before);
+    }
+
+    // The magazine once every flight under way has landed.
+    int AmmoCountAfterFlights() {
+        for (int i = 0; i < 120 && weapon->InFlight() > 0; ++i) Frames(1);
+        return weapon->AmmoCount();
     }
 
     SuctionWeapon* weapon = nullptr;
@@ -205,6 +212,67 @@ TEST_F(WeaponTest, AnEnemyTakenAliveDiesAtTheStartOfItsFlightAndCanBeFiredBack) 
     EXPECT_EQ(dead, 1);
     EXPECT_EQ(VariableTracker::GetDataAnyWay("Enemy Kills").AddIntValue, kills + 1) << "counted once";
     EXPECT_EQ(enemy->Damagable()->CurrentTeam(), Damageable::Team::Neitral);
+}
+
+// Taken by the gun, an enemy's ragdoll gets no push (the push is a blow's, and a blow landed before
+// left one waiting); a brawler struck down by the same blow is pushed. A corpse that has begun to
+// sink can no longer be taken.
+TEST_F(WeaponTest, ATakenEnemysRagdollIsNotPushedAndASinkingCorpseCannotBeTaken) {
+    auto spawn = [](Vector3 at) {
+        SceneObject* go = Instantiate(Resources::Load<Prefab>("Prefabs/Enemies/Brawler")->Root(), at,
+                                      Quat::Euler(0, 180, 0));
+        go->GetComponent<Enemy>()->Init();
+        return go;
+    };
+    auto fastestLimb = [](Enemy* e) {
+        float most = 0;
+        std::vector<Rigidbody*> bodies;
+        e->GetSceneObject()->GetComponentsInChildren(bodies);
+        for (Rigidbody* b : bodies)
+            if (!b->IsKinematic())
+                most = std::max(most, glm::length(Vector3(b->Velocity().x, 0, b->Velocity().z)));
+        return most;
+    };
+    auto* blowGo = SceneObject::Create("Blow");
+    auto* blow = blowGo->AddComponent<DamageCollider>();
+    blow->SetTeam(Damageable::Team::Player);
+    blow->SetDamageCount(1);
+    blow->SetForce(60);
+
+    SceneObject* taken = spawn({-1.5f, 0, 6});
+    SceneObject* struck = spawn({1.5f, 0, 6});
+    Frames(2);
+    Enemy* takenEnemy = taken->GetComponent<Enemy>();
+    Enemy* struckEnemy = struck->GetComponent<Enemy>();
+    // At head height: the push, where one is given, goes to a free limb (the pelvis is held by the flight).
+    for (Enemy* e : {takenEnemy, struckEnemy}) {
+        blowGo->GetTransform()->SetPosition(e->GetTransform()->Position() + Vector3(0, 1.7f, -1));
+        blow->ThrowDamage(e->Damagable(), e->GetTransform()->Position() + Vector3(0, 1.7f, 0));
+    }
+    ASSERT_TRUE(takenEnemy->IsAlive()) << "two hit points: the first blow leaves it standing";
+    blow->ThrowDamage(struckEnemy->Damagable(),
+                      struckEnemy->GetTransform()->Position() + Vector3(0, 1.7f, 0));
+    ASSERT_FALSE(struckEnemy->IsAlive());
+    // A flight slow enough that it drags the limbs along by nothing worth measuring.
+    WeaponConfig* config = WeaponConfig::Instance();
+    const float speed = config->SuctionSpeed;
+    config->SuctionSpeed = 0.01f;
+    weapon->TrySuckItem(taken->GetComponent<SuctionEntityEnemy>());
+    ASSERT_FALSE(takenEnemy->IsAlive()) << "taken alive: dead as the flight begins";
+    Frames(2);
+    config->SuctionSpeed = speed;
+    EXPECT_GT(fastestLimb(struckEnemy), 1.0f) << "struck down: pushed by the blow";
+    EXPECT_LT(fastestLimb(takenEnemy), 0.5f) << "taken: no push";
+
+    // The struck one lies for the corpse time, then sinks: the gun no longer takes it.
+    auto* corpse = struck->GetComponent<SuctionEntityEnemy>();
+    for (int i = 0; i < 60 * 8 && !struckEnemy->InDestroyAnimation(); ++i) Frames(1);
+    ASSERT_TRUE(struckEnemy->InDestroyAnimation());
+    EXPECT_FALSE(corpse->CanSuckIn());
+    const int before = AmmoCountAfterFlights();
+    weapon->TrySuckItem(corpse);
+    EXPECT_FALSE(corpse->InSuctionProcess) << "no flight for a sinking corpse";
+    EXPECT_EQ(AmmoCountAfterFlights(), before);
 }
 
 TEST_F(WeaponTest, UnusableConfigurationValuesAreNamedAndReplaced) {

@@ -87,6 +87,45 @@ TEST_F(GamePopupsTest, TheAutomaticExitGoesOnOnceInRealTimeAndARestartJustBefore
     EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), 2.0);
 }
 
+// The lose popup's automatic exit restarts the level once, on the popup's real-time clock (the
+// game stands still), and closes the popup; a tap on Restart just before it wins; with the exit
+// off the popup waits.
+TEST_F(GamePopupsTest, TheLosePopupRestartsByItselfOnceInRealTimeAndATapJustBeforeItWins) {
+    Time::SetTimeScale(0);
+    auto open = [this](bool autoExit) {
+        screen->OpenPopup<LosePopup>(
+            "LosePopup",
+            [autoExit](LosePopup* p) {
+                p->_needExitTime = autoExit;
+                p->_exitTime = 2;
+            },
+            nullptr, true);
+        Frames(1);
+        return Live<LosePopup>();
+    };
+    ASSERT_NE(open(true), nullptr);
+    Seconds(1.9f);
+    EXPECT_EQ(Count("Restart"), 0);
+    Seconds(0.3f);
+    EXPECT_EQ(Count("Restart"), 1);
+    Seconds(1);
+    EXPECT_EQ(Live<LosePopup>(), nullptr) << "closed by its exit";
+    Seconds(3);
+    EXPECT_EQ(Count("Restart"), 1);
+
+    LosePopup* p = open(true);
+    ASSERT_NE(p, nullptr);
+    Seconds(1.9f);
+    p->RestartLevel();
+    Seconds(1.5f);
+    EXPECT_EQ(Count("Restart"), 2) << "the tap's restart only";
+
+    ASSERT_NE(open(false), nullptr);
+    Seconds(4);
+    EXPECT_EQ(Count("Restart"), 2);
+    EXPECT_NE(Live<LosePopup>(), nullptr) << "without the exit it waits for a tap";
+}
+
 TEST_F(GamePopupsTest, ResumeUndoesTheOpeningPauseAndClicksTwiceHomeRestartsUnpaused) {
     EventManager::Invoke(MainEnumEvent::Pause);  // what the opening control asks
     screen->OpenPopup<PausePopup>("PausePopup", nullptr, nullptr, true);
