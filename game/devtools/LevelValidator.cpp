@@ -406,7 +406,7 @@ int LevelValidator::Run(std::ostream& out) {
         if (!c.Ok()) ++failed;
     }
     // The economy's assets: a designer's bad value fails their load (naming file and field).
-    for (const char* folder : {"Currencies", "Shop"}) {
+    for (const char* folder : {"Currencies", "Shop", "Skins/Classic", "Skins/Vivid"}) {
         for (const std::string& path : engine::Resources::List(folder)) {
             try {
                 engine::Resources::LoadChecked(path);

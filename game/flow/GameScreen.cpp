@@ -9,6 +9,7 @@
 #include "game/gameplay/hud/HUDView.h"
 #include "game/ui/GamePopups.h"
 #include "game/ui/QuestsPopup.h"
+#include "game/ui/SkinsPopup.h"
 #include "game/ui/StickyFactorPopup.h"
 
 namespace game {
@@ -116,6 +117,10 @@ void GameScreen::EachFrame() {
         if (Popup* top = open.back().Get();
             dynamic_cast<StickyFactorPopup*>(top) || dynamic_cast<QuestsPopup*>(top)) {
             top->Close();
+            return;
+        }
+        if (auto* skins = dynamic_cast<SkinsPopup*>(open.back().Get())) {
+            skins->Close();
             return;
         }
     }

@@ -14,6 +14,7 @@
 #include "game/gameplay/player/PlayerController.h"
 #include "game/gameplay/player/PlayerRotationControl.h"
 #include "game/gameplay/player/PlayerServices.h"
+#include "game/gameplay/player/PlayerSkins.h"
 #include "game/gameplay/weapon/SuctionWeapon.h"
 #include "game/gameplay/weapon/WeaponConfig.h"
 #include "game/movement/MovementTypes.h"
@@ -53,6 +54,7 @@ void RegisterGameplayTypes() {
     RegisterType<SuctionWeapon>();
     RegisterType<SuctionArea>();
     RegisterType<FillIndicator>();
+    RegisterType<PlayerSkins>();
     RegisterType<DisplayIndicator>();
     RegisterType<SuctionAnimation>();
     RegisterType<ParticleWithCooldown>();

@@ -6,6 +6,7 @@
 #include "game/meta/Quest.h"
 #include "game/meta/Rewards.h"
 #include "game/meta/ShopItem.h"
+#include "game/meta/Skins.h"
 #include "game/meta/Unlocks.h"
 #include "game/meta/Upgrades.h"
 
@@ -41,6 +42,7 @@ void RegisterCurrencyTypes() {
     RegisterType<ShopItem>();
     RegisterDailyRewardTypes();
     RegisterQuestTypes();
+    RegisterSkinTypes();
 }
 
 }  // namespace game

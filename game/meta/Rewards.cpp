@@ -34,7 +34,16 @@ void VoidEventReward::TakeReward() {
 }
 
 void UnlockSkin::TakeReward() {
-    SS_LOG_WARN("a skin reward was taken, but the game has no skins yet; nothing was unlocked");
+    SkinsConfig* c = SkinsManager::Config();
+    const int index = c ? c->GetSkinIndex(SkinData.Get()) : -1;
+    if (index < 0) return;
+    SkinsManager::OpenSkin(index);
+}
+
+bool UnlockSkin::IsLocked() const {
+    SkinsConfig* c = SkinsManager::Config();
+    const int index = c ? c->GetSkinIndex(SkinData.Get()) : -1;
+    return index < 0 || !SkinsManager::IsSkinOpen(index);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 //   CustomEventReward   raises the text-keyed event _eventName (no argument) on the bus
 //   IntEventReward      raises an integer event asset with its stored value
 //   VoidEventReward     raises an event asset without a value
-//   UnlockSkin          a skin as reward; skins are not in the game yet, so it only says so
+//   UnlockSkin          a skin as reward: opens it in SkinsManager (Skins.h)
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "engine/core/Reflection.h"
 #include "game/core/events/GameEvents.h"
 #include "game/meta/Currency.h"
+#include "game/meta/Skins.h"
 
 namespace game {
 
@@ -68,9 +69,12 @@ class UnlockSkin : public IReward {
     SS_CLASS(UnlockSkin, IReward)
     SS_FIELDS(SkinData)
 
-    engine::Ref<engine::DataAsset> SkinData;
+    engine::Ref<game::SkinData> SkinData;
 
+    // Opens the skin (not selecting it); a skin no entry of SkinsConfig holds is warned and skipped.
     void TakeReward() override;
+    // Whether the skin is still closed (true for a skin the configuration does not hold).
+    bool IsLocked() const;
     const char* DisplayName() const override { return "Unlock skin"; }
 };
 

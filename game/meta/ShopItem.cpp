@@ -12,7 +12,15 @@
 namespace game {
 
 void SkinSelect::Select() {
-    SS_LOG_WARN("a skin was selected, but the game has no skins yet; nothing changed");
+    SkinsConfig* c = SkinsManager::Config();
+    const int index = c ? c->GetSkinIndex(Skin.Get()) : -1;
+    if (index >= 0) SkinsManager::SelectSkin(index);
+}
+
+bool SkinSelect::IsSelected() const {
+    SkinsConfig* c = SkinsManager::Config();
+    const int index = c ? c->GetSkinIndex(Skin.Get()) : -1;
+    return index >= 0 && SkinsManager::SelectedSkinIndex() == index;
 }
 
 void ShopItem::ReflectFields(engine::ClassBuilder<Self>& b) {

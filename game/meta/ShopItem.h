@@ -3,7 +3,7 @@
 // with a one-time unlock reward. The daily reward and the shop screens stand on it.
 //
 // Index
-//   ISelected, SkinSelect   what an item selects (skins: the type exists, the skins do not yet)
+//   ISelected, SkinSelect   what an item selects (SkinSelect: an opened skin in SkinsManager)
 //   ShopItem                the asset: CanBuy / TryBuy by mode, the indexes, the unlock record
 //   ShopHandler::TryBuy     a purchase with a short vibration and "Upgrade_Successful"
 //   UpgradeBehavior         a component whose level ("upgrades." + KeyPostfix) is bought
@@ -41,6 +41,7 @@
 #include "engine/core/Resources.h"
 #include "game/meta/Currency.h"
 #include "game/meta/Product.h"
+#include "game/meta/Skins.h"
 #include "game/meta/Unlocks.h"
 #include "game/meta/Upgrades.h"
 #include "game/toolkit/actions/ActionBase.h"
@@ -61,11 +62,11 @@ class SkinSelect : public ISelected {
   public:
     SS_CLASS(SkinSelect, ISelected)
     SS_FIELDS(Skin)
-    engine::Ref<engine::DataAsset> Skin;
-    // Skins are not in the game yet: selecting says so and nothing is selected.
+    engine::Ref<SkinData> Skin;
+    // Selects the skin when it is opened (a closed or unlisted one is left alone).
     void Select() override;
     void Deselect() override {}
-    bool IsSelected() const override { return false; }
+    bool IsSelected() const override;
     const char* DisplayName() const override { return "Skin"; }
 };
 

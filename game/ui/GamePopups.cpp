@@ -18,6 +18,8 @@
 #include "game/ui/BaseScreen.h"
 #include "game/ui/PopupFlow.h"
 #include "game/ui/QuestsPopup.h"
+#include "game/ui/ShopViews.h"
+#include "game/ui/SkinsPopup.h"
 #include "game/ui/StickyFactorPopup.h"
 #include "game/ui/UiPingPong.h"
 #include "game/ui/Windows.h"
@@ -94,7 +96,7 @@ void StartGamePopup::WhenDestroyed() {
 }
 
 void StartGamePopup::OpenSkinPopup() {
-    SS_LOG_WARN("the skins popup is not in the game yet");
+    OpenMetaPopup<SkinsPopup>("skins");
 }
 
 void StartGamePopup::OnAwake() {
@@ -396,6 +398,8 @@ void RegisterPopupTypes() {
     engine::RegisterType<BonusLevelPopup>();
     RegisterStickyFactorTypes();
     RegisterQuestsPopupTypes();
+    RegisterShopViewTypes();
+    RegisterSkinsPopupTypes();
     engine::RegisterType<WindowObject>();
     engine::RegisterType<WindowController>();
     engine::RegisterType<FailWindow>();

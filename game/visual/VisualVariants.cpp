@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/render/MeshRenderer.h"
+#include "game/meta/Skins.h"
 #include "game/persistence/SaveSystem.h"
 #include "game/visual/SkyParameters.h"
 #include "game/visual/VisualAidTypes.h"
@@ -136,7 +137,19 @@ void SkyboxHandler::SetMaterial(const engine::Material* material) {
     if (engine::Skybox* sky = _skybox.Get()) sky->SetMaterial(_owned.get());
 }
 
+namespace {
+// What the skins look up their variant by (the skins sit below this layer).
+engine::DataAsset* SelectedVisualForSkins() {
+    try {
+        return VisualManager::SelectedVisual();
+    } catch (const std::exception&) {
+        return nullptr;  // no visual configuration: the skins show their first look
+    }
+}
+}  // namespace
+
 void RegisterVisualTypes() {
+    SkinsConfig::CurrentVisual = &SelectedVisualForSkins;
     engine::RegisterType<VisualData>();
     engine::RegisterType<UnlockableVisualData>();
     engine::RegisterType<MaterialSwitchConfig>();

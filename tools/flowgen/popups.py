@@ -2,6 +2,8 @@
 from ui import (BOLD, button, comp, image, label, new_id, obj, prefab, rect, ref, reset_ids, rgba, stretch, text,
                 write_json)
 
+import skins
+
 INK = rgba("#24304F")
 SOFT = rgba("#5B6680")
 WHITE = rgba("#FFFFFF")
@@ -75,10 +77,12 @@ def start_popup(pc):
     coin_icon = obj("CoinIcon", [coin_rect, image(GOLD, "UI/Circle", sliced=False)])
     coins, coins_text = label("Coins", "0", 56, WHITE, rect((0, 1), (0, 1), (260, -220), (260, 90)), bold=True,
                               align="MiddleLeft")
-    return [shadow, name_, level, tap, play, settings, daily, quests, coin_icon, coins], {
+    skins_button, _ = button("SkinsButton", "Skins", BLUE, rect((1, 1), (1, 1), (-170, -450), (280, 110)),
+                             [(pc, "OpenSkinPopup")], size=44)
+    return [shadow, name_, level, tap, play, settings, daily, quests, coin_icon, coins, skins_button], {
         "_levelText": ref(level_text), "OpenStickyFactorButton": ref(daily), "_stickyFactorBadge": ref(badge),
         "OpenQuestButton": ref(quests), "_questsBadge": ref(quests_badge), "_coinsText": ref(coins_text),
-        "_coinsTarget": ref(coin_rect)}
+        "_coinsTarget": ref(coin_rect), "OpenSkinButton": ref(skins_button)}
 
 
 def badge_mark(name):
@@ -305,6 +309,7 @@ POPUPS = [
     ("BonusLevelPopup", "BonusLevelPopup", bonus_popup),
     ("StickyFactorPopup", "StickyFactorPopup", daily_popup),
     ("QuestsPopup", "QuestsPopup", quests_popup),
+    ("SkinsPopup", "SkinsPopup", skins.skins_popup),
 ]
 
 

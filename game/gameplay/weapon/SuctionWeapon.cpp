@@ -120,6 +120,10 @@ void FillIndicator::Init(int max, int value) {
 void FillIndicator::UpdateIndication(int value) {
     // A gun without capacity lights nothing rather than dividing by zero.
     _lit = _maxValue > 0 ? static_cast<int>(std::floor(static_cast<float>(value) / _maxValue * 10.0f)) : 0;
+    Refresh();
+}
+
+void FillIndicator::Refresh() {
     for (size_t i = 0; i < _meshIndicators.size(); ++i) {
         engine::MeshRenderer* r = _meshIndicators[i].Get();
         if (!r) continue;

@@ -99,6 +99,8 @@ class FillIndicator : public engine::Behaviour {
     SS_FIELDS(_meshIndicators, _onIndicatorMaterials, _offIndicatorMaterial, _maxValue)
     void Init(int max, int value);
     void UpdateIndication(int value);
+    // Puts the materials on the lights again (after a skin changed them).
+    void Refresh();
     int LitCount() const { return _lit; }
 
     std::vector<engine::Ref<engine::MeshRenderer>> _meshIndicators;

@@ -190,7 +190,8 @@ TEST_F(EconomyTest, EachRewardKind) {
     EXPECT_EQ(voids, 1);
     LogCapture log;
     UnlockSkin().TakeReward();
-    EXPECT_NE(log.Text().find("no skins yet"), std::string::npos);
+    EXPECT_NE(log.Text().find("Skin not found"), std::string::npos)
+        << "a reward without a skin opens nothing";
 }
 
 TEST_F(EconomyTest, AProductThatCannotBePaidChangesNothing) {

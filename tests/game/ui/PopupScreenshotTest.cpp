@@ -7,6 +7,7 @@
 
 #include "../../engine/render/RenderTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LevelManager.h"
@@ -57,13 +58,26 @@ class PopupScreenshotTest : public flowtest::FlowFixture, public ::testing::With
         EXPECT_TRUE(render->SaveScreenshot(file));
         return file;
     }
+    // A text under a clipping rectangle that lies wholly outside it (another page of a paging
+    // view) is not drawn.
+    static bool ClippedAway(Text* t) {
+        const Rect r = t->GetComponent<UiRect>()->WorldRect();
+        for (Transform* p = t->GetTransform()->Parent(); p; p = p->Parent())
+            if (p->GetSceneObject()->GetComponent<RectMask>()) {
+                const Rect m = p->GetSceneObject()->GetComponent<UiRect>()->WorldRect();
+                return r.x >= m.x + m.width || r.x + r.width <= m.x || r.y >= m.y + m.height ||
+                       r.y + r.height <= m.y;
+            }
+        return false;
+    }
     // Every text and button of the popup lies inside the safe area (a pixel of slack).
     void ExpectInsideSafeArea(Popup* p) {
         const Rect safe = GetParam().safe;
         std::vector<UiRect*> rects;
         std::vector<Text*> texts;
         p->GetComponentsInChildren(texts);
-        for (Text* t : texts) rects.push_back(t->GetComponent<UiRect>());
+        for (Text* t : texts)
+            if (!ClippedAway(t)) rects.push_back(t->GetComponent<UiRect>());
         for (UiRect* r : rects) {
             Rect w = r->WorldRect();
             EXPECT_GE(w.x, safe.x - 1) << r->GetSceneObject()->Name();
@@ -86,9 +100,9 @@ TEST_P(PopupScreenshotTest, EveryPopupIsDrawnInsideTheSafeArea) {
     ASSERT_NE(screen, nullptr);
     Seconds(0.5f);
     SegmentLevelLogic::EnemyKills = 4;
-    const char* names[] = {"StartGamePopup",  "WinPopup",         "LosePopup",    "PausePopup",
-                           "SettingsPopup",   "TutorialPopup",    "LicensePopup", "ChestPopup",
-                           "BonusLevelPopup", "StickyFactorPopup"};
+    const char* names[] = {"StartGamePopup",  "WinPopup",          "LosePopup",    "PausePopup",
+                           "SettingsPopup",   "TutorialPopup",     "LicensePopup", "ChestPopup",
+                           "BonusLevelPopup", "StickyFactorPopup", "SkinsPopup"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         // Closing the start popup starts play, which opens the tutorial on this first level.
