@@ -44,6 +44,7 @@
 #include "game/ui/Popup.h"
 #include "game/ui/PopupFlow.h"
 #include "game/ui/QuestsPopup.h"
+#include "game/ui/SkinsPopup.h"
 #include "game/ui/StickyFactorPopup.h"
 #include "game/visual/FadeableController.h"
 #include "game/visual/FakeShadow.h"
@@ -217,6 +218,14 @@ void BotPlayer::Picture(const std::string& name) {
     // The frame drawn last (the offscreen driver keeps it after the swap).
     if (!rs->SaveScreenshot(_picturePrefix + name + ".png"))
         SS_LOG_WARN("bot: could not write {}{}.png", _picturePrefix, name);
+}
+
+bool BotPlayer::Wanted(const std::string& name) const {
+    return !_picturePrefix.empty() && std::find(_wanted.begin(), _wanted.end(), name) != _wanted.end();
+}
+
+bool BotPlayer::Taken(const std::string& name) const {
+    return std::find(_taken.begin(), _taken.end(), name) != _taken.end();
 }
 
 void BotPlayer::PicturesOfPlay(PlayerController* pc) {
@@ -459,8 +468,19 @@ bool BotPlayer::HandlePopups() {
                 _questsSeen = true;
                 if (collectable) Picture("start-badges");
             } else {
-                button = ButtonNamed(root, "Play");
+                // Only a picture run that asks for the skins popup opens it; play never does.
+                if (Wanted("skins") && !Taken("skins")) button = ButtonNamed(root, "Skins");
+                if (!button) button = ButtonNamed(root, "Play");
             }
+        } else if (dynamic_cast<SkinsPopup*>(p)) {
+            // The first page, then the second, then it closes.
+            if (!Taken("skins")) {
+                Picture("skins");
+                button = ButtonNamed(root, "NextPage");
+            } else if (!Taken("skins-page")) {
+                Picture("skins-page");
+            }
+            if (!button) button = ButtonNamed(root, "Close");
         } else if (dynamic_cast<QuestsPopup*>(p)) {
             // Every complete quest is collected, one tap at a time; then the popup is closed.
             Picture("quests");

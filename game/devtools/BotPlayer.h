@@ -148,6 +148,9 @@ class BotPlayer : public engine::Behaviour {
     engine::Ref<engine::Object> _target;
     std::unordered_map<uint64_t, double> _popupSeen;
     std::string _picturePrefix;  // empty: no pictures
+    // Pictures asked for by SS_BOT_PICTURES, and those taken.
+    bool Wanted(const std::string& name) const;
+    bool Taken(const std::string& name) const;
     std::vector<std::string> _taken;
     std::vector<std::string> _wanted;  // SS_BOT_PICTURES: quit once these are taken
     bool _idle = false;

@@ -52,6 +52,14 @@ class SkinsPopupTest : public popuptest::PopupFixture {
         return nullptr;
     }
     Vector2 Centre(engine::Component* c) { return c->GetComponent<engine::UiRect>()->WorldRect().Center(); }
+    Vector2 TabCentre(SkinsPopup* p, const char* name) {
+        std::vector<TabButton*> tabs;
+        p->GetComponentsInChildren(tabs);
+        for (TabButton* t : tabs)
+            if (t->GetSceneObject()->Name() == name) return Centre(t);
+        ADD_FAILURE() << "no tab " << name;
+        return {0, 0};
+    }
     void TapElement(SkinsPopup* p, int index) {
         SkinElement* e = ElementOf(p, index);
         ASSERT_NE(e, nullptr) << index;
@@ -179,6 +187,29 @@ TEST_F(SkinsPopupTest, ASkinWonByPlayReadsWinNLevelsAndIsOwnedOnceTheLevelsAreWo
     EXPECT_TRUE(SkinsManager::IsSkinOpen(skin));
     EXPECT_FALSE(ElementOf(p, skin)->_lock->ActiveSelf());
     EXPECT_EQ(SkinsManager::SelectedSkinIndex(), 0);
+}
+
+TEST_F(SkinsPopupTest, TheTabsShowOnePanelAtATimeAndTheShopsOfferOpensWithItsCondition) {
+    SkinsPopup* p = Open();
+    ASSERT_NE(p, nullptr);
+    std::vector<ShopItemUI*> offers;
+    p->GetComponentsInChildren(offers, true);
+    ASSERT_EQ(offers.size(), 1u);
+    engine::SceneObject* skinsTab =
+        p->_scrollSnap->GetSceneObject()->GetTransform()->Parent()->GetSceneObject();
+    engine::SceneObject* shopTab = offers[0]->GetTransform()->Parent()->GetSceneObject();
+    EXPECT_TRUE(skinsTab->ActiveSelf());
+    EXPECT_FALSE(shopTab->ActiveSelf());
+    Tap(TabCentre(p, "ShopTabButton"));
+    EXPECT_FALSE(skinsTab->ActiveSelf());
+    EXPECT_TRUE(shopTab->ActiveSelf());
+    EXPECT_TRUE(offers[0]->_locked->ActiveSelf()) << "three levels must be passed first";
+    Coins()->SetCount(1000);
+    Tap(Centre(offers[0]));
+    EXPECT_EQ(Coins()->Count(), 1000) << "a locked offer sells nothing";
+    Tap(TabCentre(p, "SkinsTabButton"));
+    EXPECT_TRUE(skinsTab->ActiveSelf());
+    EXPECT_FALSE(shopTab->ActiveSelf());
 }
 
 TEST_F(SkinsPopupTest, TheStartPopupsSkinsButtonOpensThePopupAndEscapeClosesIt) {
