@@ -17,9 +17,14 @@ uint64_t g_transformVersion = 1;
 }
 
 void Transform::MarkChanged() {
+    _localVersion = g_transformVersion + 1;
+    MarkMoved();
+}
+
+void Transform::MarkMoved() {
     _dirty = true;
     _version = ++g_transformVersion;
-    for (Transform* c : _children) c->MarkChanged();
+    for (Transform* c : _children) c->MarkMoved();
 }
 
 void Transform::UpdateWorld() const {

@@ -1,7 +1,9 @@
 // Transform: position, rotation and scale of a game object, local to its parent, and the
 // hierarchy of parents and children. World values are cached and recomputed on demand.
 // ChangeVersion() grows whenever the world pose changes (also through a parent): the cheap
-// signal that physics and rendering use to notice moves made by game code.
+// signal that physics and rendering use to notice moves made by game code. LocalChangeVersion()
+// grows only when this transform's own local values are written (not when a parent moves): what
+// physics uses to tell a collider moved against its body from the two moving together.
 #pragma once
 
 #include <string_view>
@@ -77,11 +79,13 @@ class Transform : public Component {
     void DetachChildren();
 
     uint64_t ChangeVersion() const { return _version; }
+    uint64_t LocalChangeVersion() const { return _localVersion; }
 
   private:
     friend class SceneObject;
     friend class Prefabs;
     void MarkChanged();
+    void MarkMoved();
     void UpdateWorld() const;
 
     Vector3 _localPosition{0};
@@ -90,6 +94,7 @@ class Transform : public Component {
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     uint64_t _version = 1;
+    uint64_t _localVersion = 1;
 
     mutable bool _dirty = true;
     mutable Matrix4x4 _world{1};

@@ -104,7 +104,8 @@ class Collider : public Behaviour {
     int _objectIndex = -1;  // in the world's list of colliders with their own object
     uint64_t _syncedVersion = 0;
     Vector3 _syncedScale{0};
-    Matrix4x4 _localToBody{1.0f};  // pose (without scale) relative to the body
+    Matrix4x4 _localToBody{1.0f};      // pose (without scale) relative to the body
+    uint64_t _syncedChainVersion = 0;  // newest local write between the collider and its body
     bool _dirty = true;
     // Contact hooks of the behaviours that hear this collider, cached by component counts.
     uint32_t _listenMask = 0;

@@ -37,6 +37,14 @@ bool SameScale(Vector3 a, Vector3 b) {
            std::fabs(a.z - b.z) < kScaleEpsilon;
 }
 
+// The newest local write on the way from a collider's transform up to its body's (the body's own
+// excluded): unchanged, the collider has not moved against the body, whatever moved them both.
+uint64_t ChainVersion(const Transform* t, const Transform* body) {
+    uint64_t v = 0;
+    for (; t && t != body; t = t->Parent()) v = std::max(v, t->LocalChangeVersion());
+    return v;
+}
+
 float Combine(float a, float b, int mode) {
     switch (static_cast<PhysicMaterialCombine>(mode)) {
         case PhysicMaterialCombine::Minimum:
@@ -449,6 +457,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
         Matrix4x4 m = glm::mat4_cast(inv * t->Rotation());
         m[3] = Vector4(inv * (t->Position() - bt->Position()), 1.0f);
         c->_localToBody = m;
+        c->_syncedChainVersion = ChainVersion(t, bt);
     } else {
         c->_localToBody = Matrix4x4(1.0f);
     }
@@ -694,11 +703,13 @@ void PhysicsWorld::SyncPoses() {
             _world->refreshBroadphaseProxy(rb->_body.get());
         }
         const uint64_t v = t->ChangeVersion();
+        bool rescaled = false;
         if (v != rb->_syncedVersion) {
             rb->_syncedVersion = v;
             if (!SameScale(t->LossyScale(), rb->_syncedScale)) {
                 for (Collider* c : rb->_solids) RefreshColliderShape(c, c->GetTransform()->LossyScale());
                 RebuildBody(rb);
+                rescaled = true;  // offsets in the body's frame scale with it
             }
             PlaceBody(rb, t->Position(), t->Rotation(), !rb->_isKinematic);
         }
@@ -713,7 +724,13 @@ void PhysicsWorld::SyncPoses() {
                     RefreshColliderShape(c, ct->LossyScale());
                     changed = true;
                 }
+                // Moved with the body only (the step wrote the body's pose back): the pose
+                // against the body is as it was; recomputed from the world poses it would differ
+                // by rounding and rebuild the body every step.
                 Transform* bt = rb->GetTransform();
+                const uint64_t chain = ChainVersion(ct, bt);
+                if (chain == c->_syncedChainVersion && !rescaled) continue;
+                c->_syncedChainVersion = chain;
                 Quaternion inv = glm::inverse(bt->Rotation());
                 Matrix4x4 m = glm::mat4_cast(inv * ct->Rotation());
                 m[3] = Vector4(inv * (ct->Position() - bt->Position()), 1.0f);

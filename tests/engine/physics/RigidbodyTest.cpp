@@ -67,6 +67,37 @@ TEST_F(RigidbodyTest, ParentMovesReachChildBodiesAndChildCollidersJoinTheParentB
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
+// A body under a parent with its collider on a child object (a ragdoll's limb): the step moving
+// them together leaves the body as it is, so it settles and sleeps; the child moved against it
+// moves the shape.
+TEST_F(RigidbodyTest, ABodyWithAChildColliderSleepsOnceAtRestAndFollowsTheChildsOwnMoves) {
+    Ground();
+    auto* character = SceneObject::Create("Character");
+    character->GetTransform()->SetPositionAndRotation({0.7f, 0.2f, -0.4f}, Quat::Euler({0, 63, 0}));
+    auto* limb = SceneObject::Create("Limb", character->GetTransform());
+    limb->GetTransform()->SetPositionAndRotation({0, 3, 0}, Quat::Euler({20, 35, 10}));
+    auto* rb = limb->AddComponent<Rigidbody>();
+    auto* part = SceneObject::Create("Part", limb->GetTransform());
+    part->GetTransform()->SetLocalPositionAndRotation({0.3f, 0.1f, 0}, Quat::Euler({0, 0, 30}));
+    part->AddComponent<BoxCollider>()->SetSize({0.6f, 0.3f, 0.3f});
+    Steps(1);
+    rb->SetAngularVelocity({3, 1, 2});  // tumbles down, every step moving both transforms
+    Frames(600);
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_LT(limb->GetTransform()->Position().y, 0.6f);
+
+    rb->SetUseGravity(false);
+    rb->WakeUp();
+    part->GetTransform()->SetLocalPosition({0, 0, 0});
+    part->GetTransform()->SetPosition(limb->GetTransform()->Position() + Vector3(0, 4, 0));
+    Steps(1);
+    RaycastHit hit;
+    const Vector3 above = part->GetTransform()->Position() + Vector3(0, 3, 0);
+    ASSERT_TRUE(Physics::Raycast(above, Vec3::Down, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_GT(hit.point.y, limb->GetTransform()->Position().y + 3.5f);
+}
+
 TEST_F(RigidbodyTest, KinematicMovesLandInThePhysicsStepAndPushBodies) {
     Ground();
     auto* pusherGo = SceneObject::Create("Pusher");
