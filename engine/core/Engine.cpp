@@ -195,25 +195,42 @@ void Engine::QueueDestroy(Object* obj, float delay) {
 void Engine::FlushDestroyQueue() {
     if (!_delayedDestroy.empty()) {
         const double now = Time::s.time;
-        std::vector<PendingDestroy> keep;
-        for (const PendingDestroy& p : _delayedDestroy) {
+        // Compacted in place: a frame with timed destructions pending allocates nothing.
+        size_t kept = 0;
+        for (size_t i = 0; i < _delayedDestroy.size(); ++i) {
+            const PendingDestroy p = _delayedDestroy[i];
             if (p.time <= now + 1e-9) {
                 if (Object* o = internal::ObjectTable::Resolve(p.id)) {
                     o->_destroyRequested = true;
                     _destroyQueue.push_back(p);
                 }
             } else {
-                keep.push_back(p);
+                _delayedDestroy[kept++] = p;
             }
         }
-        _delayedDestroy.swap(keep);
+        _delayedDestroy.resize(kept);
     }
-    // Destroy hooks may ask for more destruction; those go in the same flush.
+    // Destroy hooks may ask for more destruction; those go in the same flush. The batch being
+    // destroyed and the queue trade their buffers, so both keep their capacity (an outer flush
+    // only: a flush from a destroy hook uses a buffer of its own).
+    static std::vector<PendingDestroy> spare;
+    static int depth = 0;
     for (int round = 0; round < 16 && !_destroyQueue.empty(); ++round) {
         std::vector<PendingDestroy> batch;
+        if (depth == 0) batch.swap(spare);
+        batch.clear();
         batch.swap(_destroyQueue);
+        struct Depth {
+            int& d;
+            explicit Depth(int& v) : d(v) { ++d; }
+            ~Depth() { --d; }
+        } inFlush(depth);
         for (const PendingDestroy& p : batch)
             if (Object* o = internal::ObjectTable::Resolve(p.id)) Object::DestroyImmediate(o);
+        if (depth == 1) {
+            batch.clear();
+            spare.swap(batch);
+        }
     }
 }
 

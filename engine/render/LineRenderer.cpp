@@ -6,35 +6,53 @@
 
 namespace engine {
 
-std::vector<Vector3> LineRenderer::WorldPoints() const {
-    std::vector<Vector3> pts = _positions;
+namespace {
+// Working space of the line being collected, kept from frame to frame: steady frames allocate
+// nothing (lines are collected one at a time, on the render thread).
+struct LineScratch {
+    std::vector<Vector3> points, side;
+    std::vector<float> along;
+};
+LineScratch& Scratch() {
+    static LineScratch s;
+    return s;
+}
+}  // namespace
+
+void LineRenderer::WorldPoints(std::vector<Vector3>& out) const {
+    out.assign(_positions.begin(), _positions.end());
     if (!_useWorldSpace) {
         const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
-        for (Vector3& p : pts) p = Vector3(m * Vector4(p, 1));
+        for (Vector3& p : out) p = Vector3(m * Vector4(p, 1));
     }
-    if (_loop && pts.size() > 2) pts.push_back(pts.front());
-    return pts;
+    if (_loop && out.size() > 2) out.push_back(out.front());
 }
 
 Bounds LineRenderer::WorldBounds() const {
     if (_positions.size() < 2) return {Vector3(0), Vector3(-1)};
-    std::vector<Vector3> pts = WorldPoints();
-    Bounds b{pts[0], Vector3(0)};
-    for (const Vector3& p : pts) b.Encapsulate(p);
+    // A loop's closing point is its first: the bounds of the points alone.
+    const Matrix4x4* m = _useWorldSpace ? nullptr : &GetTransform()->LocalToWorldMatrix();
+    auto world = [m](Vector3 p) { return m ? Vector3(*m * Vector4(p, 1)) : p; };
+    Bounds b{world(_positions[0]), Vector3(0)};
+    for (const Vector3& p : _positions) b.Encapsulate(world(p));
     b.extents += Vector3(std::max(_startWidth, _endWidth) * 0.5f);
     return b;
 }
 
 void LineRenderer::Collect(RenderQueue& queue) {
-    std::vector<Vector3> pts = WorldPoints();
+    LineScratch& s = Scratch();
+    std::vector<Vector3>& pts = s.points;
+    WorldPoints(pts);
     if (pts.size() < 2) return;
     const Material* mat = DrawMaterial(0, internal::BuiltinAssets::DefaultLineMaterial());
     size_t segs = pts.size() - 1;
     float total = 0;
-    std::vector<float> along(pts.size(), 0);
+    std::vector<float>& along = s.along;
+    along.assign(pts.size(), 0.0f);
     for (size_t i = 1; i < pts.size(); ++i) along[i] = total += glm::length(pts[i] - pts[i - 1]);
     // Per point: the side offset perpendicular to the line and to the view direction.
-    std::vector<Vector3> side(pts.size());
+    std::vector<Vector3>& side = s.side;
+    side.resize(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         Vector3 dir = i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1];
         if (i > 0 && i + 1 < pts.size()) dir = pts[i + 1] - pts[i - 1];

@@ -47,7 +47,8 @@ class LineRenderer : public Renderer {
     void Collect(RenderQueue& queue) override;
 
   private:
-    std::vector<Vector3> WorldPoints() const;
+    // The points in world space (the first again at the end of a loop), into `out`.
+    void WorldPoints(std::vector<Vector3>& out) const;
     std::vector<Vector3> _positions;
     float _startWidth = 0.1f;
     float _endWidth = 0.1f;

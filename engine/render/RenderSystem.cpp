@@ -91,11 +91,13 @@ RenderSystem* RenderSystem::Active() {
 
 void RenderSystem::OnAnimate(float dt) {
     if (!_simulateParticles) return;
-    // Copy: a system may be disabled or destroyed by something reacting to the frame.
-    std::vector<Ref<ParticleSystem>> systems(ParticleSystem::AllSystems().begin(),
-                                             ParticleSystem::AllSystems().end());
+    // Copy: a system may be disabled or destroyed by something reacting to the frame. The copy
+    // keeps its capacity, so steady frames allocate nothing.
+    static std::vector<Ref<ParticleSystem>> systems;
+    systems.assign(ParticleSystem::AllSystems().begin(), ParticleSystem::AllSystems().end());
     for (const auto& ps : systems)
         if (ParticleSystem* p = ps.Get()) p->Simulate(dt);
+    systems.clear();
 }
 
 void RenderSystem::OnRender() {
