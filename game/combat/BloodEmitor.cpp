@@ -1,5 +1,7 @@
 #include "game/combat/BloodEmitor.h"
 
+#include "game/combat/SpellWeapon.h"
+
 namespace game {
 
 void BloadEmitor::WhenCreated() {
@@ -22,7 +24,7 @@ void BloadEmitor::WhenDisabled() {
 void BloadEmitor::OnTakeDamage(int lost) {
     (void)lost;
     if (engine::SceneObject* prefab = _bloadPrefab.Get())
-        engine::Instantiate(prefab, GetTransform()->Position(), engine::Quaternion(1, 0, 0, 0));
+        SpellObjectPool::Take(prefab, GetTransform()->Position(), engine::Quaternion(1, 0, 0, 0));
 }
 
 void BloodEmitor::Emit() {

@@ -1,5 +1,5 @@
 // Blood and decoration emitters.
-//   BloadEmitor   drops one blood object into the scene on every loss of hit points
+//   BloadEmitor   drops one blood object (from the effects' pool) on every loss of hit points
 //   BloodEmitor   spawns its decoration templates as children on demand (editor reactions)
 #pragma once
 

@@ -50,6 +50,7 @@ void RegisterCombatTypes() {
     engine::RegisterType<RagdollVisuals>();
     engine::RegisterType<Explosion>();
     engine::RegisterType<EffectLifetime>();
+    engine::RegisterType<StateExitRelease>();
     // Spells, spell weapons and the enemy add-ons.
     engine::RegisterType<CraftViaPickup>();
     engine::RegisterType<CraftViaSpell>();

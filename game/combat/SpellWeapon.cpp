@@ -101,6 +101,21 @@ SceneObject* SpellObjectPool::Take(const SceneObject* original, Vector3 position
     return t->GetSceneObject();
 }
 
+SceneObject* SpellObjectPool::TakeUnder(const SceneObject* original, Transform* parent) {
+    if (!original || !parent) return nullptr;
+    ObjectPool<Transform>* pool = PoolOf(original, 0);
+    if (!pool) return nullptr;
+    EnsureFolder();
+    Transform* t = pool->Get();
+    if (!t) return nullptr;
+    // Posed while still idle, so it wakes up where it is to be.
+    const Transform* from = original->GetTransform();
+    t->SetLocalPositionAndRotation(from->LocalPosition(), from->LocalRotation());
+    t->SetLocalScale(from->LocalScale());
+    t->SetParent(parent, false);
+    return t->GetSceneObject();
+}
+
 void SpellObjectPool::Release(SceneObject* object) {
     if (!object || object->IsDestroyRequested()) return;
     Transform* t = object->GetTransform();

@@ -47,6 +47,9 @@ class SpellObjectPool : public engine::Behaviour {
     // An active instance of `original` at the given pose (its pool is made on first use).
     static engine::SceneObject* Take(const engine::SceneObject* original, engine::Vector3 position,
                                      engine::Quaternion rotation);
+    // An active instance of `original` as a child of `parent`, at the template's own local pose
+    // (what instantiating it under `parent` gives).
+    static engine::SceneObject* TakeUnder(const engine::SceneObject* original, engine::Transform* parent);
     // Back to its pool; an object not taken from a pool is destroyed instead.
     static void Release(engine::SceneObject* object);
     // Gives back every object still out (the level is cleared).

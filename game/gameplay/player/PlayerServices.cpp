@@ -3,7 +3,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/EffectLifetime.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/SpellWeapon.h"
 
 namespace game {
 
@@ -49,8 +51,12 @@ engine::Vector2 CrossHairHandler::GetPosition() const {
 
 void ParticleManager::Show(Effect effect, engine::Vector3 position) {
     if (effect != Effect::Hit) return;
+    // From the effects' pool: the spark goes back to it when its animation ends.
     if (engine::SceneObject* tpl = hitParticle.Get())
-        engine::Instantiate(tpl, position, engine::Quat::Identity(), GetTransform());
+        if (engine::SceneObject* spark = SpellObjectPool::TakeUnder(tpl, GetTransform())) {
+            spark->GetTransform()->SetPositionAndRotation(position, engine::Quat::Identity());
+            RestartEffectAnimation(spark);
+        }
 }
 
 void AutoDisabler::Show(engine::Vector3 position) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/combat/EffectLifetime.h"
 #include "game/combat/SpellWeapon.h"
 #include "game/core/events/EventEnums.h"
 #include "game/core/events/EventManager.h"
@@ -178,7 +179,9 @@ void SuctionAnimation::WhenCreated() {
 void SuctionAnimation::Spawn() {
     engine::Transform* t = _transform.Get();
     engine::SceneObject* tpl = _template.Get();
-    if (t && tpl) engine::Instantiate(tpl, t);
+    if (!t || !tpl) return;
+    // From the effects' pool: the pop goes back to it when its animation ends.
+    RestartEffectAnimation(SpellObjectPool::TakeUnder(tpl, t));
 }
 
 // --- ParticleWithCooldown --------------------------------------------------------------------------

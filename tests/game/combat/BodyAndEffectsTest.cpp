@@ -6,6 +6,7 @@
 #include "game/combat/Body.h"
 #include "game/combat/DamageEffects.h"
 #include "game/combat/Explosion.h"
+#include "game/combat/SpellWeapon.h"
 
 using namespace engine;
 using namespace game;
@@ -146,6 +147,40 @@ TEST_F(BodyAndEffectsTest, BloodEmitorKeepsOnlyTheLastSetAndBloadEmitorDropsOneP
     d->TryDealDamage(3, Team::Player);
     d->TryDealDamage(0, Team::Player);
     EXPECT_EQ(countCopies(), before + 2) << "one drop per loss of hit points, none without a loss";
+}
+
+// The shipped drop is one-shot: it lives its time, goes back to the effects' pool and the next
+// loss takes the same object out again instead of making a new one.
+TEST_F(BodyAndEffectsTest, TheShippedBloodDropComesFromThePoolAndGoesBackAfterItsTime) {
+    SceneObject* blood = Resources::Load<SceneObject>("Prefabs/Effects/Blood");
+    ASSERT_NE(blood, nullptr);
+    SceneObject* root = SceneObject::Create("Emitter");
+    root->SetActive(false);
+    auto* d = root->AddComponent<Damageable>();
+    d->SetTeamField(Team::Enemy);
+    d->SetMAXHp(5);
+    auto* drops = root->AddComponent<BloadEmitor>();
+    LoadContext ctx;
+    ctx.localObjects[1] = blood;
+    ReadFields(*drops, Json::parse(R"({"_bloadPrefab": {"$ref": 1}})"), ctx);
+    root->SetActive(true);
+    auto dropOut = [&]() -> SceneObject* {
+        for (SceneObject* r : internal::LoadedRoots())
+            if (r->Name() == blood->Name() && r->ActiveInHierarchy()) return r;
+        return nullptr;
+    };
+    const int out = SpellObjectPool::InUse();
+    d->TryDealDamage(1, Team::Player);
+    SceneObject* first = dropOut();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SpellObjectPool::InUse(), out + 1);
+    Seconds(1.0f);
+    EXPECT_EQ(dropOut(), first) << "it lives its time";
+    Seconds(1.0f);
+    EXPECT_EQ(dropOut(), nullptr);
+    EXPECT_EQ(SpellObjectPool::InUse(), out) << "back in the pool";
+    d->TryDealDamage(1, Team::Player);
+    EXPECT_EQ(dropOut(), first) << "the next loss takes it out again";
 }
 
 TEST_F(BodyAndEffectsTest, RepulsionUsesTheFirstParameterHorizontallyAndDecays) {
