@@ -33,72 +33,56 @@ void EachNamed(json& o, const std::string& name, const std::function<void(json&)
     }
 }
 
-void SetRouter(json& prefab, const char* field, double value) {
-    EachNamed(prefab["$prefab"], "Path2", [&](json& path) {
-        for (json& c : path["components"])
-            if (c["$type"] == "SmoothPathRouter") c[field] = value;
-    });
-}
-
+// One broken object of the level's prefab: a route field set on every object named `object`, or
+// `value` more copies of the first child of the first object named so.
 struct Case {
     const char* name;
-    std::function<void(json&)> breakIt;
+    const char* object;
+    const char* field;  // the SmoothPathRouter field set to `value`; null: copies are added
+    double value;
     std::vector<const char*> expected;  // in the validator's line of the level
     const char* botSays = "level 'Beach-2' is not built";
     const char* logSays = "";  // anywhere in the validator's output
 };
 
+void Break(json& prefab, const Case& c) {
+    bool done = false;
+    EachNamed(prefab["$prefab"], c.object, [&](json& o) {
+        if (c.field) {
+            for (json& comp : o["components"])
+                if (comp["$type"] == "SmoothPathRouter") comp[c.field] = c.value;
+            return;
+        }
+        if (done) return;
+        done = true;
+        json& children = o["children"];
+        const json one = children[0];
+        for (int i = 0; i < static_cast<int>(c.value); ++i) children.push_back(one);
+    });
+}
+
 const Case kCases[] = {
-    {"smoothness_1e9",
-     [](json& p) { SetRouter(p, "_smoothness", 1e9); },
-     {"Path2 SmoothPathRouter", "_smoothness is 1000000000"}},
-    {"smoothness_1e20",
-     [](json& p) { SetRouter(p, "_smoothness", 1e20); },
-     {"Path2 SmoothPathRouter", "_smoothness is 1e+20"}},
+    {"smoothness_1e9", "Path2", "_smoothness", 1e9, {"Path2 SmoothPathRouter", "_smoothness is 1000000000"}},
+    {"smoothness_1e20", "Path2", "_smoothness", 1e20, {"Path2 SmoothPathRouter", "_smoothness is 1e+20"}},
     {"segment_distance_0_001",
-     [](json& p) { SetRouter(p, "_segmentDistance", 0.001); },
+     "Path2",
+     "_segmentDistance",
+     0.001,
      {"Path2 SmoothPathRouter", "_segmentDistance 0.001", "at most 793"}},
     {"segment_distance_0",
-     [](json& p) { SetRouter(p, "_segmentDistance", 0); },
+     "Path2",
+     "_segmentDistance",
+     0,
      {"Path2 SmoothPathRouter", "_segmentDistance must be above 0"}},
     {"props_200000",
-     [](json& p) {
-         bool done = false;
-         EachNamed(p["$prefab"], "SmallPoints", [&](json& points) {
-             if (done) return;
-             done = true;
-             json& children = points["children"];
-             const json one = children[0];
-             for (int i = 0; i < 200000; ++i) children.push_back(one);
-         });
-     },
+     "SmallPoints",
+     nullptr,
+     200000,
      {"does not load"},
      "main level 7 ('Levels/Campaign/Beach-2') did not load",
      "describes more than 20000 objects"},
-    {"props_5000",
-     [](json& p) {
-         bool done = false;
-         EachNamed(p["$prefab"], "SmallPoints", [&](json& points) {
-             if (done) return;
-             done = true;
-             json& children = points["children"];
-             const json one = children[0];
-             for (int i = 0; i < 5000; ++i) children.push_back(one);
-         });
-     },
-     {"props and spawn points; at most 1000"}},
-    {"enemies_2000",
-     [](json& p) {
-         bool done = false;
-         EachNamed(p["$prefab"], "Enemies", [&](json& enemies) {
-             if (done) return;
-             done = true;
-             json& children = enemies["children"];
-             const json one = children[0];
-             for (int i = 0; i < 2000; ++i) children.push_back(one);
-         });
-     },
-     {"enemies; at most 200"}},
+    {"props_5000", "SmallPoints", nullptr, 5000, {"props and spawn points; at most 1000"}},
+    {"enemies_2000", "Enemies", nullptr, 2000, {"enemies; at most 200"}},
 };
 
 class BadLevelTest : public ::testing::TestWithParam<Case> {};
@@ -115,7 +99,7 @@ TEST_P(BadLevelTest, ValidatorRejectsItAndAHeadlessRunEndsWithTheError) {
     fs::copy(SS_ASSETS_DIR, root / "assets", fs::copy_options::recursive);
     json prefab;
     std::ifstream(root / kPrefab) >> prefab;
-    c.breakIt(prefab);
+    Break(prefab, c);
     std::ofstream(root / kPrefab, std::ios::trunc) << prefab.dump();
 
     const std::string exe = "timeout 120 " + std::string(SS_BUILD_DIR) + "/app/suction-strike --assets " +
