@@ -33,6 +33,11 @@ class Application {
         s_quitRequested = true;
     }
     static int ExitCode() { return s_exitCode; }
+    // Drops a pending stop and its exit code: a test's next run of the game starts afresh.
+    static void CancelQuit() {
+        s_quitRequested = false;
+        s_exitCode = 0;
+    }
 
     // Opens an http or https address in the system's browser; anything else is refused and logged.
     // Returns whether the address was handed to the system.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/app/Boot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -46,6 +47,8 @@ class GameFixture : public ::testing::Test {
         dataDir = tempDir / "data";
         fs::create_directories(dataDir);
         fs::create_directories(tempDir / "Resources");
+        // A headless run that met an error asked the process to stop; the next test is a new run.
+        engine::Application::CancelQuit();
         BootGame();
     }
     void TearDown() override {
