@@ -22,28 +22,6 @@ class GameFlowTest : public IntegrationFixture {
         IntegrationFixture::SetUp();
         SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
     }
-    void Tap(Vector2 p) {
-        InputInjector::PointerDown(p);
-        Frames(1);
-        InputInjector::PointerUp(p);
-        Frames(1);
-    }
-    template <class T>
-    T* Live() {
-        std::vector<T*> all;
-        FindAll(all);
-        for (T* t : all)
-            if (!t->GetSceneObject()->IsDestroyRequested() && !t->IsClosed()) return t;
-        return nullptr;
-    }
-    template <class T>
-    T* WaitFor(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (T* t = Live<T>()) return t;
-            Frames(1);
-        }
-        return Live<T>();
-    }
     Vector2 CentreOf(Component* root, const char* name) {
         std::vector<Button*> buttons;
         root->GetComponentsInChildren(buttons);

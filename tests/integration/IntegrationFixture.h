@@ -65,6 +65,30 @@ class IntegrationFixture : public testsupport::GameFixture {
         RegisterAllTypesForTests();
     }
     void Stop() { ShutdownGame(); }
+
+    // A tap at a screen point, and the first popup of a type that is shown and not closing.
+    void Tap(engine::Vector2 p) {
+        engine::InputInjector::PointerDown(p);
+        Frames(1);
+        engine::InputInjector::PointerUp(p);
+        Frames(1);
+    }
+    template <class T>
+    T* Live() {
+        std::vector<T*> all;
+        FindAll(all);
+        for (T* t : all)
+            if (!t->GetSceneObject()->IsDestroyRequested() && !t->IsClosed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* WaitFor(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (T* t = Live<T>()) return t;
+            Frames(1);
+        }
+        return Live<T>();
+    }
 };
 
 // Depth-first search of a hierarchy for an object with this name.

@@ -30,28 +30,6 @@ class QuestPlayTest : public IntegrationFixture {
             "DailyQuests": {"Quests": ["Quests/KillOne"], "AddedQuestCount": 1},
             "WeeklyQuests": {"Quests": [], "AddedQuestCount": 0}})");
     }
-    void Tap(Vector2 p) {
-        InputInjector::PointerDown(p);
-        Frames(1);
-        InputInjector::PointerUp(p);
-        Frames(1);
-    }
-    template <class T>
-    T* Live() {
-        std::vector<T*> all;
-        FindAll(all);
-        for (T* t : all)
-            if (!t->GetSceneObject()->IsDestroyRequested() && !t->IsClosed()) return t;
-        return nullptr;
-    }
-    template <class T>
-    T* WaitFor(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (T* t = Live<T>()) return t;
-            Frames(1);
-        }
-        return Live<T>();
-    }
     void TapButton(Component* root, const char* name) {
         Seconds(0.4f);  // settled where it stands
         std::vector<Button*> buttons;

@@ -2,9 +2,6 @@
 // the first listed look, bad saved records, buying and selecting, skins won by play, the skin
 // reward and selector, the gun's switcher, and a purchase killed half way.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,6 +15,7 @@
 #include "game/persistence/SaveSystem.h"
 #include "game/visual/VisualVariants.h"
 #include "tests/game/meta/MetaFixture.h"
+#include "tests/support/KillInTheMiddle.h"
 
 namespace {
 
@@ -257,32 +255,12 @@ TEST_F(SkinsTest, APurchaseKilledInTheMiddleNeverTakesTheCoinsWithoutTheSkin) {
     const int price = PriceOf(skin);
     Coins()->SetCount(price);
     ASSERT_EQ(SkinsManager::SelectedSkinIndex(), 0);  // the record exists before the fork
-    engine::Preferences::Close();                     // a store connection must not cross fork
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        const int out = fds[1];
-        if (!engine::Preferences::Open(DataDir())) _exit(2);
+    testsupport::KillInTheMiddle(DataDir(), [skin] {
         // The coins are taken first; the child stops right after, inside the purchase.
-        Coins()->CountChanged.Add(engine::Delegate<void(int)>::FromCallable([out](int) {
-            const char c = 's';
-            if (write(out, &c, 1) != 1) _exit(4);
-            for (;;) pause();
-        }));
+        Coins()->CountChanged.Add(engine::Delegate<void(int)>::FromCallable(
+            [](int) { game::EventManager::Invoke(game::EventKey("Stop")); }));
         SkinsManager::TryBuySkin(skin);
-        _exit(3);
-    }
-    close(fds[1]);
-    char c = 0;
-    ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child did not reach the middle";
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    close(fds[0]);
+    });
     Restart();
     EXPECT_EQ(Coins()->Count(), price) << "no coins taken";
     EXPECT_FALSE(SkinsManager::IsSkinOpen(skin));
