@@ -7,6 +7,8 @@
 //   game: frame median X us, p99 Y us, floor Z us, ratio R, bot share B %, allocations per frame N,
 //   speed S x real time
 //   bench_game [level index]   (default: the last main level)
+// SS_BENCH_TRACE_FRAMES=N prints the call stack of every allocation in N steady frames to stderr
+// (every 8th frame of steady play); scripts/alloc-stacks groups them by origin.
 #include <LinearMath/btAlignedAllocator.h>
 #include <sys/resource.h>
 
@@ -150,12 +152,22 @@ int main(int argc, char** argv) {
         }
     };
     constexpr double kFloorAt = 20.0;  // game seconds into the level
+    const char* traceEnv = std::getenv("SS_BENCH_TRACE_FRAMES");
+    int traceFrames = traceEnv ? std::atoi(traceEnv) : 0;
     for (int f = 0; f < 200000 && !engine::Application::IsQuitRequested(); ++f) {
         const bool playing = gameStart >= 0 && !bot->Done();
+        const bool trace =
+            playing && traceFrames > 0 && f % 8 == 0 && engine::Time::TimeSinceStart() - gameStart > 5.0;
+        if (trace) {
+            --traceFrames;
+            std::fprintf(stderr, "=== frame %d\n", f);
+            bench::TraceAllocations(true);
+        }
         const long long a0 = bench::Allocations();
         const double t0 = Now();
         eng.Tick();
         const double dt = Now() - t0;
+        if (trace) bench::TraceAllocations(false);
         if (gameStart < 0 && engine::FindFirst<game::PlayerController>() && !bot->Done()) {
             if (auto* s = game::GameStateHandler::Instance(); s && s->IsStarted()) {
                 gameStart = engine::Time::TimeSinceStart();

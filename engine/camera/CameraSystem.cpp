@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/camera/CameraBrain.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ CameraSystem& CameraSystem::Instance() {
 
 void CameraSystem::OnCameraUpdate() {
     // Copy: a camera's events may enable or disable brains.
-    std::vector<Ref<CameraBrain>> brains(CameraBrain::AllBrains().begin(), CameraBrain::AllBrains().end());
+    ScratchList<Ref<CameraBrain>> brains(CameraBrain::AllBrains().begin(), CameraBrain::AllBrains().end());
     for (const Ref<CameraBrain>& b : brains) {
         CameraBrain* brain = b.Get();
         if (!brain || brain->IsManual() || !brain->IsActiveAndEnabled()) continue;

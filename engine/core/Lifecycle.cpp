@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScratchList.h"
 
 namespace engine {
 
@@ -109,14 +110,14 @@ void Lifecycle::Activate(SceneObject* go) {
     if (go->_activeInHierarchy || !go->_activeSelf || go->_dying) return;
     go->_activeInHierarchy = true;
     ObjectId id = go->Id();
-    std::vector<Ref<Component>> comps(go->_components.begin(), go->_components.end());
+    ScratchList<Ref<Component>> comps(go->_components.begin(), go->_components.end());
     // Each hook may destroy or deactivate this object: check after every call.
     for (auto& r : comps) {
         if (Component* c = r.Get()) EnableComponent(c);
         if (!Object::IsAlive(id) || !go->_activeInHierarchy) return;
     }
-    std::vector<Ref<SceneObject>> kids;
-    for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetSceneObject());
+    ScratchList<Ref<SceneObject>> kids;
+    for (Transform* t : go->_transform->Children()) kids->emplace_back(t->GetSceneObject());
     for (auto& k : kids) {
         SceneObject* g = k.Get();
         if (g && g->Parent() == go && g->_activeSelf) Activate(g);
@@ -130,13 +131,13 @@ void Lifecycle::Deactivate(SceneObject* go) {
     ObjectId id = go->Id();
     // An WhenDisabled may destroy or re-activate this object, or move a child elsewhere (a child
     // detached to an active parent stays active).
-    std::vector<Ref<Component>> comps(go->_components.begin(), go->_components.end());
+    ScratchList<Ref<Component>> comps(go->_components.begin(), go->_components.end());
     for (auto& r : comps) {
         if (Component* c = r.Get()) DisableComponent(c);
         if (!Object::IsAlive(id) || go->_activeInHierarchy) return;
     }
-    std::vector<Ref<SceneObject>> kids;
-    for (Transform* t : go->_transform->Children()) kids.emplace_back(t->GetSceneObject());
+    ScratchList<Ref<SceneObject>> kids;
+    for (Transform* t : go->_transform->Children()) kids->emplace_back(t->GetSceneObject());
     for (auto& k : kids) {
         if (SceneObject* g = k.Get(); g && g->Parent() == go && g->_activeInHierarchy) Deactivate(g);
         if (!Object::IsAlive(id) || go->_activeInHierarchy) return;
@@ -145,8 +146,9 @@ void Lifecycle::Deactivate(SceneObject* go) {
 
 void Lifecycle::RunStartQueue() {
     if (g_startQueue.empty()) return;
-    std::vector<Ref<Behaviour>> batch;
-    batch.swap(g_startQueue);
+    // The swap trades buffers: both keep their capacity.
+    ScratchList<Ref<Behaviour>> batch;
+    batch->swap(g_startQueue);
     for (auto& r : batch) {
         Behaviour* mb = r.Get();
         if (!mb) continue;

@@ -160,20 +160,30 @@ void ReadFields(Reflectable& obj, const Json& j, LoadContext& ctx, const ClassIn
     }
 }
 
+namespace {
+// AllFields' order (base classes first) without building its list: copies and saves run in play.
+template <class F>
+void EachField(const ClassInfo* cls, F&& f) {
+    if (!cls) return;
+    EachField(cls->base, f);
+    for (const FieldInfo& field : cls->fields) f(field);
+}
+}  // namespace
+
 void WriteFields(const Reflectable& obj, OrderedJson& out, SaveContext& ctx, const ClassInfo* cls) {
     if (!cls) cls = &obj.GetClass();
     if (!out.is_object()) out = OrderedJson::object();
-    for (const FieldInfo* f : cls->AllFields()) {
-        if (ctx.skipRefs && f->type->kind == TypeKind::Ref) continue;
+    EachField(cls, [&](const FieldInfo& f) {
+        if (ctx.skipRefs && f.type->kind == TypeKind::Ref) return;
         OrderedJson v;
-        f->type->write(f->Get(&obj), v, ctx);
-        out[f->name] = std::move(v);
-    }
+        f.type->write(f.Get(&obj), v, ctx);
+        out[f.name] = std::move(v);
+    });
 }
 
 void CopyFields(Reflectable& dst, const Reflectable& src, CloneContext& ctx, const ClassInfo* cls) {
     if (!cls) cls = &src.GetClass();
-    for (const FieldInfo* f : cls->AllFields()) f->type->copy(f->address(&dst), f->Get(&src), ctx);
+    EachField(cls, [&](const FieldInfo& f) { f.type->copy(f.address(&dst), f.Get(&src), ctx); });
 }
 
 Reflectable* CloneReflectable(const Reflectable& src, CloneContext& ctx) {

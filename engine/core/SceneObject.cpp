@@ -92,15 +92,15 @@ void SceneObject::DestroyNow() {
     if (_activeInHierarchy) Lifecycle::Deactivate(this);
     if (!Object::IsAlive(self)) return;
     // Children first, so that a child's WhenDestroyed still finds its parent alive.
-    std::vector<Ref<SceneObject>> kids;
-    for (Transform* c : _transform->Children()) kids.emplace_back(c->GetSceneObject());
+    ScratchList<Ref<SceneObject>> kids;
+    for (Transform* c : _transform->Children()) kids->emplace_back(c->GetSceneObject());
     for (auto& k : kids)
         if (SceneObject* g = k.Get()) {
             g->_destroyRequested = true;
             g->DestroyNow();
         }
     if (!Object::IsAlive(self)) return;  // a child's WhenDestroyed destroyed this object
-    std::vector<Ref<Component>> comps(_components.begin(), _components.end());
+    ScratchList<Ref<Component>> comps(_components.begin(), _components.end());
     for (auto& r : comps)
         if (Component* c = r.Get(); c && c->_createdCalled && !c->_destroyCalled) {
             c->_destroyCalled = true;
@@ -116,8 +116,8 @@ void SceneObject::DestroyNow() {
     }
     // Children attached during WhenDestroyed (spawned effects, for instance) go with this object;
     // they never became active under it, so they run no hooks.
-    std::vector<Ref<SceneObject>> late;
-    for (Transform* c : _transform->_children) late.emplace_back(c->GetSceneObject());
+    ScratchList<Ref<SceneObject>> late;
+    for (Transform* c : _transform->_children) late->emplace_back(c->GetSceneObject());
     for (auto& k : late)
         if (SceneObject* g = k.Get()) Object::DestroyImmediate(g);
     if (!Object::IsAlive(self)) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -202,7 +203,7 @@ template <class F>
 void Behaviour::ForEachWithHook(SceneObject* go, uint32_t bit, F&& f) {
     if (!go) return;
     // Copy: a hook may add or remove components.
-    std::vector<Ref<Component>> comps(go->Components().begin(), go->Components().end());
+    ScratchList<Ref<Component>> comps(go->Components().begin(), go->Components().end());
     for (const Ref<Component>& r : comps) {
         auto* mb = dynamic_cast<Behaviour*>(r.Get());
         if (!mb || !(mb->_hookMask & bit) || !mb->IsLiveEnabled() || mb->IsDestroyRequested()) continue;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ScratchList.h"
+
 namespace engine {
 namespace {
 
@@ -161,8 +163,9 @@ void InputInjector::Push(const SDL_Event& event) {
 }
 
 void InputInjector::ApplyPending() {
-    std::vector<SDL_Event> events;
-    events.swap(Q().events);
+    // The swap trades buffers, so both keep their capacity.
+    ScratchList<SDL_Event> events;
+    events->swap(Q().events);
     const Receiver receiver = g_receiver;
     for (const SDL_Event& e : events) {
         if (receiver)

@@ -1145,10 +1145,10 @@ void PhysicsWorld::EndPairsOf(Collider* c) {
             it = (it->second.a.Get() == c || it->second.b.Get() == c) ? _pairs.erase(it) : std::next(it);
         return;
     }
-    std::vector<Pair> ended;
+    ScratchList<Pair> ended;
     for (auto it = _pairs.begin(); it != _pairs.end();) {
         if (it->second.a.Get() == c || it->second.b.Get() == c) {
-            ended.push_back(it->second);
+            ended->push_back(it->second);
             it = ErasePair(it);
         } else {
             ++it;

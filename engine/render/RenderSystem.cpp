@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderBackend.h"
@@ -210,10 +211,10 @@ void RenderSystem::BuildQueues() {
 
 void RenderSystem::UpdateVisibility() {
     // Only the renderers whose state changes get hooks; a hook may disable or destroy renderers.
-    std::vector<Ref<Renderer>> changed;
+    ScratchList<Ref<Renderer>> changed;
     for (Renderer* r : Renderer::AllRenderers()) {
         bool seen = r->_seenFrame == _frame;
-        if (seen != r->IsVisible()) changed.emplace_back(r);
+        if (seen != r->IsVisible()) changed->emplace_back(r);
     }
     for (const auto& ref : changed)
         if (Renderer* r = ref.Get()) r->SetVisible(r->_seenFrame == _frame && r->IsActiveAndEnabled());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ScratchList.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -40,18 +41,19 @@ void EventSystem::RaycastAll(Vector2 p, std::vector<SceneObject*>& out) const {
 }
 
 SceneObject* EventSystem::Raycast(Vector2 p) const {
-    std::vector<SceneObject*> hits;
-    RaycastAll(p, hits);
-    return hits.empty() ? nullptr : hits.front();
+    ScratchList<SceneObject*> hits;
+    RaycastAll(p, *hits);
+    return hits->empty() ? nullptr : hits->front();
 }
 
 void EventSystem::UpdateHover(SceneObject* hit, const PointerEventData& data) {
-    std::vector<SceneObject*> chain;
+    ScratchList<SceneObject*> chainList, oldList;
+    std::vector<SceneObject*>& chain = *chainList;
     for (SceneObject* g = hit; g; g = g->Parent()) chain.push_back(g);
     auto inChain = [](const std::vector<SceneObject*>& c, SceneObject* g) {
         return std::find(c.begin(), c.end(), g) != c.end();
     };
-    std::vector<SceneObject*> old;
+    std::vector<SceneObject*>& old = *oldList;
     for (const Ref<SceneObject>& r : _hoverChain)
         if (SceneObject* g = r.Get()) old.push_back(g);
     for (SceneObject* g : old)
