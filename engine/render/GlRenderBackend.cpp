@@ -106,6 +106,7 @@ void GlRenderBackend::Load(Program& p) {
     p.rotation = u("u_rotation");
     p.cube = u("u_cube");
     p.panorama = u("u_panorama");
+    p.alphaTexture = u("u_alphaTexture");
     glUseProgram(p.id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     if (p.cube >= 0) glUniform1i(p.cube, 1);
@@ -204,7 +205,7 @@ void GlRenderBackend::PrepareMesh(const Mesh* m) {
     h.uploadedVersion = m->Version();
 }
 
-void GlRenderBackend::BindTexture(const Texture* t, int unit) {
+void GlRenderBackend::BindTexture(const Texture* t, int unit, int alphaUniform) {
     if (!t) t = Texture::White();
     Texture::GpuHandle& h = t->Gpu();
     if (h.contextGeneration != _generation) h = Texture::GpuHandle{};
@@ -216,8 +217,11 @@ void GlRenderBackend::BindTexture(const Texture* t, int unit) {
     glBindTexture(GL_TEXTURE_2D, h.name);
     if (h.uploadedVersion != t->Version()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->Pixels().data());
+        // One-byte textures go up as R8: ES 3.0 and WebGL 2 have no alpha-only sized format and no
+        // swizzle, so the programs read the coverage from red (u_alphaTexture).
+        const bool alpha = t->GetFormat() == Texture::Format::Alpha8;
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t->Width(), t->Height(), 0,
+                     alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
         GLint filter = t->GetFilter() == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
         GLint wrap = t->GetWrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -226,6 +230,7 @@ void GlRenderBackend::BindTexture(const Texture* t, int unit) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         h.uploadedVersion = t->Version();
     }
+    if (alphaUniform >= 0) glUniform1f(alphaUniform, t->GetFormat() == Texture::Format::Alpha8 ? 1.0f : 0.0f);
 }
 
 uint32_t GlRenderBackend::CubeTexture(const Material* m) {
@@ -371,7 +376,7 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, const Render
                     glUniform3f(_mesh.fog, 0, 0, 0);
                 else
                     glUniform3f(_mesh.fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
-                BindTexture(m->MainTexture(), 0);
+                BindTexture(m->MainTexture(), 0, _mesh.alphaTexture);
                 lastMaterial = m;
             }
             glUniformMatrix4fv(_mesh.model, 1, GL_FALSE, glm::value_ptr(*d.model));
@@ -395,7 +400,7 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, const Render
             glUniform1f(_dynamic.fogFade, m->Blend() == Material::BlendMode::Additive ? 0.0f : 1.0f);
             glUniform1f(_dynamic.useFog, m->ReceivesFog() && l.fog ? 1.0f : 0.0f);
             glUniformMatrix4fv(_dynamic.model, 1, GL_FALSE, glm::value_ptr(Matrix4x4(1.0f)));
-            BindTexture(m->MainTexture(), 0);
+            BindTexture(m->MainTexture(), 0, _dynamic.alphaTexture);
             glBindVertexArray(_dynamicVao);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex),
                          static_cast<GLsizei>(d.vertexCount));
@@ -408,7 +413,7 @@ void GlRenderBackend::DrawItems(const std::vector<DrawItem>& items, const Render
             glUniform4f(_dynamic.color, 1, 1, 1, 1);
             glUniform1f(_dynamic.useFog, 0);
             glUniformMatrix4fv(_dynamic.model, 1, GL_FALSE, glm::value_ptr(*d.model));
-            BindTexture(d.texture, 0);
+            BindTexture(d.texture, 0, _dynamic.alphaTexture);
             glBindVertexArray(_uiVao);
             if (d.hasScissor) {
                 glEnable(GL_SCISSOR_TEST);
@@ -448,7 +453,7 @@ void GlRenderBackend::DrawScreenUi(const UiBatch& ui, Vector2Int size) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        BindTexture(b.texture, 0);
+        BindTexture(b.texture, 0, _ui.alphaTexture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++_drawCalls;
     }

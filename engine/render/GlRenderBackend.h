@@ -38,11 +38,13 @@ class GlRenderBackend : public RenderBackend {
         int model = -1, viewProj = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1,
             emission = -1, lightDir = -1, lightColor = -1, ambient = -1, lit = -1, fogFade = -1, useFog = -1,
             cameraPos = -1, fogColor = -1, fog = -1, screen = -1, invViewProj = -1, mode = -1, top = -1,
-            horizon = -1, bottom = -1, exponent = -1, exposure = -1, rotation = -1, cube = -1, panorama = -1;
+            horizon = -1, bottom = -1, exponent = -1, exposure = -1, rotation = -1, cube = -1, panorama = -1,
+            alphaTexture = -1;
     };
     void Load(Program& p);
     void CollectGarbage();
-    void BindTexture(const class Texture* t, int unit);
+    // `alphaUniform`: the bound program's u_alphaTexture, told whether the texture holds coverage only.
+    void BindTexture(const class Texture* t, int unit, int alphaUniform = -1);
     uint32_t CubeTexture(const class Material* m);
     void PrepareMesh(const class Mesh* m);
     void SetMaterialState(const class Material* m);

@@ -32,6 +32,11 @@ inline constexpr const char* kCommonFragment = R"(
 uniform vec3 u_cameraPos;
 uniform vec4 u_fogColor;
 uniform vec3 u_fog;          // x start, y end, z 1 when on
+uniform float u_alphaTexture;  // 1: a one-byte texture (R8) of coverage, drawn as white
+vec4 SampleTexture(sampler2D t, vec2 uv) {
+    vec4 c = texture(t, uv);
+    return u_alphaTexture > 0.5 ? vec4(1.0, 1.0, 1.0, c.r) : c;
+}
 float FogFactor(vec3 worldPos) {
     if (u_fog.z < 0.5) return 1.0;
     float d = distance(worldPos, u_cameraPos);
@@ -54,7 +59,7 @@ uniform float u_lit;
 uniform float u_fogFade;     // 1: fog colours the surface; 0: fog fades it out (additive)
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 albedo = texture(u_texture, v_uv) * u_color * v_color;
+    vec4 albedo = SampleTexture(u_texture, v_uv) * u_color * v_color;
     vec3 rgb = albedo.rgb;
     if (u_lit > 0.5) {
         vec3 n = normalize(v_normal);
@@ -99,7 +104,7 @@ uniform float u_fogFade;
 uniform float u_useFog;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 c = texture(u_texture, v_uv) * u_color * v_color;
+    vec4 c = SampleTexture(u_texture, v_uv) * u_color * v_color;
     if (u_useFog > 0.5) {
         float f = FogFactor(v_worldPos);
         c.rgb = u_fogFade > 0.5 ? mix(u_fogColor.rgb, c.rgb, f) : c.rgb * f;
@@ -175,7 +180,7 @@ in vec4 v_color;
 uniform sampler2D u_texture;
 layout(location = 0) out vec4 o_color;
 void main() {
-    o_color = texture(u_texture, v_uv) * v_color;
+    o_color = SampleTexture(u_texture, v_uv) * v_color;
 }
 )";
 

@@ -2,8 +2,10 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/GpuGarbage.h"
@@ -19,10 +21,11 @@ Texture::~Texture() {
     if (_gpu.name) internal::GpuGarbage::ReleaseTexture(_gpu);
 }
 
-std::unique_ptr<Texture> Texture::Create(int width, int height, const uint8_t* rgba) {
+std::unique_ptr<Texture> Texture::Create(int width, int height, const uint8_t* pixels, Format format) {
     auto t = std::make_unique<Texture>();
+    t->_format = format;
     t->Resize(width, height);
-    if (rgba) t->Update(rgba);
+    if (pixels) t->Update(pixels);
     return t;
 }
 
@@ -70,32 +73,66 @@ const Texture* Texture::White() {
     return white;
 }
 
-void Texture::Resize(int width, int height) {
-    if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize)
+namespace {
+void CheckSize(int width, int height) {
+    if (width < 1 || height < 1 || width > Texture::kMaxSize || height > Texture::kMaxSize)
         throw std::invalid_argument("Texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                                    " is out of range (1.." + std::to_string(kMaxSize) + ")");
+                                    " is out of range (1.." + std::to_string(Texture::kMaxSize) + ")");
+}
+}  // namespace
+
+void Texture::Resize(int width, int height) {
+    CheckSize(width, height);
     _width = width;
     _height = height;
-    _pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel();
+    if (_pixels.capacity() > 2 * bytes)
+        std::vector<uint8_t>(bytes, 0).swap(_pixels);  // a shrunk atlas gives its memory back
+    else
+        _pixels.assign(bytes, 0);
     ++_version;
 }
 
-void Texture::Update(const uint8_t* rgba) {
-    if (!rgba) return;
-    std::memcpy(_pixels.data(), rgba, _pixels.size());
+void Texture::Enlarge(int width, int height) {
+    CheckSize(width, height);
+    if (width < _width || height < _height)
+        throw std::invalid_argument("Texture::Enlarge: " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " is smaller than " + std::to_string(_width) +
+                                    "x" + std::to_string(_height));
+    const size_t bpp = static_cast<size_t>(BytesPerPixel());
+    const size_t oldRow = static_cast<size_t>(_width) * bpp, newRow = static_cast<size_t>(width) * bpp;
+    if (width == _width) {
+        _pixels.resize(newRow * static_cast<size_t>(height), 0);  // rows stay where they are
+    } else {
+        std::vector<uint8_t> grown(newRow * static_cast<size_t>(height), 0);
+        for (int y = 0; y < _height; ++y)
+            std::memcpy(grown.data() + static_cast<size_t>(y) * newRow,
+                        _pixels.data() + static_cast<size_t>(y) * oldRow, oldRow);
+        _pixels.swap(grown);
+    }
+    _width = width;
+    _height = height;
     ++_version;
 }
 
-void Texture::UpdateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
-    if (!rgba || w <= 0 || h <= 0) return;
+void Texture::Update(const uint8_t* pixels) {
+    if (!pixels) return;
+    std::memcpy(_pixels.data(), pixels, _pixels.size());
+    ++_version;
+}
+
+void Texture::UpdateRegion(int x, int y, int w, int h, const uint8_t* pixels) {
+    if (!pixels || w <= 0 || h <= 0) return;
     // Clip to the texture; the source keeps its own stride.
+    const size_t bpp = static_cast<size_t>(BytesPerPixel());
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(_width, x + w), y1 = std::min(_height, y + h);
     if (x0 >= x1 || y0 >= y1) return;
     for (int row = y0; row < y1; ++row) {
-        const uint8_t* src = rgba + (static_cast<size_t>(row - y) * static_cast<size_t>(w) + (x0 - x)) * 4;
-        uint8_t* dst = _pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(_width) + x0) * 4;
-        std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+        const uint8_t* src =
+            pixels + (static_cast<size_t>(row - y) * static_cast<size_t>(w) + (x0 - x)) * bpp;
+        uint8_t* dst = _pixels.data() + (static_cast<size_t>(row) * static_cast<size_t>(_width) + x0) * bpp;
+        std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * bpp);
     }
     ++_version;
 }

@@ -3,7 +3,8 @@
 //
 // Index
 //   UiVertex                   one corner: position in pixels (origin bottom-left), uv, colour
-//   Texture                    RGBA8 texture asset (Create / Update; ".png" files load through Resources)
+//   Texture                    RGBA8 or one-byte coverage texture (Create / Update; ".png" files load
+//                              through Resources)
 //   RenderSettings::SubmitUi       screen-space triangles for this frame (declared in RenderSettings.h)
 //   RenderSettings::SubmitUiWorld  the same for a world-space canvas (model matrix: canvas pixels -> world)
 //   UiBatch                    the per-frame list both calls fill; renderers read and clear it
@@ -29,7 +30,8 @@ struct UiVertex {
     Color color;
 };
 
-// An RGBA8 texture. Pixel rows are stored bottom row first (GL order). The GPU copy is made lazily by
+// An RGBA8 texture, or an Alpha8 one (one byte of coverage per texel, drawn as white with that
+// alpha; glyph atlases). Pixel rows are stored bottom row first (GL order). The GPU copy is made lazily by
 // the renderer and refreshed whenever Version() changes, so a texture can be created and updated
 // before any GL context exists (and in headless runs, where it never reaches a GPU).
 class Texture : public Object {
@@ -39,9 +41,12 @@ class Texture : public Object {
 
     enum class Filter { Linear, Nearest };
     enum class Wrap { Clamp, Repeat };
+    enum class Format { Rgba8, Alpha8 };
 
-    // rgba: width*height*4 bytes, bottom row first; null gives a transparent black texture.
-    static std::unique_ptr<Texture> Create(int width, int height, const uint8_t* rgba);
+    // pixels: width*height texels of the format (4 bytes or 1), bottom row first; null gives a
+    // transparent black texture.
+    static std::unique_ptr<Texture> Create(int width, int height, const uint8_t* pixels,
+                                           Format format = Format::Rgba8);
     // Largest side of a texture, and most pixels an image file may decode to.
     static constexpr int kMaxSize = 16384;
     static constexpr int64_t kMaxDecodedPixels = int64_t{8192} * 8192;
@@ -57,12 +62,17 @@ class Texture : public Object {
 
     int Width() const { return _width; }
     int Height() const { return _height; }
-    // Replaces every pixel (width*height*4 bytes, bottom row first).
-    void Update(const uint8_t* rgba);
-    // Replaces a rectangle of pixels (w*h*4 bytes, bottom row first); for glyph atlases.
-    void UpdateRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    Format GetFormat() const { return _format; }
+    int BytesPerPixel() const { return _format == Format::Alpha8 ? 1 : 4; }
+    // Replaces every pixel (width*height texels, bottom row first).
+    void Update(const uint8_t* pixels);
+    // Replaces a rectangle of pixels (w*h texels, bottom row first); for glyph atlases.
+    void UpdateRegion(int x, int y, int w, int h, const uint8_t* pixels);
     // Resizes (contents become transparent black).
     void Resize(int width, int height);
+    // Grows to at least the old size, keeping every texel at its place (counted from the bottom-left
+    // corner); the new texels are transparent black.
+    void Enlarge(int width, int height);
 
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     uint64_t Version() const { return _version; }
@@ -88,6 +98,7 @@ class Texture : public Object {
   private:
     int _width = 0;
     int _height = 0;
+    Format _format = Format::Rgba8;
     std::vector<uint8_t> _pixels;
     uint64_t _version = 1;
     Filter _filter = Filter::Linear;

@@ -45,7 +45,7 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, const std::st
     if (err != 0 || !font->_impl->face)
         throw std::runtime_error(name + ": not a readable font (FreeType error " + std::to_string(err) + ")");
     FT_Select_Charmap(font->_impl->face, FT_ENCODING_UNICODE);
-    font->_atlas = Texture::Create(kAtlasSize, kAtlasSize, nullptr);
+    font->_atlas = Texture::Create(kAtlasSize, kAtlasMinHeight, nullptr, Texture::Format::Alpha8);
     font->_atlas->SetName(name + " atlas");
     font->SetName(name);
     return font;
@@ -96,7 +96,7 @@ float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) {
 
 void Font::ClearAtlas() {
     _glyphs.clear();
-    _atlas->Resize(kAtlasSize, kAtlasSize);
+    _atlas->Resize(kAtlasSize, kAtlasMinHeight);
     _shelfX = _shelfY = 1;
     _shelfHeight = 0;
     ++_generation;
@@ -109,12 +109,28 @@ bool Font::Place(int w, int h, int& x, int& y) {
         _shelfY += _shelfHeight + 1;
         _shelfHeight = 0;
     }
-    if (_shelfY + h + 1 > kAtlasSize) return false;
+    if (_shelfY + h + 1 > _atlas->Height()) {
+        int height = _atlas->Height();
+        while (height < kAtlasSize && _shelfY + h + 1 > height) height *= 2;
+        if (_shelfY + h + 1 > height) return false;
+        GrowAtlas(height);
+    }
     x = _shelfX;
     y = _shelfY;
     _shelfX += w + 1;
     _shelfHeight = std::max(_shelfHeight, h);
     return true;
+}
+
+void Font::GrowAtlas(int height) {
+    // Glyphs keep their texels; only v is measured against the new height (a power of two: exact).
+    const float scale = static_cast<float>(_atlas->Height()) / static_cast<float>(height);
+    _atlas->Enlarge(kAtlasSize, height);
+    for (auto& [key, g] : _glyphs) {
+        g.uvMin.y *= scale;
+        g.uvMax.y *= scale;
+    }
+    ++_generation;
 }
 
 const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
@@ -143,24 +159,18 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
                 FT_Load_Glyph(_impl->face, index, FT_LOAD_RENDER);
                 Place(g.width, g.height, x, y);
             }
-            std::vector<uint8_t> rgba(static_cast<size_t>(g.width) * static_cast<size_t>(g.height) * 4);
+            // The bitmap's top row goes to the highest atlas row (textures are bottom row first).
+            std::vector<uint8_t> coverage(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
             const FT_Bitmap& b = _impl->face->glyph->bitmap;
-            for (int row = 0; row < g.height; ++row) {
-                // The bitmap's top row goes to the highest atlas row (textures are bottom row first).
-                const uint8_t* src = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
-                uint8_t* dst =
-                    rgba.data() + static_cast<size_t>(g.height - 1 - row) * static_cast<size_t>(g.width) * 4;
-                for (int col = 0; col < g.width; ++col) {
-                    dst[col * 4 + 0] = 255;
-                    dst[col * 4 + 1] = 255;
-                    dst[col * 4 + 2] = 255;
-                    dst[col * 4 + 3] = src[col];
-                }
-            }
-            _atlas->UpdateRegion(x, y, g.width, g.height, rgba.data());
-            float inv = 1.0f / static_cast<float>(kAtlasSize);
-            g.uvMin = {static_cast<float>(x) * inv, static_cast<float>(y) * inv};
-            g.uvMax = {static_cast<float>(x + g.width) * inv, static_cast<float>(y + g.height) * inv};
+            for (int row = 0; row < g.height; ++row)
+                std::memcpy(
+                    coverage.data() + static_cast<size_t>(g.height - 1 - row) * static_cast<size_t>(g.width),
+                    b.buffer + static_cast<ptrdiff_t>(row) * b.pitch, static_cast<size_t>(g.width));
+            _atlas->UpdateRegion(x, y, g.width, g.height, coverage.data());
+            const float invW = 1.0f / static_cast<float>(kAtlasSize);
+            const float invH = 1.0f / static_cast<float>(_atlas->Height());
+            g.uvMin = {static_cast<float>(x) * invW, static_cast<float>(y) * invH};
+            g.uvMax = {static_cast<float>(x + g.width) * invW, static_cast<float>(y + g.height) * invH};
         }
     }
     return _glyphs.emplace(key, g).first->second;

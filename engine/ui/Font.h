@@ -6,8 +6,8 @@
 //   Font::GetGlyph       metrics and atlas place of a code point at a pixel size
 //   Font::Metrics        ascender, descender and line height at a pixel size
 //   Font::Kerning        horizontal adjustment between two code points
-//   Font::Atlas          the RGBA texture (white, coverage in alpha) the glyphs live in
-//   Font::AtlasGeneration   grows when the atlas was cleared; cached layouts must be rebuilt
+//   Font::Atlas          the Alpha8 texture (one byte of coverage per texel) the glyphs live in
+//   Font::AtlasGeneration   grows when the atlas grew or was cleared; cached layouts must be rebuilt
 //   RegisterFontLoader   ".ttf" / ".otf" assets load as Font
 #pragma once
 
@@ -62,12 +62,17 @@ class Font : public Object {
     // Pixel sizes are kept in this range (larger text is rare on a phone and would fill the atlas).
     static constexpr int kMinPixelSize = 4;
     static constexpr int kMaxPixelSize = 256;
+    // The atlas is kAtlasSize texels wide and starts kAtlasMinHeight high; it doubles its height,
+    // keeping the glyphs placed (their v coordinates halve, exactly), and is cleared only when full at
+    // kAtlasSize high.
     static constexpr int kAtlasSize = 2048;
+    static constexpr int kAtlasMinHeight = 64;
 
   private:
     struct Impl;
     void SetSize(int pixelSize);
     bool Place(int w, int h, int& x, int& y);
+    void GrowAtlas(int height);
     void ClearAtlas();
 
     std::unique_ptr<Impl> _impl;

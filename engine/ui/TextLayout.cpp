@@ -190,7 +190,7 @@ void LayoutText(std::string_view utf8, const TextSettings& st, TextLayoutResult&
     }
     uint64_t gen = st.font->AtlasGeneration();
     LayoutOnce(text, st, out);
-    // The atlas was cleared while we added glyphs: earlier quads point at stale places.
+    // The atlas grew or was cleared while we added glyphs: earlier quads point at stale places.
     if (st.font->AtlasGeneration() != gen) LayoutOnce(text, st, out);
 }
 

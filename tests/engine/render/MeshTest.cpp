@@ -139,3 +139,32 @@ TEST(UiBatch, SubmissionsKeepOrderAndMergeOnlyLikeNeighbours) {
     EXPECT_EQ(ui.Vertices().size(), 15u);
     ui.Clear();
 }
+
+// Growing a texture keeps each texel at its place counted from the bottom-left corner, for both
+// formats, wider or only taller; the new texels are transparent black. A smaller size is refused.
+TEST(TextureTest, EnlargeKeepsTheTexelsWhereTheyWere) {
+    struct Case {
+        Texture::Format format;
+        int w, h, newW, newH;
+    };
+    for (const Case& c : {Case{Texture::Format::Rgba8, 2, 2, 3, 4}, Case{Texture::Format::Alpha8, 3, 2, 3, 8},
+                          Case{Texture::Format::Alpha8, 2, 3, 5, 3}}) {
+        const int bpp = c.format == Texture::Format::Alpha8 ? 1 : 4;
+        std::vector<uint8_t> px(static_cast<size_t>(c.w * c.h * bpp));
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i + 1);
+        auto t = Texture::Create(c.w, c.h, px.data(), c.format);
+        const uint64_t version = t->Version();
+        t->Enlarge(c.newW, c.newH);
+        EXPECT_GT(t->Version(), version);
+        ASSERT_EQ(t->Pixels().size(), static_cast<size_t>(c.newW * c.newH * bpp));
+        for (int y = 0; y < c.newH; ++y)
+            for (int x = 0; x < c.newW; ++x)
+                for (int k = 0; k < bpp; ++k) {
+                    const uint8_t want =
+                        x < c.w && y < c.h ? px[static_cast<size_t>((y * c.w + x) * bpp + k)] : 0;
+                    EXPECT_EQ(t->Pixels()[static_cast<size_t>((y * c.newW + x) * bpp + k)], want)
+                        << c.w << "x" << c.h << " -> " << c.newW << "x" << c.newH << " at " << x << "," << y;
+                }
+        EXPECT_THROW(t->Enlarge(c.newW - 1, c.newH), std::invalid_argument);
+    }
+}

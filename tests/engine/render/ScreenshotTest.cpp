@@ -163,3 +163,54 @@ TEST_P(DemoScreenshot, SkyKindsAndFogReachThePixels) {
     rendertest::RenderFixture::MakeCube({0, 0, 30})->GetTransform()->SetLocalScale({20, 20, 1});
     EXPECT_NEAR(glm::distance(centre(), Vector3(127.5f, 63.75f, 255)), 0.0f, 2.0f);
 }
+
+// A one-byte texture (glyph coverage) goes up as R8 and is drawn as white with that alpha, on the
+// screen and on a world-space canvas; a colour texture drawn next keeps its own colours.
+TEST_P(DemoScreenshot, AnAlpha8TextureDrawsItsCoverageAsWhite) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->GetSceneObject()->SetTag("MainCamera");
+    cam->SetClearFlags(Camera::ClearFlags::SolidColor);
+    cam->SetBackgroundColor({0, 0, 0, 1});
+    const uint8_t coverage[2] = {255, 128};  // left texel full, right half
+    auto alpha = Texture::Create(2, 1, coverage, Texture::Format::Alpha8);
+    alpha->SetFilter(Texture::Filter::Nearest);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    auto colour = Texture::Create(1, 1, red);
+    const Color tint(0.2f, 0.6f, 1.0f, 1.0f);
+    auto quad = [&](float x0, float y0, float x1, float y1, Color c, UiVertex* v) {
+        v[0] = {{x0, y0}, {0, 0}, c};
+        v[1] = {{x1, y0}, {1, 0}, c};
+        v[2] = {{x1, y1}, {1, 1}, c};
+        v[3] = {{x0, y0}, {0, 0}, c};
+        v[4] = {{x1, y1}, {1, 1}, c};
+        v[5] = {{x0, y1}, {0, 1}, c};
+    };
+    UiVertex screen[6], after[6], world[6];
+    quad(10, 10, 110, 60, tint, screen);
+    quad(10, 100, 60, 150, Color::White(), after);
+    quad(-100, -50, 100, 50, tint, world);  // canvas pixels; 1 cm each, 5 m ahead
+    RenderSettings::SubmitUi(screen, 6, alpha.get(), nullptr);
+    RenderSettings::SubmitUi(after, 6, colour.get(), nullptr);
+    RenderSettings::SubmitUiWorld(
+        glm::translate(Matrix4x4(1.0f), Vector3(0, 0, 5)) * glm::scale(Matrix4x4(1.0f), Vector3(0.01f)),
+        world, 6, alpha.get());
+    Frames(1);
+
+    auto* gl = dynamic_cast<GlRenderBackend*>(render->Backend());
+    ASSERT_NE(gl, nullptr);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gl->ReadPixels(px, w, h));
+    auto at = [&](int x, int yFromBottom) {
+        const uint8_t* p = &px[(static_cast<size_t>(h - 1 - yFromBottom) * w + x) * 4];
+        return Vector3(p[0], p[1], p[2]);
+    };
+    const Vector3 full(0.2f * 255, 0.6f * 255, 255), half = full * (128.0f / 255.0f);
+    EXPECT_NEAR(glm::distance(at(30, 35), full), 0.0f, 3.0f) << "full coverage on screen";
+    EXPECT_NEAR(glm::distance(at(90, 35), half), 0.0f, 3.0f) << "half coverage on screen";
+    EXPECT_NEAR(glm::distance(at(35, 125), Vector3(255, 0, 0)), 0.0f, 3.0f) << "a colour texture after it";
+    // The world-space quad spans the middle of the frame; its left half is the full texel.
+    const Vector3 worldLeft = at(w / 2 - 10, h / 2), worldRight = at(w / 2 + 10, h / 2);
+    EXPECT_NEAR(glm::distance(worldLeft, full), 0.0f, 3.0f) << "full coverage on a world canvas";
+    EXPECT_NEAR(glm::distance(worldRight, half), 0.0f, 3.0f) << "half coverage on a world canvas";
+}

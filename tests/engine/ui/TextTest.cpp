@@ -1,4 +1,8 @@
 // UTF-8 decoding and text layout with the bundled font (Latin and Cyrillic).
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
 #include "UiTestSupport.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
@@ -115,4 +119,90 @@ TEST(FontLoading, ABrokenFontFileIsAClearErrorNamingIt) {
         EXPECT_NE(std::string(e.what()).find("Fonts/Broken"), std::string::npos) << e.what();
     }
     EXPECT_THROW(Font::FromMemory({}, "Fonts/Empty"), std::runtime_error);
+}
+
+namespace {
+std::unique_ptr<Font> OwnBundledFont() {
+    std::ifstream f(std::string(SS_ASSETS_DIR) + "/Resources/Fonts/DejaVuSans.ttf", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return Font::FromMemory(std::move(bytes), "Fonts/DejaVuSans");
+}
+
+// The atlas texels a glyph's UVs point at, row by row.
+std::vector<uint8_t> TexelsOf(const Font& font, const Glyph& g) {
+    const Texture& t = *font.Atlas();
+    const float x = g.uvMin.x * static_cast<float>(t.Width()), y = g.uvMin.y * static_cast<float>(t.Height());
+    EXPECT_EQ(x, std::floor(x)) << "u lands between texels";
+    EXPECT_EQ(y, std::floor(y)) << "v lands between texels";
+    EXPECT_EQ(g.uvMax.x * static_cast<float>(t.Width()) - x, static_cast<float>(g.width));
+    EXPECT_EQ(g.uvMax.y * static_cast<float>(t.Height()) - y, static_cast<float>(g.height));
+    std::vector<uint8_t> out;
+    for (int row = 0; row < g.height; ++row)
+        for (int col = 0; col < g.width; ++col)
+            out.push_back(
+                t.Pixels()[static_cast<size_t>(y + row) * t.Width() + static_cast<size_t>(x + col)]);
+    return out;
+}
+}  // namespace
+
+// One byte of coverage per texel, the atlas as high as its glyphs need; growing keeps every glyph
+// where it was, so a layout made before draws the same texels as one made after; only a full atlas
+// at the largest size is cleared.
+TEST(FontAtlas, StartsSmallGrowsKeepingItsGlyphsAndClearsOnlyWhenFullAtTheLargestSize) {
+    auto font = OwnBundledFont();
+    const Texture& atlas = *font->Atlas();
+    EXPECT_EQ(atlas.GetFormat(), Texture::Format::Alpha8);
+    EXPECT_EQ(atlas.Width(), Font::kAtlasSize);
+    EXPECT_EQ(atlas.Height(), Font::kAtlasMinHeight);
+    EXPECT_EQ(atlas.Pixels().size(), static_cast<size_t>(Font::kAtlasSize) * Font::kAtlasMinHeight);
+
+    TextSettings st;
+    st.font = font.get();
+    st.pixelSize = 30;
+    st.size = {1000, 200};
+    TextLayoutResult before;
+    LayoutText("Жук 42", st, before);
+    const Glyph zhe = font->GetGlyph(U'Ж', 30);
+    const std::vector<uint8_t> zheTexels = TexelsOf(*font, zhe);
+    EXPECT_TRUE(std::any_of(zheTexels.begin(), zheTexels.end(), [](uint8_t v) { return v == 255; }));
+    const uint64_t generation = font->AtlasGeneration();
+
+    // Glyphs at larger sizes until the atlas has doubled a few times.
+    int size = 40;
+    for (char32_t c = U'A'; atlas.Height() < 512; c = c == U'Z' ? U'A' : c + 1)
+        font->GetGlyph(c, c == U'Z' ? size++ : size);
+    EXPECT_GT(font->AtlasGeneration(), generation) << "layouts made before the growth must be redone";
+    const Glyph& grown = font->GetGlyph(U'Ж', 30);
+    EXPECT_EQ(grown.uvMin.x, zhe.uvMin.x);
+    EXPECT_EQ(grown.uvMin.y, zhe.uvMin.y * static_cast<float>(Font::kAtlasMinHeight) / atlas.Height());
+    EXPECT_EQ(TexelsOf(*font, grown), zheTexels) << "the glyph's texels moved or were lost";
+    TextLayoutResult after;
+    LayoutText("Жук 42", st, after);
+    ASSERT_EQ(after.quads.size(), before.quads.size());
+    for (size_t i = 0; i < after.quads.size(); ++i) {
+        EXPECT_EQ(after.quads[i].min, before.quads[i].min);
+        EXPECT_EQ(after.quads[i].uvMin.x, before.quads[i].uvMin.x);
+        EXPECT_EQ(after.quads[i].uvMax.y * atlas.Height(), before.quads[i].uvMax.y * Font::kAtlasMinHeight);
+    }
+
+    // Big glyphs until the largest atlas is full: it starts over, small again, and places the glyph
+    // that did not fit.
+    const uint64_t beforeClear = font->AtlasGeneration();
+    int heightWhenCleared = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const size_t count = font->GlyphCount();
+        const int height = atlas.Height();
+        font->GetGlyph(U'A' + static_cast<char32_t>(i % 26), Font::kMaxPixelSize - i / 26);
+        if (font->GlyphCount() <= count) {
+            heightWhenCleared = height;
+            break;
+        }
+    }
+    EXPECT_EQ(heightWhenCleared, Font::kAtlasSize);
+    EXPECT_GT(font->AtlasGeneration(), beforeClear);
+    EXPECT_EQ(font->GlyphCount(), 1u);
+    EXPECT_LE(atlas.Height(), 512);
+    const Glyph& again = font->GetGlyph(U'Ж', 30);
+    const std::vector<uint8_t> againTexels = TexelsOf(*font, again);
+    EXPECT_EQ(againTexels, zheTexels) << "the same glyph rasterises the same after a clear";
 }
