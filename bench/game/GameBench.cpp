@@ -60,7 +60,9 @@ struct PhaseClock {
 };
 PhaseClock g_fixed, g_animate, g_render, g_ui, g_cameras;
 
+long long g_bulletAllocations = 0;  // of all counted, those of Bullet's allocator
 void* CountedAlloc(size_t n) {
+    ++g_bulletAllocations;
     bench::CountAllocation();
     return std::malloc(n ? n : 1);
 }
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
     // The whole game, frame by frame, until the bot's level ends.
     std::vector<double> frames;
     double playWall = 0, gameStart = -1;
-    long long allocAtSteady = 0;
+    long long allocAtSteady = 0, bulletAtSteady = 0;
     int steadyFrames = 0;
     PhaseClock fixed0, anim0, render0, ui0, cam0;
     double bot0 = 0;
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "=== frame %d\n", f);
             bench::TraceAllocations(true);
         }
-        const long long a0 = bench::Allocations();
+        const long long a0 = bench::Allocations(), b0 = g_bulletAllocations;
         const double t0 = Now();
         eng.Tick();
         const double dt = Now() - t0;
@@ -181,6 +183,7 @@ int main(int argc, char** argv) {
             // Steady play: after the first seconds of the level (its first loads are over).
             if (engine::Time::TimeSinceStart() - gameStart > 5.0) {
                 allocAtSteady += bench::Allocations() - a0;
+                bulletAtSteady += g_bulletAllocations - b0;
                 ++steadyFrames;
             }
         }
@@ -218,6 +221,8 @@ int main(int argc, char** argv) {
     const double allocsPerFrame = steadyFrames ? static_cast<double>(allocAtSteady) / steadyFrames : 0.0;
     std::printf("heap allocations per frame in steady play (operator new and Bullet): %.1f (%d frames)\n",
                 allocsPerFrame, steadyFrames);
+    std::printf("  of which Bullet's allocator: %.1f\n",
+                steadyFrames ? static_cast<double>(bulletAtSteady) / steadyFrames : 0.0);
     std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
     const double median = Percentile(frames, 0.5), floorMedian = Percentile(floorFrames, 0.5);
     std::printf(

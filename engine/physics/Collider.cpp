@@ -47,7 +47,12 @@ void Collider::SetIsTrigger(bool trigger) {
 
 void Collider::SetMaterial(PhysicMaterial* m) {
     _material = m;
-    ShapeChanged();
+    // Friction and bounce change where they are: the body or object stays in the world.
+    if (!_registered || _dirty) return;  // applied when attached
+    if (_object)
+        internal::ApplyMaterial(_object.get(), m);
+    else if (_body)
+        _body->ApplyMaterialProps();
 }
 
 void Collider::SetCenter(Vector3 c) {
@@ -94,35 +99,82 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
 }
 
 // --- shapes ------------------------------------------------------------------------------------
-internal::BulletPtr<btCollisionShape> BoxCollider::CreateShape(Vector3 scale) const {
+namespace {
+// A new shape, or (with `at`) the same kind of shape made again in the storage of `at`: the same
+// bits as a new one at the same address.
+template <class T, class... A>
+T* NewShape(btCollisionShape* at, A... args) {
+    if (!at) return new T(args...);
+    at->~btCollisionShape();
+    return ::new (static_cast<void*>(at)) T(args...);
+}
+
+int CapsuleAxis(int direction) {
+    return direction < 0 || direction > 2 ? 1 : direction;
+}
+}  // namespace
+
+btCollisionShape* BoxCollider::BuildShape(Vector3 scale, btCollisionShape* at) const {
     Vector3 h = glm::abs(_size) * scale * 0.5f;
     h = glm::max(h, Vector3(1e-3f));
-    auto box = internal::MakeBullet<btBoxShape>(ToBt(h));
+    auto* box = NewShape<btBoxShape>(at, ToBt(h));
     // Bullet keeps its margin inside the box; thin boxes need a thinner one.
     const float minHalf = std::min({h.x, h.y, h.z});
     box->setMargin(std::min(0.04f, minHalf * 0.5f));
     return box;
 }
 
-internal::BulletPtr<btCollisionShape> SphereCollider::CreateShape(Vector3 scale) const {
-    const float s = std::max({scale.x, scale.y, scale.z});
-    return internal::BulletPtr<btCollisionShape>(new btSphereShape(std::max(1e-3f, std::fabs(_radius) * s)));
+internal::BulletPtr<btCollisionShape> BoxCollider::CreateShape(Vector3 scale) const {
+    return internal::BulletPtr<btCollisionShape>(BuildShape(scale, nullptr));
 }
 
-internal::BulletPtr<btCollisionShape> CapsuleCollider::CreateShape(Vector3 scale) const {
-    const int axis = _direction < 0 || _direction > 2 ? 1 : _direction;
+bool BoxCollider::RemakeShape(btCollisionShape& shape, Vector3 scale) const {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    BuildShape(scale, &shape);
+    return true;
+}
+
+btCollisionShape* SphereCollider::BuildShape(Vector3 scale, btCollisionShape* at) const {
+    const float s = std::max({scale.x, scale.y, scale.z});
+    return NewShape<btSphereShape>(at, std::max(1e-3f, std::fabs(_radius) * s));
+}
+
+internal::BulletPtr<btCollisionShape> SphereCollider::CreateShape(Vector3 scale) const {
+    return internal::BulletPtr<btCollisionShape>(BuildShape(scale, nullptr));
+}
+
+bool SphereCollider::RemakeShape(btCollisionShape& shape, Vector3 scale) const {
+    if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    BuildShape(scale, &shape);
+    return true;
+}
+
+btCollisionShape* CapsuleCollider::BuildShape(Vector3 scale, btCollisionShape* at) const {
+    const int axis = CapsuleAxis(_direction);
     const float along = scale[axis];
     const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
     const float r = std::max(1e-3f, std::fabs(_radius) * across);
     const float h = std::max(0.0f, std::fabs(_height) * along - 2.0f * r);  // cylinder part
     switch (axis) {
         case 0:
-            return internal::BulletPtr<btCollisionShape>(new btCapsuleShapeX(r, h));
+            return NewShape<btCapsuleShapeX>(at, r, h);
         case 2:
-            return internal::BulletPtr<btCollisionShape>(new btCapsuleShapeZ(r, h));
+            return NewShape<btCapsuleShapeZ>(at, r, h);
         default:
-            return internal::BulletPtr<btCollisionShape>(new btCapsuleShape(r, h));
+            return NewShape<btCapsuleShape>(at, r, h);
     }
+}
+
+internal::BulletPtr<btCollisionShape> CapsuleCollider::CreateShape(Vector3 scale) const {
+    return internal::BulletPtr<btCollisionShape>(BuildShape(scale, nullptr));
+}
+
+bool CapsuleCollider::RemakeShape(btCollisionShape& shape, Vector3 scale) const {
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
+        static_cast<btCapsuleShape&>(shape).getUpAxis() != CapsuleAxis(_direction))
+        return false;
+    BuildShape(scale, &shape);
+    return true;
 }
 
 MeshCollider::MeshCollider() = default;

@@ -84,6 +84,14 @@ class Collider : public Behaviour {
     // The shape in the collider's local frame with the given absolute scale, centred on `_center`
     // (the centre is applied by the world as an offset).
     virtual internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const = 0;
+    // The shape at another scale, made again in the storage of `shape` (one this collider made):
+    // the body and its compound keep pointing at it, and nothing is allocated. False where it
+    // cannot be (the world then makes a new shape).
+    virtual bool RemakeShape(btCollisionShape& shape, Vector3 scale) const {
+        (void)shape;
+        (void)scale;
+        return false;
+    }
     void ShapeChanged();
     bool IsRegistered() const { return _registered; }
 
@@ -124,8 +132,10 @@ class BoxCollider : public Collider {
 
   protected:
     internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
+    bool RemakeShape(btCollisionShape& shape, Vector3 scale) const override;
 
   private:
+    btCollisionShape* BuildShape(Vector3 scale, btCollisionShape* at) const;
     Vector3 _size{1};
 };
 
@@ -141,8 +151,10 @@ class SphereCollider : public Collider {
 
   protected:
     internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
+    bool RemakeShape(btCollisionShape& shape, Vector3 scale) const override;
 
   private:
+    btCollisionShape* BuildShape(Vector3 scale, btCollisionShape* at) const;
     InRange<float, 0, 10000> _radius = 0.5f;
 };
 
@@ -168,8 +180,10 @@ class CapsuleCollider : public Collider {
 
   protected:
     internal::BulletPtr<btCollisionShape> CreateShape(Vector3 scale) const override;
+    bool RemakeShape(btCollisionShape& shape, Vector3 scale) const override;
 
   private:
+    btCollisionShape* BuildShape(Vector3 scale, btCollisionShape* at) const;
     InRange<float, 0, 10000> _radius = 0.5f;
     InRange<float, 0, 10000> _height = 2.0f;  // whole length, caps included
     int _direction = 1;

@@ -261,6 +261,8 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObjec
     if (ra && ra == rb) return false;  // a trigger on a body never meets its own body
     const bool ta = IsTriggerObject(a), tb = IsTriggerObject(b);
     if (ka == kKindController || kb == kKindController) return true;
+    // A body whose colliders are all off has nothing to touch (it stays for its joints).
+    if ((ka == kKindBody && ra->_solids.empty()) || (kb == kKindBody && rb->_solids.empty())) return false;
     if (ta || tb) return ra || rb;  // a trigger needs a body on one side
     const bool da = ra && !ra->_isKinematic && ka == kKindBody;
     const bool db = rb && !rb->_isKinematic && kb == kKindBody;
@@ -402,7 +404,7 @@ void PhysicsWorld::PlaceOwnObject(Collider* c) {
     }
     c->_object->setWorldTransform(pose);
     c->_object->setInterpolationWorldTransform(pose);
-    if (c->_object->getBroadphaseHandle() && !_deferAabbs) _world->updateSingleAabb(c->_object.get());
+    UpdateAabb(c->_object.get());
 }
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
@@ -439,6 +441,16 @@ void PhysicsWorld::DetachCollider(Collider* c) {
 void PhysicsWorld::RefreshColliderShape(Collider* c, Vector3 scale) {
     c->_shape = c->CreateShape(glm::abs(scale));
     c->_syncedScale = scale;
+}
+
+// A scale that is not a number (under an object scaled to nothing) keeps the old way: a new shape
+// and a rebuilt body.
+bool PhysicsWorld::ResizeShape(Collider* c) {
+    const Vector3 scale = c->GetTransform()->LossyScale();
+    if (!std::isfinite(scale.x + scale.y + scale.z)) return false;
+    if (!c->_shape || !c->RemakeShape(*c->_shape, glm::abs(scale))) return false;
+    c->_syncedScale = scale;
+    return true;
 }
 
 void PhysicsWorld::AttachCollider(Collider* c) {
@@ -481,6 +493,80 @@ void PhysicsWorld::AttachCollider(Collider* c) {
 }
 
 // --- bodies ------------------------------------------------------------------------------------
+// A collider's place in its body's compound: its pose against the body, centre offset scaled.
+btTransform PhysicsWorld::ChildPose(const Collider* c) {
+    const Matrix4x4& m = c->_localToBody;
+    const Quaternion r = glm::quat_cast(glm::mat3(m));
+    const Vector3 p = Vector3(m[3]) + r * (c->_center * c->GetTransform()->LossyScale());
+    return ToBt(p, r);
+}
+
+// Mass and inertia for the body's current shape (kinematic bodies have none).
+void PhysicsWorld::ApplyMass(Rigidbody* rb) {
+    btCollisionShape* shape = rb->_body->getCollisionShape();
+    // Bullet takes a zero mass for a static object: the flags stay ours.
+    const int flags = rb->_body->getCollisionFlags();
+    if (rb->_isKinematic) {
+        rb->_body->setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(0, 0, 0);
+        const float mass = std::max(rb->_mass.Value(), 1e-4f);
+        if (shape != rb->_emptyShape.get())
+            shape->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(mass, mass, mass) * 0.1f;  // a point mass still turns
+        rb->_body->setMassProps(mass, inertia);
+    }
+    rb->_body->setCollisionFlags(flags);
+    rb->_body->updateInertiaTensor();
+}
+
+// The body's shapes changed size or place against it (its colliders' shapes made again in
+// place): the compound, bounds and inertia follow, and the body stays in the world with its
+// proxy and pairs. Its contact points were found for the old shapes (a shrunk body would rest on
+// them in the air): they go, and the next step finds them again. False, with nothing changed,
+// where a pose is not a number (a body under an object scaled to nothing): such a body is
+// rebuilt, as before.
+bool PhysicsWorld::RefitBody(Rigidbody* rb) {
+    if (rb->_compound) {
+        for (Collider* c : rb->_solids)
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 4; ++j)
+                    if (!std::isfinite(c->_localToBody[k][j])) return false;
+        for (size_t i = 0; i < rb->_solids.size(); ++i)
+            rb->_compound->updateChildTransform(static_cast<int>(i), ChildPose(rb->_solids[i]), false);
+        rb->_compound->recalculateLocalAabb();
+    }
+    ApplyMass(rb);
+    if (!rb->_isKinematic) rb->_body->activate(true);
+    if (rb->_inWorld) {
+        UpdateAabb(rb->_body.get());
+        ForgetContactPoints(rb->_body->getBroadphaseHandle());
+    }
+    return true;
+}
+
+// Empties the contact manifolds of the object's pairs. The pairs and their collision algorithms
+// stay (made again, compound ones would allocate).
+void PhysicsWorld::ForgetContactPoints(btBroadphaseProxy* proxy) {
+    btBroadphasePairArray& pairs = _world->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& p = pairs[i];
+        if ((p.m_pProxy0 != proxy && p.m_pProxy1 != proxy) || !p.m_algorithm) continue;
+        _manifolds.resize(0);
+        p.m_algorithm->getAllContactManifolds(_manifolds);
+        for (int k = 0; k < _manifolds.size(); ++k) _manifolds[k]->clearManifold();
+    }
+}
+
+// Bounds of an object placed or reshaped between steps. The step updates those of awake objects
+// itself; resting and static ones only here.
+void PhysicsWorld::UpdateAabb(btCollisionObject* o) {
+    if (!o->getBroadphaseHandle()) return;
+    if (_deferAabbs && (o->isActive() || _world->getForceUpdateAllAabbs())) return;
+    _world->updateSingleAabb(o);
+}
+
 void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->_dirty = false;
     Transform* t = rb->GetTransform();
@@ -510,10 +596,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         rb->_compound = MakeBullet<btCompoundShape>(true, static_cast<int>(rb->_solids.size()));
         int i = 0;
         for (Collider* c : rb->_solids) {
-            Matrix4x4 m = c->_localToBody;
-            Quaternion r = glm::quat_cast(glm::mat3(m));
-            Vector3 p = Vector3(m[3]) + r * (c->_center * c->GetTransform()->LossyScale());
-            rb->_compound->addChildShape(ToBt(p, r), c->_shape.get());
+            rb->_compound->addChildShape(ChildPose(c), c->_shape.get());
             c->_childIndex = i++;
         }
         shape = rb->_compound.get();
@@ -522,21 +605,12 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->_syncedScale = t->LossyScale();
 
     int flags = rb->_body->getCollisionFlags();
-    if (rb->_isKinematic) {
+    if (rb->_isKinematic)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        rb->_body->setMassProps(0, btVector3(0, 0, 0));
-    } else {
+    else
         flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        btVector3 inertia(0, 0, 0);
-        const float mass = std::max(rb->_mass.Value(), 1e-4f);
-        if (shape != rb->_emptyShape.get())
-            shape->calculateLocalInertia(mass, inertia);
-        else
-            inertia = btVector3(mass, mass, mass) * 0.1f;  // a point mass still turns
-        rb->_body->setMassProps(mass, inertia);
-    }
+    ApplyMass(rb);
     rb->_body->setCollisionFlags(flags);
-    rb->_body->updateInertiaTensor();
     if (rb->_useGravity)
         rb->_body->setFlags(rb->_body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     else
@@ -571,7 +645,7 @@ void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool telepo
     rb->_body->setWorldTransform(pose);
     if (teleport) rb->_body->setInterpolationWorldTransform(pose);
     if (!rb->_isKinematic) rb->_body->activate(true);
-    if (rb->_inWorld && !_deferAabbs) _world->updateSingleAabb(rb->_body.get());
+    if (rb->_inWorld) UpdateAabb(rb->_body.get());
     UpdateAttachedTriggers(rb);
 }
 
@@ -704,25 +778,37 @@ void PhysicsWorld::SyncPoses() {
         }
         const uint64_t v = t->ChangeVersion();
         bool rescaled = false;
+        bool rebuild = false, refit = false;  // the body made again, or its shapes changed in place
         if (v != rb->_syncedVersion) {
             rb->_syncedVersion = v;
             if (!SameScale(t->LossyScale(), rb->_syncedScale)) {
-                for (Collider* c : rb->_solids) RefreshColliderShape(c, c->GetTransform()->LossyScale());
-                RebuildBody(rb);
+                // The shapes are made again where they are; a kind that cannot be is made anew.
+                for (Collider* c : rb->_solids) rebuild = !ResizeShape(c) || rebuild;
+                if (rebuild) {
+                    for (Collider* c : rb->_solids) RefreshColliderShape(c, c->GetTransform()->LossyScale());
+                    RebuildBody(rb);
+                    rebuild = false;
+                } else {
+                    rb->_syncedScale = t->LossyScale();
+                    refit = true;
+                }
                 rescaled = true;  // offsets in the body's frame scale with it
             }
             PlaceBody(rb, t->Position(), t->Rotation(), !rb->_isKinematic);
         }
         // Colliders on child objects that moved relative to the body.
         if (rb->_compound) {
-            bool changed = false;
             for (Collider* c : rb->_solids) {
                 Transform* ct = c->GetTransform();
                 if (ct->ChangeVersion() == c->_syncedVersion) continue;
                 c->_syncedVersion = ct->ChangeVersion();
                 if (!SameScale(ct->LossyScale(), c->_syncedScale)) {
-                    RefreshColliderShape(c, ct->LossyScale());
-                    changed = true;
+                    if (ResizeShape(c)) {
+                        refit = true;
+                    } else {
+                        RefreshColliderShape(c, ct->LossyScale());
+                        rebuild = true;
+                    }
                 }
                 // Moved with the body only (the step wrote the body's pose back): the pose
                 // against the body is as it was; recomputed from the world poses it would differ
@@ -736,11 +822,11 @@ void PhysicsWorld::SyncPoses() {
                 m[3] = Vector4(inv * (ct->Position() - bt->Position()), 1.0f);
                 if (m != c->_localToBody) {
                     c->_localToBody = m;
-                    changed = true;
+                    refit = true;
                 }
             }
-            if (changed) RebuildBody(rb);
         }
+        if (rebuild || (refit && !RefitBody(rb))) RebuildBody(rb);
         const bool moves = rb->_hasMovePosition || rb->_hasMoveRotation;
         if (rb->_interpolation == RigidbodyInterpolation::Interpolate &&
             (moves || (!rb->_isKinematic && rb->_body->isActive()))) {
@@ -831,9 +917,9 @@ void PhysicsWorld::Simulate(float dt) {
     }
     if (dt <= 0) return;
     _inStep = true;
-    // The step brings every box up to date itself (it updates all of them): poses placed just
-    // before it need no box update of their own.
-    _deferAabbs = _world->getForceUpdateAllAabbs();
+    // The step brings the bounds of awake objects up to date itself: those placed or reshaped
+    // just before it need no update of their own.
+    _deferAabbs = true;
     SyncPoses();
     _deferAabbs = false;
     // Each step uses exactly dt: no sub-stepping, so a step is repeatable.

@@ -129,6 +129,12 @@ class PhysicsWorld {
     void DestroyOwnObject(Collider* c);
     void PlaceOwnObject(Collider* c);
     void RefreshColliderShape(Collider* c, Vector3 scale);
+    bool ResizeShape(Collider* c);
+    static btTransform ChildPose(const Collider* c);
+    void ApplyMass(Rigidbody* rb);
+    bool RefitBody(Rigidbody* rb);
+    void UpdateAabb(btCollisionObject* o);
+    void ForgetContactPoints(btBroadphaseProxy* proxy);
     void BindJoint(CharacterJoint* j);
     void UnbindJoint(CharacterJoint* j);
     void UnbindJointsOf(Rigidbody* rb);
@@ -154,6 +160,7 @@ class PhysicsWorld {
     std::vector<Collider*> _objectColliders;  // those with a collision object of their own
     std::vector<CharacterJoint*> _joints;
     std::vector<CharacterController*> _controllers;
+    btManifoldArray _manifolds;  // scratch of ForgetContactPoints
     bool _structureDirty = true;
     bool _bodiesSorted = true;
     size_t _firstNested = 0;  // first body with a parent transform (bodies are sorted by depth)

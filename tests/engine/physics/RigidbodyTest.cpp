@@ -1,3 +1,10 @@
+#include <btBulletDynamicsCommon.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "PhysicsTestSupport.h"
 
 using namespace engine;
@@ -211,6 +218,113 @@ TEST_F(RigidbodyTest, DisablingAnObjectTakesItsBodyOutAndBack) {
     Steps(1);
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::Down, hit));
     EXPECT_EQ(hit.rigidbody, rb);
+}
+
+// The broadphase proxy of a body: a body taken out of the world and put back gets a new one.
+int ProxyId(const Rigidbody* rb) {
+    return rb->NativeBody()->getBroadphaseHandle()->m_uniqueId;
+}
+
+// Scaling a body (items and enemies shrink as they fly into the gun) changes its shapes where they
+// are: the body stays in the world (same proxy, contacts kept) and collides at its new size, also
+// when it was asleep, for each kind of shape and for a collider on a child object.
+TEST_F(RigidbodyTest, RescaledBodiesStayInTheWorldAndCollideAtTheirNewSize) {
+    struct Case {
+        const char* name;
+        bool childCollider;  // the collider on a child object, off centre: a compound
+        float halfHeight;    // at scale 1
+    };
+    const Case cases[] = {
+        {"box", false, 0.5f}, {"sphere", false, 0.5f}, {"capsule", false, 0.5f}, {"child box", true, 0.5f}};
+    Ground();
+    std::vector<Rigidbody*> bodies;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto* go = SceneObject::Create(c.name);
+        go->GetTransform()->SetPosition({static_cast<float>(i) * 6.0f - 9.0f, c.halfHeight, 0});
+        SceneObject* shapeGo = go;
+        if (c.childCollider) {
+            shapeGo = SceneObject::Create("Part", go->GetTransform());
+            shapeGo->GetTransform()->SetLocalPosition({0.2f, 0, 0});
+        }
+        if (i == 1)
+            shapeGo->AddComponent<SphereCollider>();
+        else if (i == 2)
+            shapeGo->AddComponent<CapsuleCollider>()->SetDirection(0);  // lying
+        else
+            shapeGo->AddComponent<BoxCollider>();
+        bodies.push_back(go->AddComponent<Rigidbody>());
+    }
+    Frames(200);
+    for (const float scale : {2.0f, 0.5f}) {
+        std::vector<int> proxies;
+        for (Rigidbody* rb : bodies) {
+            EXPECT_TRUE(rb->IsSleeping());
+            proxies.push_back(ProxyId(rb));
+            rb->GetTransform()->SetLocalScale(Vector3(scale));
+        }
+        Frames(200);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + " at scale " + std::to_string(scale));
+            Rigidbody* rb = bodies[i];
+            EXPECT_EQ(ProxyId(rb), proxies[i]);
+            const float half = cases[i].halfHeight * scale;
+            EXPECT_NEAR(rb->Position().y, half, 0.03f);  // rests on the ground at its new size
+            const Vector3 side =
+                rb->Position() + rb->GetTransform()->Right() * (cases[i].childCollider ? 0.2f * scale : 0);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(side + Vector3(0, 5, 0), Vec3::Down, hit));
+            EXPECT_EQ(hit.rigidbody, rb);
+            EXPECT_NEAR(hit.point.y, 2 * half, 0.03f);
+        }
+    }
+}
+
+// A collider on a child object moved against its body moves in the body's shape, and a material
+// set on a collider in the world changes the contacts: neither takes the body out of the world.
+TEST_F(RigidbodyTest, ChildMovesAndMaterialsChangeABodyInTheWorld) {
+    Ground();
+    auto* root = SceneObject::Create("Root");
+    root->GetTransform()->SetPosition({0, 3, 0});
+    auto* part = SceneObject::Create("Part", root->GetTransform());
+    part->AddComponent<SphereCollider>();
+    auto* other = SceneObject::Create("Other", root->GetTransform());
+    other->GetTransform()->SetLocalPosition({-2, 0, 0});
+    other->AddComponent<BoxCollider>();
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    Steps(1);
+    const int proxy = ProxyId(rb);
+    part->GetTransform()->SetLocalPosition({3, 0, 0});
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 8, 0}, Vec3::Down, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.y, 3.5f, 0.02f);
+    ASSERT_TRUE(Physics::Raycast({0, 8, 0}, Vec3::Down, hit));
+    EXPECT_NE(hit.rigidbody, rb);  // gone from its old place
+    ASSERT_TRUE(Physics::Raycast({-2, 8, 0}, Vec3::Down, hit));
+    EXPECT_EQ(hit.rigidbody, rb);  // the other child stays where it was
+    EXPECT_EQ(ProxyId(rb), proxy);
+
+    // A bouncy material on a ball already in the world: it bounces back up.
+    Rigidbody* ball = Ball({6, 3, 0});
+    Steps(1);
+    const int ballProxy = ProxyId(ball);
+    auto bouncy = std::make_unique<PhysicMaterial>();
+    bouncy->bounciness = 1;
+    bouncy->bounceCombine = PhysicMaterialCombine::Maximum;
+    ball->GetSceneObject()->GetComponent<Collider>()->SetMaterial(bouncy.get());
+    EXPECT_EQ(ProxyId(ball), ballProxy);
+    float highest = 0;
+    bool landed = false;
+    for (int i = 0; i < 120; ++i) {
+        Steps(1);
+        landed = landed || ball->Position().y < 0.6f;
+        if (landed) highest = std::max(highest, ball->Position().y);
+    }
+    EXPECT_GT(highest, 2.0f);
+    EXPECT_EQ(ProxyId(ball), ballProxy);
 }
 
 }  // namespace
