@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         auto tex = engine::Texture::Decode(data, size, "fuzz.png");
+        (void)tex->Pixels();           // the pixels are decoded when first asked for
     } catch (const std::exception&) {  // any documented failure; what matters is nothing leaks
     }
     return 0;

@@ -48,18 +48,33 @@ std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const st
         throw std::runtime_error(name + ": the image is " + std::to_string(w) + "x" + std::to_string(h) +
                                  " pixels; textures may have 1.." + std::to_string(kMaxSize) +
                                  " on a side and " + std::to_string(kMaxDecodedPixels) + " pixels in all");
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4), &stbi_image_free);
-    if (!pixels) throw std::runtime_error(name + ": not a readable image (" + stbi_failure_reason() + ")");
     auto t = std::make_unique<Texture>();
-    t->Resize(w, h);
-    // Image files store the top row first; textures keep the bottom row first.
-    size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(t->_pixels.data() + static_cast<size_t>(h - 1 - y) * row,
-                    pixels.get() + static_cast<size_t>(y) * row, row);
+    t->_width = w;
+    t->_height = h;
+    t->_encoded.assign(bytes, bytes + size);
+    t->_source = name;
     t->SetName(name);
     return t;
+}
+
+void Texture::DecodePixels() const {
+    std::vector<uint8_t> encoded;
+    encoded.swap(_encoded);
+    const size_t row = static_cast<size_t>(_width) * 4;
+    _pixels.assign(row * static_cast<size_t>(_height), 0);
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4),
+        &stbi_image_free);
+    if (!pixels || w != _width || h != _height) {
+        SS_LOG_ERROR("{}: not a readable image ({}); it is drawn transparent", _source,
+                     pixels ? "its size changed" : stbi_failure_reason());
+        return;
+    }
+    // Image files store the top row first; textures keep the bottom row first.
+    for (int y = 0; y < h; ++y)
+        std::memcpy(_pixels.data() + static_cast<size_t>(h - 1 - y) * row,
+                    pixels.get() + static_cast<size_t>(y) * row, row);
 }
 
 const Texture* Texture::White() {
@@ -83,6 +98,7 @@ void CheckSize(int width, int height) {
 
 void Texture::Resize(int width, int height) {
     CheckSize(width, height);
+    _encoded.clear();  // the new contents replace the file's
     _width = width;
     _height = height;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel();
@@ -95,6 +111,7 @@ void Texture::Resize(int width, int height) {
 
 void Texture::Enlarge(int width, int height) {
     CheckSize(width, height);
+    Pixels();
     if (width < _width || height < _height)
         throw std::invalid_argument("Texture::Enlarge: " + std::to_string(width) + "x" +
                                     std::to_string(height) + " is smaller than " + std::to_string(_width) +
@@ -117,6 +134,7 @@ void Texture::Enlarge(int width, int height) {
 
 void Texture::Update(const uint8_t* pixels) {
     if (!pixels) return;
+    Pixels();
     std::memcpy(_pixels.data(), pixels, _pixels.size());
     ++_version;
 }
@@ -128,6 +146,7 @@ void Texture::UpdateRegion(int x, int y, int w, int h, const uint8_t* pixels) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(_width, x + w), y1 = std::min(_height, y + h);
     if (x0 >= x1 || y0 >= y1) return;
+    Pixels();
     for (int row = y0; row < y1; ++row) {
         const uint8_t* src =
             pixels + (static_cast<size_t>(row - y) * static_cast<size_t>(w) + (x0 - x)) * bpp;

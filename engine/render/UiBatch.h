@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,9 +51,11 @@ class Texture : public Object {
     // Largest side of a texture, and most pixels an image file may decode to.
     static constexpr int kMaxSize = 16384;
     static constexpr int64_t kMaxDecodedPixels = int64_t{8192} * 8192;
-    // Decodes a PNG or JPEG from memory; rows are flipped to bottom-first.
-    // Throws std::runtime_error naming `name` when the data is not an image or claims a size
-    // beyond the limits above (checked from the header, before anything is decoded).
+    // A PNG or JPEG from memory; rows are flipped to bottom-first. The header is read at once; the
+    // pixels are decoded when first asked for (Pixels(), an update, the first upload), so an image
+    // never drawn (every image of a headless run) costs its file's bytes only. Throws
+    // std::runtime_error naming `name` when the data is not an image or claims a size beyond the
+    // limits above. Image data that breaks off later is logged when decoded, and reads transparent.
     static std::unique_ptr<Texture> Decode(const void* data, size_t size, const std::string& name);
     // The shared 1x1 white texture used when a draw has no texture.
     static const Texture* White();
@@ -74,7 +77,12 @@ class Texture : public Object {
     // corner); the new texels are transparent black.
     void Enlarge(int width, int height);
 
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    const std::vector<uint8_t>& Pixels() const {
+        if (!_encoded.empty()) DecodePixels();
+        return _pixels;
+    }
+    // False while the pixels of an image file wait to be decoded.
+    bool PixelsDecoded() const { return _encoded.empty(); }
     uint64_t Version() const { return _version; }
     Filter GetFilter() const { return _filter; }
     void SetFilter(Filter f) {
@@ -96,10 +104,14 @@ class Texture : public Object {
     GpuHandle& Gpu() const { return _gpu; }
 
   private:
+    void DecodePixels() const;
+
     int _width = 0;
     int _height = 0;
     Format _format = Format::Rgba8;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _encoded;  // the image file, until its pixels are decoded
+    std::string _source;                    // the file's name, for a decoding error
     uint64_t _version = 1;
     Filter _filter = Filter::Linear;
     Wrap _wrap = Wrap::Clamp;

@@ -23,12 +23,7 @@ engine::TypeDesc engine::TypeTraits<game::LevelRef>::Make() {
         if (!j.is_string()) ctx.Fail("expected the path of a level data asset (a text) or null");
         r.path = j.get<std::string>();
         if (r.path.empty()) return;
-        r.level.Reset(engine::Resources::Load<game::LevelDataBase>(r.path));
-        if (!r.level)
-            SS_LOG_ERROR(
-                "{} at {}: level '{}' is missing or is not level data; it will be replaced by the first "
-                "level",
-                ctx.file, ctx.Pointer(), r.path);
+        r.where = ctx.file + " at " + ctx.Pointer();
     };
     d.write = [](const void* src, engine::OrderedJson& out, engine::SaveContext&) {
         const auto& r = *static_cast<const game::LevelRef*>(src);
@@ -44,6 +39,18 @@ engine::TypeDesc engine::TypeTraits<game::LevelRef>::Make() {
 }
 
 namespace game {
+
+LevelDataBase* LevelRef::Get() const {
+    if (LevelDataBase* l = _level.Get()) return l;
+    if (path.empty() || _triedIn == engine::Resources::Generation()) return nullptr;
+    _level.Reset(engine::Resources::Load<LevelDataBase>(path));
+    if (!_level) {
+        _triedIn = engine::Resources::Generation();
+        SS_LOG_ERROR("{}: level '{}' is missing or is not level data; it will be replaced by the first level",
+                     where, path);
+    }
+    return _level.Get();
+}
 
 void LevelManager::UseStaticCollidersForNavigation(bool on) {
     if (!on) {

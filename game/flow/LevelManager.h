@@ -30,13 +30,18 @@
 
 namespace game {
 
-// A level entry of the configuration: the path of a level data asset, loaded with the
-// configuration. A missing or broken level leaves the entry empty (logged) instead of failing
-// the whole list.
+// A level entry of the configuration: the path of a level data asset, loaded when the level is
+// first asked for (a level's prefab is the bulk of the game's data; the start needs one of them). A
+// missing or broken level reads as empty (logged once, naming the entry) instead of failing the
+// whole list.
 struct LevelRef {
     std::string path;
-    engine::Ref<LevelDataBase> level;
-    LevelDataBase* Get() const { return level.Get(); }
+    std::string where;  // the configuration file and the entry's JSON pointer, for the error
+    LevelDataBase* Get() const;
+
+  private:
+    mutable engine::Ref<LevelDataBase> _level;
+    mutable uint64_t _triedIn = 0;  // the resources generation of the last failed load
 };
 
 }  // namespace game

@@ -2,12 +2,14 @@
 // billions of particles.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "RenderTestSupport.h"
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiBatch.h"
@@ -62,6 +64,32 @@ TEST(TextureDecode, OversizedImagesAreRefusedFromTheirHeader) {
     auto t = Texture::Decode(small.data(), small.size(), "small.png");
     EXPECT_EQ(t->Width(), 2);
     EXPECT_EQ(t->Height(), 1);
+
+    // The pixels are decoded when first asked for, and then read as the file holds them; a change
+    // to a texture not yet decoded keeps the file's other pixels.
+    EXPECT_FALSE(t->PixelsDecoded());
+    const std::vector<uint8_t> decoded = t->Pixels();
+    EXPECT_TRUE(t->PixelsDecoded());
+    ASSERT_EQ(decoded.size(), 8u);
+    EXPECT_TRUE(std::any_of(decoded.begin(), decoded.end(), [](uint8_t v) { return v != 0; }));
+    auto changed = Texture::Decode(small.data(), small.size(), "small.png");
+    const uint8_t green[4] = {0, 255, 0, 255};
+    changed->UpdateRegion(1, 0, 1, 1, green);
+    EXPECT_EQ(std::vector<uint8_t>(changed->Pixels().begin(), changed->Pixels().begin() + 4),
+              std::vector<uint8_t>(decoded.begin(), decoded.begin() + 4));
+    EXPECT_EQ(std::vector<uint8_t>(changed->Pixels().begin() + 4, changed->Pixels().end()),
+              std::vector<uint8_t>(green, green + 4));
+
+    // Image data that breaks off after a good header: the texture loads, and when its pixels are
+    // needed the file is named in the log and the texture reads transparent, at its size.
+    auto broken = Texture::Decode(small.data(), 45, "broken.png");
+    EXPECT_EQ(broken->Width(), 2);
+    engine::Log::Capture log;
+    EXPECT_EQ(broken->Pixels(), std::vector<uint8_t>(8, 0));
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("broken.png"), std::string::npos) << log.Messages()[0];
+    EXPECT_EQ(broken->Pixels(), std::vector<uint8_t>(8, 0)) << "decoded once";
+    EXPECT_EQ(log.Messages().size(), 1u);
 }
 
 TEST_F(RenderFixture, AMeshNamingNoShapeIsAnAssetError) {

@@ -284,3 +284,39 @@ TEST_F(LevelManagerTest, ALevelThatWouldStallIsSkippedForTheNextGoodOneInAPlayer
         EXPECT_FALSE(Application::IsQuitRequested()) << "a player's run goes on";
     }
 }
+
+// The levels configuration names its levels; a level's data (and its prefab, the bulk of the game's
+// data) is loaded when that level is first asked for. A missing one is logged once, naming the
+// configuration's entry.
+TEST_F(LevelManagerTest, ALevelIsLoadedWhenFirstAskedForAndAMissingOneIsLoggedOnceNamingItsEntry) {
+    UseTestLevels(2, 2);
+    OverrideResource("Configs/LevelsConfig",
+                     R"({"$type": "LevelsConfig", "Tutorial": ["TestLevels/T0", "TestLevels/T1"],
+                                               "Main": ["TestLevels/M0", "Levels/NoSuchLevel", "TestLevels/M1"]})");
+    auto loaded = [](const std::string& path) {
+        for (const auto& [p, asset] : Resources::Cached())
+            if (p == path) return true;
+        return false;
+    };
+    auto* config = Resources::Load<LevelsConfig>("Configs/LevelsConfig");
+    ASSERT_NE(config, nullptr);
+    ASSERT_EQ(config->Main.size(), 3u);
+    for (const char* p : {"TestLevels/T0", "TestLevels/T1Prefab", "TestLevels/M0", "TestLevels/M1"})
+        EXPECT_FALSE(loaded(p)) << p << " was loaded with the configuration";
+
+    Build();
+    LevelManager::Restart();
+    EXPECT_EQ(Built(), "T0");
+    EXPECT_TRUE(loaded("TestLevels/T0"));
+    EXPECT_FALSE(loaded("TestLevels/M1")) << "only the level built was loaded";
+    EXPECT_EQ(config->Main[2].Get()->Name(), "M1");
+
+    engine::Log::Capture log;
+    EXPECT_EQ(config->Main[1].Get(), nullptr);
+    EXPECT_EQ(config->Main[1].Get(), nullptr);
+    ASSERT_EQ(log.Messages().size(), 1u) << "logged once";
+    const std::string& line = log.Messages()[0];
+    for (const char* says :
+         {"Configs/LevelsConfig", "/Main/1", "Levels/NoSuchLevel", "replaced by the first level"})
+        EXPECT_NE(line.find(says), std::string::npos) << says << " in: " << line;
+}
