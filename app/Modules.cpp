@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "RunRecording.h"
@@ -193,6 +196,35 @@ void DrawOverlays() {
     if (!g_window) return;
     engine::DevOverlay::Sample();
     engine::ConsoleOverlay::Draw();
+}
+
+bool FastExitAllowed() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+    return false;
+#else
+    return std::getenv("SS_FULL_EXIT") == nullptr;
+#endif
+#else
+    return std::getenv("SS_FULL_EXIT") == nullptr;
+#endif
+}
+
+void FastExit(int code, const std::string& tempDir) {
+    // What the game does when told it quits (the bot's result line) still happens.
+    engine::ApplicationEvents::NotifyQuit();
+    engine::Preferences::Close();
+    if (!tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir, ec);
+    }
+    engine::Log::Get().flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void StopModules() {

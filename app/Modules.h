@@ -35,5 +35,12 @@ void DrawOverlays();
 // Writes a PNG of the frame just rendered; false (logged) when there is no GL frame.
 bool SaveScreenshot(const std::string& file);
 void StopModules();
+// The shipped game's normal quit skips the teardown the OS does with the process (scenes, assets,
+// physics, the GL context, the audio device, the heap): true unless this is a sanitizer build (its
+// leak check needs everything freed), a browser build, or SS_FULL_EXIT is set.
+bool FastExitAllowed();
+// Closes the preference store (every change is already committed; closing folds its log into the
+// file), removes `tempDir` when given, flushes the output and ends the process with `code`.
+[[noreturn]] void FastExit(int code, const std::string& tempDir);
 
 }  // namespace app

@@ -477,15 +477,19 @@ int main(int argc, char** argv) {
                             static_cast<unsigned long long>(game::BotPlayer::PlayHash()));
         }
         SS_LOG_INFO("ran {} frames", frame);
+        // The status tells a script the run was stopped, or that it met an error (a level that
+        // could not be built, say), or that a command of --exec failed.
+        const int code = g_stopSignal                           ? 128 + static_cast<int>(g_stopSignal)
+                         : replay                               ? replayStatus
+                         : engine::Application::ExitCode() != 0 ? engine::Application::ExitCode()
+                         : execFailures > 0                     ? 1
+                                                                : 0;
+        // Every change is saved as it happens; at a quit the store is closed and the rest is the
+        // OS's to free.
+        if (app::FastExitAllowed()) app::FastExit(code, botDir.path);
         app::StopModules();
         window.reset();
-        // Everything was saved and shut down; the status still tells a script the run was stopped,
-        // or that it met an error (a level that could not be built, say), or that a command of
-        // --exec failed.
-        if (g_stopSignal) return 128 + static_cast<int>(g_stopSignal);
-        if (replay) return replayStatus;
-        if (engine::Application::ExitCode() != 0) return engine::Application::ExitCode();
-        return execFailures > 0 ? 1 : 0;
+        return code;
     };
     return engine::Application::RunFrameLoop(step, finish, window != nullptr);
 }

@@ -4,7 +4,9 @@
 //                      frame (the play button takes taps from then on), with the terms accepted
 //                      before; beside it the renderer's demo scene until its first frame. Windowed
 //                      runs use SDL's offscreen driver. Counter rss_mb: resident memory at that
-//                      moment.
+//                      moment; rss_peak_mb: the most it held until then.
+//   Exit/<mode>        the same launch, then SIGTERM at the start popup: from the game's line saying
+//                      it stops (the end of that frame) until the process has ended and is reaped.
 //   LevelRestart       Restart of the level on screen (old level destroyed, new one built; the
 //                      navigation mesh is kept), in-process, headless.
 //   LevelSwitch        the next level built in place of the current one (its mesh is baked).
@@ -59,18 +61,26 @@ fs::path DataDirWithTermsAccepted() {
     return dir;
 }
 
-long RssKb(pid_t pid) {
+long StatusKb(pid_t pid, const char* field) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
     return 0;
 }
 
-// Launches the game and waits for `marker` in its log; returns seconds, fills the resident memory.
-double LaunchUntil(const std::string& args, const char* marker, bool headless, long& rssKb) {
+struct Launch {
+    double seconds = -1;      // until the marker
+    double exitSeconds = -1;  // from the stop line to the end of the process (stop = true)
+    long rssKb = 0, peakKb = 0;
+};
+
+// Launches the game and waits for `marker` in its log; then kills it, or with `stop` asks it to stop
+// (SIGTERM) and times its exit.
+Launch LaunchUntil(const std::string& args, const char* marker, bool headless, bool stop = false) {
+    Launch r;
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return r;
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -86,32 +96,57 @@ double LaunchUntil(const std::string& args, const char* marker, bool headless, l
     close(out[1]);
     FILE* in = fdopen(out[0], "r");
     char line[4096];
-    double seconds = -1;
     while (fgets(line, sizeof line, in)) {
         if (std::strstr(line, marker)) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            rssKb = RssKb(pid);
+            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            r.rssKb = StatusKb(pid, "VmRSS:");
+            r.peakKb = StatusKb(pid, "VmHWM:");
             break;
+        }
+    }
+    if (stop && r.seconds >= 0) {
+        kill(pid, SIGTERM);
+        while (fgets(line, sizeof line, in)) {
+            if (std::strstr(line, "stopping on signal")) {
+                const auto said = std::chrono::steady_clock::now();
+                waitpid(pid, nullptr, 0);
+                r.exitSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - said).count();
+                break;
+            }
         }
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     fclose(in);
-    return seconds;
+    return r;
 }
 
 void ColdStart(benchmark::State& state, std::string args, const char* marker, bool headless) {
     const std::string data = DataDirWithTermsAccepted().string();
-    long rss = 0;
+    Launch last;
     for (auto _ : state) {
-        double s = LaunchUntil(args + " --data-dir " + data, marker, headless, rss);
-        if (s < 0) {
+        last = LaunchUntil(args + " --data-dir " + data, marker, headless);
+        if (last.seconds < 0) {
             state.SkipWithError("the game never reached the marker");
             return;
         }
-        state.SetIterationTime(s);
+        state.SetIterationTime(last.seconds);
     }
-    state.counters["rss_mb"] = static_cast<double>(rss) / 1024.0;
+    state.counters["rss_mb"] = static_cast<double>(last.rssKb) / 1024.0;
+    state.counters["rss_peak_mb"] = static_cast<double>(last.peakKb) / 1024.0;
+}
+
+void Exit(benchmark::State& state, std::string args, bool headless) {
+    const std::string data = DataDirWithTermsAccepted().string();
+    for (auto _ : state) {
+        const Launch l = LaunchUntil(args + " --data-dir " + data, "start popup of level", headless, true);
+        if (l.exitSeconds < 0) {
+            state.SkipWithError("the game did not stop on SIGTERM");
+            return;
+        }
+        state.SetIterationTime(l.exitSeconds);
+    }
 }
 
 constexpr const char* kStartPopup = "start popup of level";
@@ -128,6 +163,14 @@ BENCHMARK_CAPTURE(ColdStart, DemoWindowed, std::string("--demo-scene"), kDemoLoa
     ->Iterations(5);
 BENCHMARK_CAPTURE(ColdStart, DemoHeadless, std::string("--demo-scene --headless"), kDemoLoaded, true)
     ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Exit, GameWindowed, std::string(""), false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Exit, GameHeadless, std::string("--headless"), true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
 // The game scene in this process, headless, at its start popup.

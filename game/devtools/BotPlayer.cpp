@@ -150,15 +150,23 @@ void BotPlayer::WhenCreated() {
 
 void BotPlayer::WhenDestroyed() {
     _disposal.Dispose();
-    if (_printOnExit) {
-        if (_outcome == Outcome::None) {
-            _wallSeconds = engine::WallClock::StopwatchSeconds() - _wallStart;
-            if (_started) _gameSeconds = engine::Time::TimeSinceStart() - _startTime;
-        }
-        std::printf("%s\n", Line().c_str());
-        std::fflush(stdout);
-    }
+    PrintLine();
     if (_instance.Get() == this) _instance = nullptr;
+}
+
+void BotPlayer::WhenQuitting() {
+    PrintLine();
+}
+
+void BotPlayer::PrintLine() {
+    if (!_printOnExit || _printed) return;
+    _printed = true;
+    if (_outcome == Outcome::None) {
+        _wallSeconds = engine::WallClock::StopwatchSeconds() - _wallStart;
+        if (_started) _gameSeconds = engine::Time::TimeSinceStart() - _startTime;
+    }
+    std::printf("%s\n", Line().c_str());
+    std::fflush(stdout);
 }
 
 std::string BotPlayer::Line() const {

@@ -72,6 +72,8 @@ class BotPlayer : public engine::Behaviour {
     void WhenCreated() override;
     void EachFrame() override;
     void WhenDestroyed() override;
+    // The game's quit may end the process without destroying anything: the line is printed then.
+    void WhenQuitting() override;
 
   private:
     struct Aim {
@@ -109,6 +111,8 @@ class BotPlayer : public engine::Behaviour {
     EventDisposal _disposal;
     Outcome _outcome = Outcome::None;
     bool _printOnExit = true;
+    bool _printed = false;
+    void PrintLine();
     bool _started = false;
     int _levelIndex = -1;
     int _kills = 0;

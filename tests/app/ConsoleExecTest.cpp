@@ -60,3 +60,21 @@ TEST_F(ConsoleExec, AFailedCommandIsReportedAndTheRunEndsWithStatusOne) {
 }
 
 }  // namespace
+
+// The game's quit leaves the teardown the OS does to it, but never the saves: a change made in the
+// last frames is in the store after the process has ended, and the store was closed (its write-ahead
+// log folded into the file and removed), windowed and headless.
+TEST_F(ConsoleExec, AChangeMadeJustBeforeTheQuitIsInTheClosedStoreAfterTheProcessEnds) {
+    for (const char* mode : {"--headless", ""}) {
+        SCOPED_TRACE(*mode ? mode : "windowed");
+        std::filesystem::remove_all(dir);
+        RunResult r =
+            RunGame(std::string(mode) + " --dev --exec \"currency.set Coins 731\" --frames 2" + Data());
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite-wal")) << "the store was not closed";
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite-shm")) << "the store was not closed";
+        RunResult saves = RunGame("--list-saves" + Data());
+        EXPECT_NE(saves.out.find("731"), std::string::npos) << saves.out;
+    }
+}
