@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Listed.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
@@ -114,6 +115,7 @@ class Enemy : public engine::Behaviour {
     bool _subscribed = false;
     std::vector<SavedTransform> _saved;
     std::vector<engine::Ref<engine::Transform>> _children;
+    engine::Listed<Enemy> _listed{this};  // found without walking the scene
 };
 
 }  // namespace game

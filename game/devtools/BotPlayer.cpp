@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/core/Listed.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -174,9 +175,12 @@ std::string BotPlayer::Line() const {
                        : _outcome == Outcome::Loss    ? "loss"
                        : _outcome == Outcome::Timeout ? "timeout"
                                                       : "unfinished";
-    char b[160];
-    std::snprintf(b, sizeof b, "level %d: %s, kills %d, shots %d, game %.1f s, wall %.2f s", _levelIndex,
-                  what, _kills, _shots, _gameSeconds, _wallSeconds);
+    // Game seconds per wall second over the same span: from the start of play to its end.
+    const double speed = _wallSeconds > 0 ? _gameSeconds / _wallSeconds : 0;
+    char b[200];
+    std::snprintf(b, sizeof b,
+                  "level %d: %s, kills %d, shots %d, game %.1f s, wall %.2f s, speed %.*f x real time",
+                  _levelIndex, what, _kills, _shots, _gameSeconds, _wallSeconds, speed < 10 ? 1 : 0, speed);
     return b;
 }
 
@@ -185,6 +189,7 @@ void BotPlayer::OnStartGame() {
     _started = true;
     _startTime = engine::Time::TimeSinceStart();
     _startFrame = engine::Time::FrameCount();
+    _wallStart = engine::WallClock::StopwatchSeconds();  // the wall time of play, like the game's
     _levelIndex = LevelManager::LevelIndex();
 }
 
@@ -325,8 +330,15 @@ void BotPlayer::ReleasePointer() {
 }
 
 // --- Each frame ----------------------------------------------------------------------------------
-namespace {
-enum Kind : uint8_t { kPopup = 1, kEnemy = 2, kProp = 4, kPlayer = 8, kHud = 16 };
+// The listed components of one kind that live on active objects (the lists also hold templates and
+// objects outside the scenes; the walk from the roots leaves those out).
+template <class T>
+void BotPlayer::Hold(Kind kind) {
+    for (const engine::Listed<T>* l : engine::Listed<T>::All()) {
+        T* c = l->Owner();
+        engine::SceneObject* o = c->GetSceneObject();
+        if (o && o->ActiveInHierarchy() && !c->IsDestroyRequested()) _held.push_back({o, c, kind});
+    }
 }
 
 void BotPlayer::Scan() {
@@ -336,36 +348,64 @@ void BotPlayer::Scan() {
     _props.clear();
     _player = nullptr;
     _hud = nullptr;
+    _held.clear();
+    Hold<Popup>(Kind::Popup);
+    Hold<Enemy>(Kind::Enemy);
+    Hold<SuctionProps>(Kind::Prop);
+    Hold<PlayerController>(Kind::Player);
+    Hold<HUDView>(Kind::Hud);
+    std::sort(_held.begin(), _held.end(), [](const Held& a, const Held& b) { return a.object < b.object; });
+    // The walk visits the holders and their ancestors only, in the order of a walk of every object.
+    std::vector<engine::SceneObject*>& marked = _marked;
+    marked.clear();
+    for (const Held& h : _held)
+        for (engine::SceneObject* o = h.object; o; o = o->Parent()) marked.push_back(o);
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
     for (engine::Scene* s : {engine::SceneLoader::ActiveScene(), engine::SceneLoader::PersistentScene()})
         if (s)
-            for (engine::SceneObject* r : s->RootObjects()) ScanObject(r);
+            for (engine::SceneObject* r : s->RootObjects())
+                if (Marked(r)) ScanObject(r);
     for (Enemy* e : _enemies)
         if (e->IsAlive() && !e->InDestroyAnimation()) _standing.push_back(e);
 }
 
+bool BotPlayer::Marked(const engine::SceneObject* o) const {
+    return std::binary_search(_marked.begin(), _marked.end(), o);
+}
+
 void BotPlayer::ScanObject(engine::SceneObject* o) {
     if (!o->ActiveInHierarchy()) return;
-    for (engine::Component* c : o->Components()) {
-        const std::type_info* type = &typeid(*c);
-        auto it = _kinds.find(type);
-        if (it == _kinds.end()) {
-            uint8_t k = 0;
-            if (dynamic_cast<Popup*>(c)) k |= kPopup;
-            if (dynamic_cast<Enemy*>(c)) k |= kEnemy;
-            if (dynamic_cast<SuctionProps*>(c)) k |= kProp;
-            if (dynamic_cast<PlayerController*>(c)) k |= kPlayer;
-            if (dynamic_cast<HUDView*>(c)) k |= kHud;
-            it = _kinds.emplace(type, k).first;
-        }
-        const uint8_t k = it->second;
-        if (k == 0 || c->IsDestroyRequested()) continue;
-        if (k & kPopup) _popups.push_back(dynamic_cast<Popup*>(c));
-        if (k & kEnemy) _enemies.push_back(dynamic_cast<Enemy*>(c));
-        if (k & kProp) _props.push_back(dynamic_cast<SuctionProps*>(c));
-        if ((k & kPlayer) && !_player) _player = dynamic_cast<PlayerController*>(c);
-        if ((k & kHud) && !_hud) _hud = dynamic_cast<HUDView*>(c);
+    const auto [from, to] =
+        std::equal_range(_held.begin(), _held.end(), Held{o, nullptr, Kind::Popup},
+                         [](const Held& a, const Held& b) { return a.object < b.object; });
+    // In the order of the object's components (usually there is one of them).
+    if (from != to)
+        for (engine::Component* c : o->Components())
+            for (auto h = from; h != to; ++h)
+                if (h->component == c) Take(*h);
+    for (engine::Transform* ch : o->GetTransform()->Children())
+        if (engine::SceneObject* g = ch->GetSceneObject(); Marked(g)) ScanObject(g);
+}
+
+void BotPlayer::Take(const Held& h) {
+    switch (h.kind) {
+        case Kind::Popup:
+            _popups.push_back(static_cast<Popup*>(h.component));
+            break;
+        case Kind::Enemy:
+            _enemies.push_back(static_cast<Enemy*>(h.component));
+            break;
+        case Kind::Prop:
+            _props.push_back(static_cast<SuctionProps*>(h.component));
+            break;
+        case Kind::Player:
+            if (!_player) _player = static_cast<PlayerController*>(h.component);
+            break;
+        case Kind::Hud:
+            if (!_hud) _hud = static_cast<HUDView*>(h.component);
+            break;
     }
-    for (engine::Transform* ch : o->GetTransform()->Children()) ScanObject(ch->GetSceneObject());
 }
 
 void BotPlayer::EachFrame() {

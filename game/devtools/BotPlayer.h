@@ -2,7 +2,9 @@
 // to do (the nearest threatening enemy, props on the floor, which popup is open) and acts only
 // through injected pointer events: drags to aim, taps on the HUD's mode buttons and on popup
 // buttons. It plays the level the game starts with, then prints one line and quits:
-//   level 3: win, kills 12, shots 19, game 64.2 s, wall 0.21 s
+//   level 3: win, kills 12, shots 19, game 64.2 s, wall 0.21 s, speed 306 x real time
+// Game and wall seconds span the same stretch, from the start of play to its end (the wall from
+// the bot's creation while play has not started); the speed is the one over the other.
 //
 // Index
 //   BotPlayer::Install   creates the bot (kept across scene loads); the run quits when it is done
@@ -12,7 +14,6 @@
 
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,16 @@ class BotPlayer : public engine::Behaviour {
     void WhenQuitting() override;
 
   private:
+    // A listed component Scan found, on its object.
+    enum class Kind : uint8_t { Popup, Enemy, Prop, Player, Hud };
+    struct Held {
+        engine::SceneObject* object;
+        engine::Component* component;
+        Kind kind;
+    };
+    template <class T>
+    void Hold(Kind kind);
+    void Take(const Held& h);
     struct Aim {
         float yaw = 0, pitch = 0;        // degrees still to turn once the camera has caught up
         float nowYaw = 0, nowPitch = 0;  // degrees between the crosshair's ray and the target now
@@ -90,10 +101,12 @@ class BotPlayer : public engine::Behaviour {
     void OnFail();
     void Finish(Outcome outcome);
     void Think();
-    // One walk of the loaded scenes per frame finds everything the bot reads, in scene order
-    // (what FindAll would give for each type), into vectors that keep their capacity.
+    // Finds everything the bot reads each frame, in scene order (what FindAll would give for each
+    // type), into vectors that keep their capacity. The kinds it reads keep lists of themselves
+    // (engine::Listed), so the walk goes down only the paths that lead to one of them.
     void Scan();
     void ScanObject(engine::SceneObject* o);
+    bool Marked(const engine::SceneObject* o) const;
     bool HandlePopups();
     void Play(PlayerController* pc);
     Aim AimAt(PlayerController* pc, engine::Vector3 target) const;
@@ -123,7 +136,7 @@ class BotPlayer : public engine::Behaviour {
     double _gameSeconds = 0;
     double _wallSeconds = 0;
     double _endAt = -1;     // game time at which the run quits after its end
-    double _wallStart = 0;  // WallClock::StopwatchSeconds
+    double _wallStart = 0;  // WallClock::StopwatchSeconds at the start of play (before: at creation)
     double _busySeconds = 0;
     // This frame's scan.
     std::vector<Popup*> _popups;
@@ -133,9 +146,8 @@ class BotPlayer : public engine::Behaviour {
     std::vector<SuctionProps*> _props;
     PlayerController* _player = nullptr;
     HUDView* _hud = nullptr;
-    // Component type -> which of the scanned kinds it is (bits): a cast per type met, not per
-    // component.
-    std::unordered_map<const std::type_info*, uint8_t> _kinds;
+    std::vector<Held> _held;                    // Scan: the live listed components, by object
+    std::vector<engine::SceneObject*> _marked;  // Scan: their objects and the ancestors, sorted
 
     // Pointer: a tap takes two frames (down, up); a drag holds the pointer down and moves it.
     int _tapStage = 0;

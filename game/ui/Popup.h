@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/Listed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/config/ExtendedMonoBehavior.h"
@@ -72,6 +73,7 @@ class Popup : public ExtendedMonoBehavior {
   private:
     void RaiseClosedAndDestroy();
     engine::Ref<BaseScreen> _parentScreen;
+    engine::Listed<Popup> _listed{this};  // found without walking the scene
 };
 
 class PopupBackground : public engine::Behaviour {

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/InRange.h"
+#include "engine/core/Listed.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
@@ -102,6 +103,7 @@ class SuctionProps : public SuctionEntityBase {
   private:
     void LeaveHandler();
     engine::Ref<IEntityHandler<SuctionProps>> _entityHandler;  // reads empty once the handler is gone
+    engine::Listed<SuctionProps> _listed{this};                // found without walking the scene
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 
 #include "engine/core/AssetReloader.h"
 #include "engine/core/Component.h"
+#include "engine/core/Listed.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -159,6 +160,7 @@ class HUDView : public engine::Behaviour {
     engine::Ref<SuctionWeapon> _weapon;
     bool _pulsing = false;
     int _reloadListener = 0;
+    engine::Listed<HUDView> _listed{this};  // found without walking the scene
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Listed.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "game/core/events/EventDisposal.h"
@@ -79,6 +80,7 @@ class PlayerController : public engine::Behaviour {
     bool _hooked = false;
     engine::Quaternion _homeRotation{1, 0, 0, 0};  // heading at the first level build
     bool _homeRecorded = false;
+    engine::Listed<PlayerController> _listed{this};  // found without walking the scene
 };
 
 }  // namespace game

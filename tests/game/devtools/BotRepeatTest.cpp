@@ -1,8 +1,11 @@
 // The bot's runs are repeatable: the game built by this tree, played twice by the bot on the first
-// level with one seed, prints the same result line (apart from the wall time) and the same state
-// hash, and the bot wins. A level is played the same whatever the menus showed before play.
+// level with one seed, prints the same result line (apart from the wall time and the speed) and
+// the same state hash, and the bot wins; the line's speed is its game time over its wall time. A
+// level is played the same whatever the menus showed before play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -53,8 +56,16 @@ TEST(BotRepeat, SameSeedSameLineAndStateHash) {
     ASSERT_EQ(a.exitCode, 0);
     ASSERT_EQ(b.exitCode, 0);
     const std::regex shape(
-        R"(level 0: (win|loss|timeout), kills \d+, shots \d+, game [0-9.]+ s, wall [0-9.]+ s)");
-    ASSERT_TRUE(std::regex_match(a.line, shape)) << a.line;
+        R"(level 0: (win|loss|timeout), kills \d+, shots \d+, game ([0-9.]+) s, wall ([0-9.]+) s, )"
+        R"(speed ([0-9.]+) x real time)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(a.line, m, shape)) << a.line;
+    // The speed is game over wall time of the same span (as printed, within their rounding).
+    const double game = std::stod(m[2]), wall = std::stod(m[3]), speed = std::stod(m[4]);
+    ASSERT_GT(wall, 0.0) << a.line;
+    const double low = (game - 0.05) / (wall + 0.005), high = (game + 0.05) / std::max(wall - 0.005, 1e-3);
+    EXPECT_GE(speed, std::floor(low)) << a.line;
+    EXPECT_LE(speed, std::ceil(high)) << a.line;
     EXPECT_EQ(NoWall(a.line), NoWall(b.line));
     EXPECT_FALSE(a.hash.empty());
     EXPECT_EQ(a.hash, b.hash);
