@@ -154,6 +154,7 @@ bool StartModules(const AppOptions& options, const engine::EngineOptions& engine
     engine::InputInjector::SetReceiver(&ReceiveEvent);
     // Headless runs open no audio device: nothing is heard, and exit need not wait for one.
     bo.audioDevice = !options.headless;
+    bo.drawLists = !options.headless;  // no frame of a headless run is ever drawn
     g_booted = true;
     if (!game::Boot(std::move(bo))) return false;
 

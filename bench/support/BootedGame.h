@@ -29,6 +29,7 @@ class BootedGame {
         o.engine.seed = seed;
         o.dataDir = dataDir;
         o.renderer = std::move(renderer);
+        o.drawLists = false;  // as the headless game: nobody sees the frames
         booted = game::Boot(std::move(o));
     }
     ~BootedGame() { game::Shutdown(); }

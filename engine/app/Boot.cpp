@@ -67,6 +67,7 @@ bool Boot(BootOptions options) {
         g_render = RenderSystem::CreateGl(w->IsGles(), [w] { return w->DrawableSize(); });
     } else {
         g_render = RenderSystem::CreateHeadless();
+        g_render->SetBuildDrawLists(options.drawLists);
     }
     if (!g_render) {
         SS_LOG_ERROR("the renderer could not be created");

@@ -152,6 +152,7 @@ void RenderSystem::BuildQueues() {
     const auto& renderers = Renderer::AllRenderers();
     _stats.renderers = renderers.size();
     const UiBatch& ui = UiBatch::Current();
+    const bool lists = _backend || _buildDrawLists;
 
     for (size_t ci = 0; ci < cams.size(); ++ci) {
         Camera* cam = cams[ci];
@@ -177,7 +178,7 @@ void RenderSystem::BuildQueues() {
             q.sky = sky ? sky : RenderSettings::Skybox();
         }
         for (Renderer* r : renderers) {
-            if (r->IsDestroyRequested()) continue;
+            if (r->IsDestroyRequested() || (!lists && !r->WatchedForVisibility())) continue;
             if (((1u << r->GetSceneObject()->Layer()) & static_cast<uint32_t>(q.cullingMask)) == 0) continue;
             Bounds b = r->WorldBounds();
             if (b.extents.x < 0) continue;
@@ -186,8 +187,9 @@ void RenderSystem::BuildQueues() {
                 continue;
             }
             r->_seenFrame = _frame;
-            r->Collect(q);
+            if (lists) r->Collect(q);
         }
+        if (!lists) continue;
         for (const UiBatch::Batch& b : ui.Batches()) {
             if (!b.world) continue;
             DrawItem d;

@@ -2,7 +2,7 @@
 // OnRender builds one RenderQueue per enabled camera (culling, visibility hooks, particle and line
 // geometry, sorting: opaque front to back, transparent back to front), then hands the queues and
 // the UI batches to its backend. Without a backend (headless runs) it does all of that but draws
-// nothing.
+// nothing; a headless run nobody looks at may skip the draw lists too (SetBuildDrawLists).
 //
 // Index
 //   FrameLighting            sun direction and colour, ambient, fog of the frame
@@ -80,6 +80,11 @@ class RenderSystem : public Subsystem {
     uint64_t FrameIndex() const { return _frame; }
     // Simulate particles when OnAnimate runs (off for runs that step particles by hand).
     void SetSimulateParticles(bool on) { _simulateParticles = on; }
+    // Off for a headless run nobody sees: no draw lists are filled or sorted (Queues() hold the
+    // cameras with empty lists, Stats count no draws), and the cameras cull only the renderers whose
+    // objects have visibility hooks, which get them as when drawn (IsVisible of the others is not
+    // kept). A system with a backend always fills them.
+    void SetBuildDrawLists(bool on) { _buildDrawLists = on; }
 
   private:
     void BuildLighting();
@@ -93,6 +98,7 @@ class RenderSystem : public Subsystem {
     Stats _stats;
     uint64_t _frame = 0;
     bool _simulateParticles = true;
+    bool _buildDrawLists = true;
     std::vector<class Renderer*> _scratch;
 };
 

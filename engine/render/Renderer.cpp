@@ -184,6 +184,21 @@ void Renderer::SetVisible(bool visible) {
                                });
 }
 
+bool Renderer::WatchedForVisibility() {
+    const std::vector<Component*>& all = GetSceneObject()->Components();
+    const int last = all.back()->SerialNumber();  // [0] is the transform: never empty
+    if (all.size() != _watchedCount || last != _watchedLast) {
+        _watchedCount = all.size();
+        _watchedLast = last;
+        _watched = false;
+        for (const Component* c : all)
+            if (const auto* b = dynamic_cast<const Behaviour*>(c);
+                b && b->HasHook(kHookWhenSeen | kHookWhenUnseen))
+                _watched = true;
+    }
+    return _watched;
+}
+
 void Renderer::WhenEnabled() {
     auto& r = Registry();
     if (_registryIndex >= 0) return;

@@ -80,6 +80,10 @@ class Renderer : public Behaviour {
     // Render-system bookkeeping.
     void SetVisible(bool visible);  // delivers the visibility hooks on a change
     uint64_t _seenFrame = 0;        // last frame some camera saw it
+    // A behaviour of its object has a visibility hook (looked up again when the object's components
+    // change): a run that builds no draw lists culls only these, nothing else can tell whether a
+    // renderer is seen.
+    bool WatchedForVisibility();
 
   protected:
     // Material of slot `index` for drawing: the assigned one, else the fallback.
@@ -90,6 +94,9 @@ class Renderer : public Behaviour {
     int _sortingOrder = 0;
     std::vector<std::unique_ptr<Material>> _ownedMaterials;
     bool _visible = false;
+    bool _watched = false;
+    size_t _watchedCount = 0;  // the object's components when _watched was looked up, and the last one
+    int _watchedLast = 0;
     int _registryIndex = -1;
 };
 

@@ -71,6 +71,7 @@ class GameFixture : public ::testing::Test {
         o.dataDir = dataDir.string();
         o.screen = screen;
         o.renderer = MakeRenderSystem();
+        o.drawLists = drawLists;
         ASSERT_TRUE(game::Boot(std::move(o)));
         render = engine::BootedRenderer();
     }
@@ -85,6 +86,9 @@ class GameFixture : public ::testing::Test {
     }
     virtual std::string ScenesRoot() const { return std::string(SS_ASSETS_DIR) + "/Scenes"; }
     virtual std::unique_ptr<engine::RenderSystem> MakeRenderSystem() { return nullptr; }
+    // False: the headless renderer builds no draw lists, as in the executable's headless runs (the
+    // tests that read the lists or every renderer's visibility keep them).
+    bool drawLists = true;
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::Instance().Tick();

@@ -94,3 +94,72 @@ TEST_F(RenderFixture, QueuesSortOpaqueFrontToBackAndTransparentBackToFront) {
     EXPECT_NEAR(q.opaque.front().depth, 4.0f, 1e-4f);
     EXPECT_NEAR(q.transparent.front().depth, 18.0f, 1e-4f);
 }
+
+// A headless run nobody sees builds no draw lists: the same moves give the same visibility hooks as
+// a run that builds them (the renderers with hooks are still culled, one camera or two, in view or
+// not), while the lists stay empty and the renderers without hooks are not culled at all.
+TEST_F(RenderFixture, WithoutDrawListsTheVisibilityHooksAreTheSame) {
+    struct Step {
+        Vector3 watched, plain;
+        bool secondCamera;
+        size_t watchedCulled;  // cameras that do not see the watched cube
+    };
+    const Step steps[] = {
+        {{0, 0, 10}, {1, 0, 10}, false, 0},    // in view
+        {{0, 0, -10}, {1, 0, 10}, false, 1},   // behind the camera
+        {{0, 0, 1500}, {1, 0, 10}, false, 1},  // beyond the far plane
+        {{0, 0, 1500}, {1, 0, 10}, true, 1},   // the camera looking back sees it
+        {{0, 0, 10}, {1, 0, 10}, true, 1},     // the front one sees it, the other does not
+        {{3, 0, -20}, {1, 0, 10}, false, 1},   // behind again
+        {{0, 2, 30}, {1, 0, -10}, false, 0},   // in view; the plain one behind
+    };
+    // Per step: the watched renderer's visible / invisible counts, the queues' draws, the culled.
+    struct Seen {
+        int visible, invisible;
+        size_t draws, culled;
+        bool operator==(const Seen&) const = default;
+    };
+    auto play = [&](bool lists) {
+        render->SetBuildDrawLists(lists);
+        std::vector<Seen> out;
+        MakeCamera({0, 0, 0}, {0, 0, 0}, "Front");
+        MeshRenderer* watched = MakeCube({0, 0, 10}, "Watched");
+        auto* probe = watched->GetSceneObject()->AddComponent<VisibilityProbe>();
+        MeshRenderer* plain = MakeCube({1, 0, 10}, "Plain");
+        SceneObject* back = nullptr;
+        for (const Step& s : steps) {
+            watched->GetTransform()->SetPosition(s.watched);
+            plain->GetTransform()->SetPosition(s.plain);
+            if (s.secondCamera && !back)
+                back = MakeCamera({0, 0, 2000}, {0, 180, 0}, "Back")->GetSceneObject();
+            if (!s.secondCamera && back) {
+                Object::DestroyImmediate(back);
+                back = nullptr;
+            }
+            Frames(1);
+            size_t draws = 0;
+            for (const RenderQueue& q : render->Queues()) draws += q.opaque.size() + q.transparent.size();
+            out.push_back({probe->visible, probe->invisible, draws, render->LastStats().culled});
+        }
+        for (const char* name : {"/Front", "/Watched", "/Plain", "/Back"})
+            if (SceneObject* o = SceneObject::Find(name)) Object::DestroyImmediate(o);
+        Frames(1);
+        return out;
+    };
+    const std::vector<Seen> drawn = play(true);
+    const std::vector<Seen> unseen = play(false);
+    ASSERT_EQ(drawn.size(), unseen.size());
+    EXPECT_EQ(drawn.back().visible, 3);
+    EXPECT_EQ(drawn.back().invisible, 2);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(unseen[i].visible, drawn[i].visible);
+        EXPECT_EQ(unseen[i].invisible, drawn[i].invisible);
+        EXPECT_GT(drawn[i].draws, 0u);
+        EXPECT_EQ(unseen[i].draws, 0u);
+        // Without lists only the watched cube is culled; with them the plain one is too.
+        EXPECT_EQ(unseen[i].culled, steps[i].watchedCulled);
+    }
+    EXPECT_GT(drawn[6].culled, unseen[6].culled)
+        << "the plain cube behind the camera is culled only with lists";
+}
