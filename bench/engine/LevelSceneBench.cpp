@@ -4,7 +4,6 @@
 // sweeping the props. Frames are 60 a second over a 50 Hz physics step. Counters: engine_us and
 // bullet_us per frame, their ratio, and heap allocations per steady frame on the engine side
 // (operator new and Bullet's allocator both counted).
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -29,6 +28,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -385,7 +385,7 @@ double Micros(std::chrono::steady_clock::duration d) {
 }
 
 void LevelFrameSideBySide(benchmark::State& state) {
-    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    internal::SetBulletHeap(&CountedAlloc, &CountedFree);
     {
         EngineLevel e;
         e.Build();
@@ -428,7 +428,7 @@ void LevelFrameSideBySide(benchmark::State& state) {
         state.counters["manifolds_bullet"] = b.dispatcher.getNumManifolds();
         state.counters["prop_contacts_began"] = hits;
     }
-    btAlignedAllocSetCustom(nullptr, nullptr);
+    internal::SetBulletHeap(nullptr, nullptr);
 }
 BENCHMARK(LevelFrameSideBySide)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -3,13 +3,13 @@
 // animation and render submission, heap allocations per frame in steady play, peak resident
 // memory. Beside it, the same level with only physics and animation stepping: the floor the game
 // code stands on. A scenario run, not a micro-benchmark; figures are printed as ratios of one run.
-// Allocations count operator new and Bullet's own allocator. The last line sums it up:
+// Allocations count operator new and what Bullet's allocator takes from the heap. The last line
+// sums it up:
 //   game: frame median X us, p99 Y us, floor Z us, ratio R, bot share B %, allocations per frame N,
 //   speed S x real time
 //   bench_game [level index]   (default: the last main level)
 // SS_BENCH_TRACE_FRAMES=N prints the call stack of every allocation in N steady frames to stderr
 // (every 8th frame of steady play); scripts/alloc-stacks groups them by origin.
-#include <LinearMath/btAlignedAllocator.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -32,6 +32,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/Preferences.h"
@@ -60,7 +61,7 @@ struct PhaseClock {
 };
 PhaseClock g_fixed, g_animate, g_render, g_ui, g_cameras;
 
-long long g_bulletAllocations = 0;  // of all counted, those of Bullet's allocator
+long long g_bulletAllocations = 0;  // of all counted, those Bullet's allocator took from the heap
 void* CountedAlloc(size_t n) {
     ++g_bulletAllocations;
     bench::CountAllocation();
@@ -113,8 +114,9 @@ int main(int argc, char** argv) {
     const fs::path data = fs::temp_directory_path() / "ss_bench_game";
     fs::remove_all(data);
     fs::create_directories(data);
-    // Before the first body exists, so every block Bullet takes goes through the counter.
-    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    // Before the first body exists, so every block Bullet's allocator takes from the heap (slabs of
+    // its pooled blocks, blocks too big for them) goes through the counter.
+    engine::internal::SetBulletHeap(&CountedAlloc, &CountedFree);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto booted = std::make_unique<benchsupport::BootedGame>(data.string());
     engine::Engine& eng = engine::Engine::Instance();

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
@@ -178,6 +179,7 @@ void PhysicsWorld::Shutdown() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    UseBulletBlocks();
     for (uint32_t& m : layerCollides) m = 0xFFFFFFFFu;
     _config = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
