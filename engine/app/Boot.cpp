@@ -74,6 +74,7 @@ bool Boot(BootOptions options) {
         return false;
     }
     InstallSubsystems(*g_render, options.liveReload);
+    UiSystem::Instance().SetBuildMeshes(g_render->HasGl() || options.drawLists);
     AudioOptions ao;
     ao.headless = !options.audioDevice;
     ao.openDevice = options.audioDevice;
@@ -86,6 +87,7 @@ void Shutdown() {
     eng.Shutdown();
     eng.SetEventPump({});
     g_render.reset();
+    UiSystem::Instance().SetBuildMeshes(true);
     AudioSystem::Shutdown();
     Preferences::Close();
     NavMesh::Clear();

@@ -34,8 +34,9 @@ struct BootOptions {
     Vector2Int screen{540, 960};             // screen size of a run without a window
     std::function<void()> eventPump;         // platform events, after the frame's edges are cleared
     bool liveReload = false;                 // edits of JSON assets are read while the game runs
-    // False: a headless renderer builds no draw lists (nobody sees its frames); the cameras still
-    // cull for the visibility hooks, so play is the same.
+    // False: a headless run builds nothing only drawing would use (nobody sees its frames): no draw
+    // lists (the cameras still cull for the visibility hooks) and no interface triangles (layout and
+    // the pointer's targets stay), so play is the same.
     bool drawLists = true;
 };
 

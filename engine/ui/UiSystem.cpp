@@ -156,7 +156,7 @@ void UiSystem::Visit(SceneObject* go, UiRect* parentRect, Canvas* canvas, const 
             Graphic* g = graphics[i];
             ++_elements;
             if (screen && blocks && g->RaycastTarget()) _targets.push_back({Ref<Graphic>(g), clipped, clip});
-            if (alpha <= 0.0f) continue;
+            if (alpha <= 0.0f || !_buildMeshes) continue;
             _mesh.Clear();
             PopulateContext ctx;
             ctx.pixelScale = canvas->ScaleFactor();

@@ -32,6 +32,9 @@ class UiSystem : public Subsystem {
     void OnSceneLoaded(Scene* scene);
     void Draw();
     void SetPointerFromInput(bool on) { _pointerFromInput = on; }
+    // Off for a run nobody sees (headless, no draw lists): layout and the pointer's targets as
+    // always, but no triangles are built or submitted.
+    void SetBuildMeshes(bool on) { _buildMeshes = on; }
 
     // Counters of the last Draw (benchmarks and tests).
     size_t LastElementCount() const { return _elements; }
@@ -45,6 +48,7 @@ class UiSystem : public Subsystem {
     std::vector<RaycastTarget> _targets;
     UiSystem();
     bool _pointerFromInput = true;
+    bool _buildMeshes = true;
     size_t _elements = 0, _vertices = 0;
     size_t _submittedEnd = 0;  // size of the frame's UI list after our submission
     float _pixelScale = 1.0f;

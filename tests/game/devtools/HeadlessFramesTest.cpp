@@ -1,6 +1,6 @@
-// A headless run builds no draw lists (nobody sees its frames), and the game plays the same for it:
-// the bot's run of the first level ends with the same play hash whether the renderer fills and
-// sorts its lists or not.
+// A headless run builds no draw lists and no interface triangles (nobody sees its frames), and the
+// game plays the same for it: the bot's run of the first level ends with the same play hash whether
+// the renderer fills and sorts its lists and the interface builds its triangles or not.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/devtools/BotPlayer.h"
 #include "game/flow/AppSetup.h"
 #include "game/flow/LevelManager.h"
@@ -24,7 +25,8 @@ class HeadlessFramesTest : public testsupport::GameFixture {
     struct Run {
         bool won = false;
         uint64_t playHash = 0;
-        size_t mostDraws = 0;  // the most draw items of a frame
+        size_t mostDraws = 0;       // the most draw items of a frame
+        size_t mostUiVertices = 0;  // the most interface vertices of a frame
     };
     // The bot plays level 0 from a fresh install in a child process: a second game in the same
     // process would not start from the same state (the first run leaves statics behind).
@@ -64,6 +66,7 @@ class HeadlessFramesTest : public testsupport::GameFixture {
             for (const engine::RenderQueue& q : render->Queues())
                 draws += q.opaque.size() + q.transparent.size();
             r.mostDraws = std::max(r.mostDraws, draws);
+            r.mostUiVertices = std::max(r.mostUiVertices, engine::UiSystem::Instance().LastVertexCount());
         }
         r.won = bot->Result() == game::BotPlayer::Outcome::Win;
         r.playHash = game::BotPlayer::PlayHash();
@@ -78,6 +81,9 @@ TEST_F(HeadlessFramesTest, TheLevelPlaysTheSameWithoutDrawLists) {
     ASSERT_TRUE(headless.won);
     EXPECT_GT(drawn.mostDraws, 50u) << "the lists of a frame of play";
     EXPECT_EQ(headless.mostDraws, 0u) << "a headless run fills no draw lists";
+    // Nor does it build the interface's triangles, yet the bot's taps on the buttons work.
+    EXPECT_GT(drawn.mostUiVertices, 100u);
+    EXPECT_EQ(headless.mostUiVertices, 0u);
     EXPECT_NE(drawn.playHash, 0u);
     EXPECT_EQ(headless.playHash, drawn.playHash);
 }
