@@ -9,7 +9,9 @@
 //   speed S x real time
 //   bench_game [level index]   (default: the last main level)
 // SS_BENCH_TRACE_FRAMES=N prints the call stack of every allocation in N steady frames to stderr
-// (every 8th frame of steady play); scripts/alloc-stacks groups them by origin.
+// (every 8th frame of steady play, or every SS_BENCH_TRACE_EVERY-th); scripts/alloc-stacks groups them by
+// origin. SS_BENCH_FRAME_LOG=file writes one line per frame of play: frame, game time, frame us, physics us,
+// allocations (finding the slow frames behind the 99th percentile).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <vector>
@@ -158,16 +161,25 @@ int main(int argc, char** argv) {
     constexpr double kFloorAt = 20.0;  // game seconds into the level
     const char* traceEnv = std::getenv("SS_BENCH_TRACE_FRAMES");
     int traceFrames = traceEnv ? std::atoi(traceEnv) : 0;
+    const char* everyEnv = std::getenv("SS_BENCH_TRACE_EVERY");  // every Nth frame (default 8)
+    const int traceEvery = everyEnv && std::atoi(everyEnv) > 0 ? std::atoi(everyEnv) : 8;
+    const char* frameLogPath = std::getenv("SS_BENCH_FRAME_LOG");
+    FILE* frameLog = frameLogPath ? std::fopen(frameLogPath, "w") : nullptr;
     for (int f = 0; f < 200000 && !engine::Application::IsQuitRequested(); ++f) {
         const bool playing = gameStart >= 0 && !bot->Done();
-        const bool trace =
-            playing && traceFrames > 0 && f % 8 == 0 && engine::Time::TimeSinceStart() - gameStart > 5.0;
+        static const char* traceList = std::getenv("SS_BENCH_TRACE_LIST");  // " f1 f2 ... ": these frames
+        char token[16];
+        std::snprintf(token, sizeof token, " %d ", f);
+        const bool listed = traceList && std::strstr(traceList, token);
+        const bool trace = listed || (playing && traceFrames > 0 && f % traceEvery == 0 &&
+                                      engine::Time::TimeSinceStart() - gameStart > 5.0);
         if (trace) {
-            --traceFrames;
+            if (!listed) --traceFrames;
             std::fprintf(stderr, "=== frame %d\n", f);
             bench::TraceAllocations(true);
         }
         const long long a0 = bench::Allocations(), b0 = g_bulletAllocations;
+        const double fixedBefore = g_fixed.total;
         const double t0 = Now();
         eng.Tick();
         const double dt = Now() - t0;
@@ -180,6 +192,10 @@ int main(int argc, char** argv) {
             }
         }
         if (playing) {
+            if (frameLog)
+                std::fprintf(frameLog, "%d %.3f %.1f %.1f %lld\n", f,
+                             engine::Time::TimeSinceStart() - gameStart, dt * 1e6,
+                             (g_fixed.total - fixedBefore) * 1e6, bench::Allocations() - a0);
             frames.push_back(dt);
             playWall += dt;
             // Steady play: after the first seconds of the level (its first loads are over).
@@ -192,6 +208,7 @@ int main(int argc, char** argv) {
         if (bot->Done()) break;
         if (playing && floorFrames.empty() && engine::Time::TimeSinceStart() - gameStart > kFloorAt) Floor();
     }
+    if (frameLog) std::fclose(frameLog);
     const double played = bot->GameSeconds();
     const double phys = g_fixed.total - fixed0.total, anim = g_animate.total - anim0.total,
                  rend = g_render.total - render0.total, ui = g_ui.total - ui0.total,

@@ -1,5 +1,7 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,50 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 
 Routine::~Routine() {
     if (_h) _h.destroy();  // never started
+}
+
+namespace {
+// Recycled coroutine frames: one free list per size class of kFrameClass bytes up to
+// kFrameClasses classes; larger frames go to the heap as they are.
+constexpr std::size_t kFrameClass = 64, kFrameClasses = 32;
+struct FramePool {
+    std::vector<void*> free[kFrameClasses];
+    ~FramePool();
+};
+thread_local bool t_framePoolGone = false;  // frames freed while the thread ends go to the heap
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
+FramePool::~FramePool() {
+    t_framePoolGone = true;
+    for (auto& list : free)
+        for (void* p : list) ::operator delete(p);
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+    if (c == 0 || c > kFrameClasses || t_framePoolGone) return ::operator new(size);
+    std::vector<void*>& list = Frames().free[c - 1];
+    if (list.empty()) return ::operator new(c* kFrameClass);
+    void* p = list.back();
+    list.pop_back();
+    return p;
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+    if (c == 0 || c > kFrameClasses || t_framePoolGone) {
+        ::operator delete(p);
+        return;
+    }
+    std::vector<void*>& list = Frames().free[c - 1];
+    try {
+        list.push_back(p);
+    } catch (...) {
+        ::operator delete(p);
+    }
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -125,16 +171,24 @@ RoutineScheduler& RoutineScheduler::Instance() {
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    auto* s = new RoutineState();
+    RoutineState* s;
+    if (_spare.empty()) {
+        s = new RoutineState();
+    } else {
+        s = _spare.back();
+        _spare.pop_back();
+    }
     s->id = _nextId++;
-    if (_nextId == 0) _nextId = 1;
+    if (_nextId == 0) {
+        _nextId = 1;
+        _idsWrapped = true;
+    }
     s->handle = h;
     s->owner = owner;
     s->ownerSlot = owner->Id().slot;
     s->ownerGeneration = owner->Id().generation;
     h.promise().state = s;
     _states.push_back(s);
-    _byId[s->id] = s;
     ++_live;
     owner->_routineCount++;
     uint32_t id = s->id;
@@ -143,8 +197,14 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
 }
 
 RoutineState* RoutineScheduler::Find(uint32_t id) const {
-    auto it = _byId.find(id);
-    return it == _byId.end() ? nullptr : it->second;
+    if (_idsWrapped) {
+        for (RoutineState* s : _states)
+            if (s->id == id) return s;
+        return nullptr;
+    }
+    auto it = std::lower_bound(_states.begin(), _states.end(), id,
+                               [](const RoutineState* s, uint32_t v) { return s->id < v; });
+    return it != _states.end() && (*it)->id == id ? *it : nullptr;
 }
 
 bool RoutineScheduler::IsRunning(uint32_t id) const {
@@ -213,8 +273,12 @@ void RoutineScheduler::RunFramePhase() {
                 break;
             case WaitKind::Condition:
                 if (frame >= s->resumeFrame) {
-                    std::function<bool()> cond = s->condition;  // the call may stop this routine
+                    // Moved out for the call, which may stop this routine (its state stays until
+                    // the phase ends), then back unless the call gave the routine a new wait.
+                    std::function<bool()> cond = std::move(s->condition);
+                    s->condition = nullptr;
                     ready = cond && cond() == s->conditionValue;
+                    if (!s->condition && s->wait == WaitKind::Condition) s->condition = std::move(cond);
                     if (s->done) continue;
                 }
                 break;
@@ -252,8 +316,8 @@ void RoutineScheduler::Compact() {
     for (size_t r = 0; r < _states.size(); ++r) {
         RoutineState* s = _states[r];
         if (s && s->done && !s->running) {
-            _byId.erase(s->id);
-            delete s;
+            *s = RoutineState{};
+            _spare.push_back(s);
             continue;
         }
         _states[w++] = s;
@@ -268,7 +332,9 @@ void RoutineScheduler::Clear() {
         delete s;
     }
     _states.clear();
-    _byId.clear();
+    for (RoutineState* s : _spare) delete s;
+    _spare.clear();
+    _idsWrapped = false;
     _live = 0;
     _current = nullptr;
 }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -47,6 +48,10 @@ class Routine {
 
     struct promise_type {
         internal::RoutineState* state = nullptr;
+        // Frames come from recycled blocks of a few size classes: starting a routine in play
+        // allocates nothing once blocks of its size have been used.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -125,8 +130,10 @@ class RoutineScheduler {
     void Resume(RoutineState* s);
     void Finish(RoutineState* s);
     void Compact();
+    // In start order, so by id until the ids wrap around (then Find searches them all).
     std::vector<RoutineState*> _states;
-    std::unordered_map<uint32_t, RoutineState*> _byId;
+    std::vector<RoutineState*> _spare;  // finished states kept for reuse
+    bool _idsWrapped = false;
     RoutineState* _current = nullptr;
     uint32_t _nextId = 1;
     size_t _live = 0;

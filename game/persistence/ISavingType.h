@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,10 +49,13 @@ class ISavingType : public engine::Reflectable {
         } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
             SaveText(key, std::string_view(value));
         } else if constexpr (IsOptional<T>::value) {
-            SaveText(key, value ? WriteRecord(*value) : std::string());
+            if (value)
+                SaveText(key, WriteRecord(*value, TextOf(key)));
+            else
+                SaveText(key, std::string_view());
         } else {
             static_assert(IsRecord<T>, "Save takes int32_t, float, text or a reflected record");
-            SaveText(key, WriteRecord(value));
+            SaveText(key, WriteRecord(value, TextOf(key)));
         }
     }
 
@@ -94,6 +98,14 @@ class ISavingType : public engine::Reflectable {
     virtual std::string LoadText(std::string_view key, std::string_view defaultValue) = 0;
 
   private:
+    // The text of each record key's last save, rewritten in place by the next one.
+    RecordText& TextOf(std::string_view key) {
+        auto it = _recordTexts.find(key);
+        if (it == _recordTexts.end()) it = _recordTexts.emplace(std::string(key), RecordText{}).first;
+        return it->second;
+    }
+    std::map<std::string, RecordText, std::less<>> _recordTexts;
+
     template <class R>
     bool LoadRecord(std::string_view key, R& out) {
         const std::string text = LoadText(key, {});

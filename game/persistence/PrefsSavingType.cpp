@@ -22,8 +22,11 @@ CountCache& Cache() {
     static CountCache c;
     return c;
 }
-std::string HolderKey(std::string_view key) {
-    return std::string(PrefsSavingType::KEY_HOLDER_INDEX).append(key);
+// Read at once by every caller: one buffer, so a save of a known key allocates nothing.
+const std::string& HolderKey(std::string_view key) {
+    thread_local std::string buffer;
+    buffer.assign(PrefsSavingType::KEY_HOLDER_INDEX).append(key);
+    return buffer;
 }
 }  // namespace
 

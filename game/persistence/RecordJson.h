@@ -4,6 +4,8 @@
 // Index
 //   IsRecord<T>         a reflected value type that can be saved as a record
 //   WriteRecord(value)  the record as compact JSON text
+//   WriteRecord(value, RecordText&)  the same text, kept in a record text that is rewritten in
+//                       place: saving a record again allocates nothing once its strings have room
 //   ReadRecord(text, out, error)  parses into `out`; false (with a reason) for text that is not
 //                       valid JSON, holds a member of the wrong kind or fails the record's own
 //                       IsValidRecord() check. Members the text lacks keep their zero value;
@@ -31,9 +33,21 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+// The tree and the text of a record's last write (one per saved key).
+struct RecordText {
+    engine::OrderedJson tree;
+    std::string text;
+};
+
 namespace internal {
 // Removes null members from objects down to the depth any record nests.
 void DropNullMembers(engine::Json& j, int depth = 0);
+// What WriteFields writes for a record, into a tree an earlier write of the same class made:
+// each value goes into its own slot (nested records and strings reuse theirs).
+void RewriteFields(const engine::Reflectable& obj, engine::OrderedJson& out, engine::SaveContext& ctx,
+                   const engine::ClassInfo& cls);
+// The compact text of `j` (what dump() gives) into `out`, reusing its capacity.
+void DumpInto(const engine::OrderedJson& j, std::string& out);
 }  // namespace internal
 
 template <class T>
@@ -45,6 +59,18 @@ std::string WriteRecord(const T& value) {
     engine::OrderedJson out = engine::OrderedJson::object();
     engine::WriteFields(value, out, ctx, &engine::ClassOf<T>());
     return out.dump();
+}
+
+template <class T>
+const std::string& WriteRecord(const T& value, RecordText& into) {
+    static_assert(IsRecord<T>, "only reflected value types are saved as records");
+    engine::SaveContext ctx;
+    ctx.enumsAsInt = true;
+    ctx.skipRefs = true;
+    if (!into.tree.is_object()) into.tree = engine::OrderedJson::object();
+    internal::RewriteFields(value, into.tree, ctx, engine::ClassOf<T>());
+    internal::DumpInto(into.tree, into.text);
+    return into.text;
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "PersistenceFixture.h"
+#include "engine/alloc/AllocationCounter.h"
 #include "game/meta/QuestData.h"
 #include "game/meta/RealTimeTimerSaveData.h"
 #include "game/meta/SkinsManagerSaveData.h"
@@ -195,6 +196,49 @@ TEST_F(SaveSystemTest, EveryRecordTypeSurvivesARestart) {
     EXPECT_EQ(loadedQuest.ScriptableName, "Убить врагов");
     EXPECT_EQ(loadedQuest.StartData.MaxFloatValue, 12.75f);
     EXPECT_TRUE(same(loadedQuest, quest));
+}
+
+// A key saved again is rewritten in place: each save stores what a fresh write of the record gives
+// (strings growing and shrinking, a float turning non-finite and back, another enumerator), and
+// once its strings have room, writing the record's text allocates nothing.
+TEST_F(SaveSystemTest, ARecordSavedAgainStoresWhatAFreshWriteGives) {
+    struct Case {
+        const char* name;
+        const char* key;
+        float maxFloat;
+        game::TrackingVariableType type;
+        uint64_t time;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"Убить врагов", "Enemy Kills", 1.5f, game::TrackingVariableType::Int, 1},
+        {"A much longer quest name than the first one had", "Level Passed", nan,
+         game::TrackingVariableType::Float, 639338022236318321ull},
+        {"", "K", -0.0f, game::TrackingVariableType::Int, 0},
+        {"Short", "Currency.Coins", 12.75f, game::TrackingVariableType::Float, 7},
+    };
+    game::RecordText text;
+    for (const Case& c : cases) {
+        game::QuestData q;
+        q.ScriptableName = c.name;
+        q.StartData = game::VariableData(c.key);
+        q.StartData.MaxFloatValue = c.maxFloat;
+        q.StartData.Type = c.type;
+        q.Time = c.time;
+        SaveSystem::Save("Quests.0", q);
+        EXPECT_EQ(Preferences::GetString("Quests.0"), game::WriteRecord(q)) << c.name;
+        EXPECT_EQ(game::WriteRecord(q, text), game::WriteRecord(q)) << c.name;
+    }
+    game::QuestData q;
+    q.ScriptableName = "Short";
+    q.StartData = game::VariableData("Level Passed");
+    game::WriteRecord(q, text);
+    q.StartData.CurrentFloatValue = 3.25f;
+    q.Time = 99;
+    const long before = allocations::Count();
+    game::WriteRecord(q, text);
+    EXPECT_EQ(allocations::Count() - before, 0);
+    EXPECT_EQ(text.text, game::WriteRecord(q));
 }
 
 // Stored texts a record cannot be read from give the caller's default; only unreadable ones
