@@ -18,6 +18,7 @@ class Time {
     static float TimeScale() { return s.timeScale; }
     static void SetTimeScale(float scale) { s.timeScale = scale < 0 ? 0 : scale; }
     static double TimeSinceStart() { return s.inFixed ? s.fixedTime : s.time; }  // scaled
+    static double FrameTime() { return s.time; }  // scaled, the frame's own (inside a physics step too)
     static double FixedTime() { return s.fixedTime; }
     static double UnscaledTime() { return s.unscaledTime; }
     // Wall-clock seconds since start; the same as UnscaledTime in headless runs.

@@ -38,6 +38,36 @@ void SoundFx::Play(engine::AudioClip* clip, float volume) {
     engine::Object::Destroy(GetSceneObject(), length + kDestroyAfterClip);
 }
 
+float SoundFx::PlayOnce(engine::AudioClip* clip, float volume) {
+    engine::AudioSource* s = Source();
+    if (s) {
+        s->SetClip(clip);
+        s->SetVolume(volume);
+        s->Play();
+        s->SetLoop(false);
+    }
+    return (clip ? clip->Length() : 0.0f) + kDestroyAfterClip;
+}
+
+void SoundFx::ResetTo(const SoundFx& original) {
+    engine::AudioSource* s = Source();
+    const engine::AudioSource* from = original.AudioSource.Get();
+    if (!from) from = original.GetComponent<engine::AudioSource>();
+    engine::Transform* t = GetTransform();
+    const engine::Transform* pose = original.GetTransform();
+    t->SetLocalPositionAndRotation(pose->LocalPosition(), pose->LocalRotation());
+    t->SetLocalScale(pose->LocalScale());
+    if (!s || !from) return;
+    s->Stop();
+    s->SetClip(from->Clip());
+    s->SetVolume(from->Volume());
+    s->SetLoop(from->Loop());
+    s->SetPlayWhenEnabled(from->PlayWhenEnabled());
+    s->SetMusic(from->IsMusic());
+    s->SetMute(from->Mute());
+    ApplySoundSwitch();
+}
+
 void SoundFx::Play(engine::AudioClip* clip) {
     engine::AudioSource* s = Source();
     float length = clip ? clip->Length() : 0.0f;

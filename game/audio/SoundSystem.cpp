@@ -42,11 +42,58 @@ SoundFx* SoundSystem::NewSoundObject() {
     return engine::Instantiate(_soundFx.Get(), GetTransform());
 }
 
+SoundFx* SoundSystem::TakeOneShot() {
+    const SoundFx* original = _soundFx.Get();
+    if (!original) return nullptr;
+    while (!_idle.empty()) {
+        SoundFx* fx = _idle.back().Get();
+        _idle.pop_back();
+        if (!fx || fx->IsDestroyRequested() || fx->GetSceneObject()->IsDestroyRequested()) continue;
+        // Where a new copy would stand: the last child of this object (its pose is the template's).
+        fx->GetTransform()->SetParent(GetTransform(), false);
+        fx->BeginUse();
+        return fx;
+    }
+    SoundFx* fx = NewSoundObject();
+    if (fx) fx->BeginUse();
+    return fx;
+}
+
 SoundFx* SoundSystem::PlayClip(engine::AudioClip* clip, float volume) {
     if (!_isInit || !SoundPlayer::SoundEnabled() || !clip) return nullptr;
-    SoundFx* fx = NewSoundObject();
-    if (fx) fx->Play(clip, volume);
+    SoundFx* fx = TakeOneShot();
+    if (!fx) return nullptr;
+    const float seconds = fx->PlayOnce(clip, volume);
+    // Back to the idle copies when a copy used to be destroyed: at the end of the first frame
+    // whose time has reached the clip's end plus the margin.
+    _oneShots.push_back({engine::Ref<SoundFx>(fx), engine::Time::FrameTime() + seconds});
     return fx;
+}
+
+void SoundSystem::EachLateFrame() {
+    if (_oneShots.empty()) return;
+    const double now = engine::Time::FrameTime();
+    size_t kept = 0;
+    for (size_t i = 0; i < _oneShots.size(); ++i) {
+        const OneShot o = _oneShots[i];
+        SoundFx* fx = o.fx.Get();
+        if (!fx || fx->GetSceneObject()->IsDestroyRequested()) continue;
+        if (o.until > now + 1e-9) {
+            _oneShots[kept++] = o;
+            continue;
+        }
+        engine::Transform* folder = _idleFolder.Get();
+        if (!folder) {
+            engine::SceneObject* idle = engine::SceneObject::Create("Idle sounds", GetTransform());
+            idle->SetActive(false);
+            folder = idle->GetTransform();
+            _idleFolder.Reset(folder);
+        }
+        if (const SoundFx* original = _soundFx.Get()) fx->ResetTo(*original);
+        fx->GetTransform()->SetParent(folder, false);
+        _idle.emplace_back(fx);
+    }
+    _oneShots.resize(kept);
 }
 
 void SoundSystem::PlaySoundFx(std::string_view soundName) {
@@ -111,17 +158,27 @@ void SoundSystem::PlayNotRepeatSoundFx(std::string_view soundName) {
 
 void SoundSystem::PlayNotPlaying(std::string_view soundName) {
     if (!_isInit) return;
-    std::erase_if(_playingClips, [](const auto& entry) { return !entry.second; });
+    std::erase_if(_playingClips, [](const auto& entry) {
+        const SoundFx* fx = entry.second.fx.Get();
+        return !fx || fx->Use() != entry.second.use;
+    });
     const SoundContainer* c = GetRandomContainer(soundName);
     if (!c) return;
     engine::AudioClip* clip = RandomClip(*c);
     auto it = _playingClips.find(soundName);
     if (it != _playingClips.end()) {
-        SoundFx* fx = it->second.Get();
+        // A reused object that has gone on to another use is no longer this sound.
+        SoundFx* fx = it->second.fx.Get();
+        if (fx && fx->Use() != it->second.use) fx = nullptr;
         engine::AudioSource* src = fx ? fx->AudioSource.Get() : nullptr;
         if (src && src->Clip() == clip && src->IsPlaying()) return;
     }
-    _playingClips.insert_or_assign(std::string(soundName), engine::Ref<SoundFx>(PlayClip(clip, c->Volume)));
+    SoundFx* fx = PlayClip(clip, c->Volume);
+    const Playing now{engine::Ref<SoundFx>(fx), fx ? fx->Use() : 0};
+    if (it != _playingClips.end())
+        it->second = now;
+    else
+        _playingClips.emplace(std::string(soundName), now);
 }
 
 void SoundSystem::PlayWithEndAction(std::string_view name, std::function<void()> onComplete) {
@@ -141,9 +198,12 @@ engine::Routine SoundSystem::PlayAndWait(engine::Ref<engine::AudioClip> clip, fl
         if (onComplete) onComplete();
         co_return;
     }
-    engine::Ref<SoundFx> fx(NewSoundObject());
-    if (fx) fx->Play(clip.Get(), volume);
-    while (fx && fx->AudioSource && fx->AudioSource->IsPlaying()) co_await engine::NextFrame();
+    SoundFx* taken = TakeOneShot();
+    engine::Ref<SoundFx> fx(taken);
+    const uint32_t use = taken ? taken->Use() : 0;
+    if (taken) _oneShots.push_back({fx, engine::Time::FrameTime() + taken->PlayOnce(clip.Get(), volume)});
+    while (fx && fx->Use() == use && fx->AudioSource && fx->AudioSource->IsPlaying())
+        co_await engine::NextFrame();
     if (onComplete) onComplete();
 }
 

@@ -1,4 +1,7 @@
 #include <SDL_mixer.h>
+#include <fmt/format.h>
+
+#include <functional>
 
 #include "game/audio/BackgroundMusic.h"
 #include "game/audio/SoundConfig.h"
@@ -64,25 +67,105 @@ TEST_F(SoundPlayerTest, ContainersSharingAKeyEachKeepTheirOwnVolume) {
     EXPECT_EQ(seenA + seenB, 40);
 }
 
-// Clip A lasts 0.3 s: its object goes 0.4 s of game time after the play, whatever the frame rate
-// of real time or the time scale.
-TEST_F(SoundPlayerTest, OneShotObjectRemovesItself0_1SecondsAfterItsClip) {
+// Clip A lasts 0.3 s: its object goes back to the idle copies 0.4 s of game time after the play,
+// whatever the frame rate of real time or the time scale, and the next one-shot reuses it.
+TEST_F(SoundPlayerTest, OneShotObjectGoesBack0_1SecondsAfterItsClip) {
     MakeSystem();
     struct Case {
         float timeScale;
         int aliveFrames, goneFrames;  // frames of 1/60 s
     } cases[] = {{1.0f, 22, 26}, {0.5f, 46, 50}};
+    engine::Ref<SoundFx> previous;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeScale);
         engine::Time::SetTimeScale(c.timeScale);
         SoundPlayer::PlaySoundFx("Click");
+        ASSERT_EQ(SoundObjects().size(), 1u);
         engine::Ref<SoundFx> fx(SoundObjects().back());
+        if (previous) {
+            EXPECT_EQ(fx.Get(), previous.Get()) << "the idle copy is reused";
+        }
+        EXPECT_EQ(system->IdleCount(), 0u);
         Frames(c.aliveFrames);
-        EXPECT_TRUE(fx);
+        EXPECT_TRUE(fx && fx->GetSceneObject()->ActiveInHierarchy());
         Frames(c.goneFrames - c.aliveFrames);
-        EXPECT_FALSE(fx);
+        ASSERT_TRUE(fx);
+        EXPECT_FALSE(fx->GetSceneObject()->ActiveInHierarchy());
+        EXPECT_FALSE(fx->AudioSource->IsPlaying());
+        EXPECT_TRUE(SoundObjects().empty());
+        EXPECT_EQ(system->IdleCount(), 1u);
+        previous = fx;
     }
     engine::Time::SetTimeScale(1.0f);
+}
+
+// A reused one-shot object is what a new copy of the template is: idle, it has the template's
+// settings again (whatever its last use changed), and in play it is the same as a new copy
+// playing the same clip. Each use below leaves something different behind.
+TEST_F(SoundPlayerTest, AReusedOneShotObjectIsAFreshCopyOfTheTemplate) {
+    MakeSystem();
+    auto snapshot = [](SoundFx* fx) {
+        std::string out = fx->GetSceneObject()->Name();
+        const engine::Transform* t = fx->GetTransform();
+        const engine::Vector3 p = t->LocalPosition(), s = t->LocalScale();
+        const engine::Quaternion q = t->LocalRotation();
+        out +=
+            fmt::format(" {},{},{} {},{},{} {},{},{},{}", p.x, p.y, p.z, s.x, s.y, s.z, q.x, q.y, q.z, q.w);
+        for (const engine::Component* c : fx->GetSceneObject()->Components()) {
+            engine::SaveContext ctx;
+            ctx.skipRefs = true;
+            engine::OrderedJson j = engine::OrderedJson::object();
+            engine::WriteFields(*c, j, ctx);
+            out += " " + c->GetClass().name + j.dump();
+        }
+        const engine::AudioSource* src = fx->AudioSource.Get();
+        out += fmt::format(" clip {} playing {}", src->Clip() ? src->Clip()->Name() : "-", src->IsPlaying());
+        return out;
+    };
+    // What a new copy is before and after a play of "Click".
+    SoundPlayer::PlaySoundFx("Click");
+    SoundFx* first = SoundObjects().back();
+    const std::string playing = snapshot(first);
+    SoundFx* fresh = engine::Instantiate(system->Template(), system->GetTransform());
+    ASSERT_NE(fresh, nullptr);
+    const std::string idleFresh = snapshot(fresh);
+    engine::Object::DestroyImmediate(fresh->GetSceneObject());
+    Frames(30);
+    ASSERT_EQ(system->IdleCount(), 1u);
+
+    struct Use {
+        const char* what;
+        std::function<void(SoundFx*)> change;
+    } uses[] = {
+        {"played Hum", [](SoundFx*) {}},
+        {"switched off and on",
+         [](SoundFx*) {
+             SoundPlayer::SetSoundEnabled(false);
+             SoundPlayer::SetSoundEnabled(true);
+         }},
+        {"volume, loop and pose changed",
+         [](SoundFx* fx) {
+             fx->AudioSource->SetVolume(0.9f);
+             fx->AudioSource->SetLoop(true);
+             fx->AudioSource->SetPlayWhenEnabled(false);
+             fx->GetTransform()->SetLocalPosition({1, 2, 3});
+         }},
+    };
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.what);
+        SoundPlayer::PlaySoundFx("Hum");
+        ASSERT_EQ(SoundObjects().size(), 1u);
+        SoundFx* fx = SoundObjects().back();
+        EXPECT_EQ(fx, first);
+        u.change(fx);
+        Frames(60);  // Hum is 0.5 s
+        ASSERT_EQ(system->IdleCount(), 1u);
+        EXPECT_EQ(snapshot(fx), idleFresh);
+        SoundPlayer::PlaySoundFx("Click");
+        ASSERT_EQ(SoundObjects().size(), 1u);
+        EXPECT_EQ(snapshot(SoundObjects().back()), playing);
+        Frames(30);
+    }
 }
 
 TEST_F(SoundPlayerTest, LoopsAreKeptByKeyUntilStopped) {
