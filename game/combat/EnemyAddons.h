@@ -17,6 +17,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Listed.h"
 #include "engine/core/SceneObject.h"
 #include "game/combat/AIConfig.h"
 #include "game/combat/Damageable.h"
@@ -76,6 +77,7 @@ class RangeAttackEnemy : public engine::Behaviour {
     bool _firing = false;
     bool _stopped = false;  // dead, sucked in or the level over: never again
     double _windUpEndsAt = -1;
+    engine::Listed<RangeAttackEnemy> _listed{this};  // found without walking the scene
 };
 
 class LookAtNearestEnemy : public engine::Behaviour {

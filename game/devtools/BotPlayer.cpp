@@ -356,22 +356,22 @@ void BotPlayer::Scan() {
     Hold<HUDView>(Kind::Hud);
     std::sort(_held.begin(), _held.end(), [](const Held& a, const Held& b) { return a.object < b.object; });
     // The walk visits the holders and their ancestors only, in the order of a walk of every object.
-    std::vector<engine::SceneObject*>& marked = _marked;
+    std::vector<const engine::Transform*>& marked = _marked;
     marked.clear();
     for (const Held& h : _held)
-        for (engine::SceneObject* o = h.object; o; o = o->Parent()) marked.push_back(o);
+        for (const engine::Transform* t = h.object->GetTransform(); t; t = t->Parent()) marked.push_back(t);
     std::sort(marked.begin(), marked.end());
     marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
     for (engine::Scene* s : {engine::SceneLoader::ActiveScene(), engine::SceneLoader::PersistentScene()})
         if (s)
             for (engine::SceneObject* r : s->RootObjects())
-                if (Marked(r)) ScanObject(r);
+                if (Marked(r->GetTransform())) ScanObject(r);
     for (Enemy* e : _enemies)
         if (e->IsAlive() && !e->InDestroyAnimation()) _standing.push_back(e);
 }
 
-bool BotPlayer::Marked(const engine::SceneObject* o) const {
-    return std::binary_search(_marked.begin(), _marked.end(), o);
+bool BotPlayer::Marked(const engine::Transform* t) const {
+    return std::binary_search(_marked.begin(), _marked.end(), t);
 }
 
 void BotPlayer::ScanObject(engine::SceneObject* o) {
@@ -385,7 +385,7 @@ void BotPlayer::ScanObject(engine::SceneObject* o) {
             for (auto h = from; h != to; ++h)
                 if (h->component == c) Take(*h);
     for (engine::Transform* ch : o->GetTransform()->Children())
-        if (engine::SceneObject* g = ch->GetSceneObject(); Marked(g)) ScanObject(g);
+        if (Marked(ch)) ScanObject(ch->GetSceneObject());  // the others are compared, not read
 }
 
 void BotPlayer::Take(const Held& h) {
@@ -565,7 +565,13 @@ BotPlayer::Aim BotPlayer::AimAt(PlayerController* pc, Vector3 target) const {
     engine::Camera* cam = cu ? cu->Camera() : nullptr;
     PlayerRotationControl* rc = pc->RotationControl();
     if (!cam || !ch || !rc) return a;
-    const engine::Ray ray = cam->ScreenPointToRay(ch->GetPosition());
+    // The crosshair's ray, once a frame: nothing the bot does moves the camera before the next one.
+    if (_rayFrame != engine::Time::FrameCount() || _rayCamera != cam) {
+        _ray = cam->ScreenPointToRay(ch->GetPosition());
+        _rayFrame = engine::Time::FrameCount();
+        _rayCamera = cam;
+    }
+    const engine::Ray& ray = _ray;
     const Vector3 to = target - ray.origin;
     a.nowYaw = DeltaAngle(Yaw(ray.direction), Yaw(to));
     a.nowPitch = Pitch(to) - Pitch(ray.direction);
@@ -624,6 +630,16 @@ void BotPlayer::WantMode(PlayerController* pc, Mode mode) {
     }
 }
 
+bool BotPlayer::IsCaster(const Enemy* e) const {
+    // What GetComponent<RangeAttackEnemy> says, from the few casters' list instead of a cast per
+    // component of every enemy.
+    const engine::SceneObject* o = e->GetSceneObject();
+    for (const engine::Listed<RangeAttackEnemy>* l : engine::Listed<RangeAttackEnemy>::All())
+        if (const RangeAttackEnemy* c = l->Owner(); c->GetSceneObject() == o && !c->IsDestroyRequested())
+            return true;
+    return false;
+}
+
 Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
     const Vector3 me = pc->GetTransform()->Position();
     Enemy* best = nullptr;
@@ -635,7 +651,7 @@ Enemy* BotPlayer::NearestEnemy(PlayerController* pc, float& distance) const {
         if (const auto* shield = dynamic_cast<const DamagableWithShield*>(e->Damagable());
             shield && shield->IsShielded())
             d += kShieldedPenalty;
-        if (e->GetSceneObject()->GetComponent<RangeAttackEnemy>()) d -= kCasterBonus;
+        if (IsCaster(e)) d -= kCasterBonus;
         if (d < distance) {
             distance = d;
             best = e;

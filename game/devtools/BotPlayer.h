@@ -24,7 +24,8 @@
 
 namespace engine {
 class Button;
-}
+class Camera;
+}  // namespace engine
 
 namespace game {
 
@@ -106,7 +107,7 @@ class BotPlayer : public engine::Behaviour {
     // (engine::Listed), so the walk goes down only the paths that lead to one of them.
     void Scan();
     void ScanObject(engine::SceneObject* o);
-    bool Marked(const engine::SceneObject* o) const;
+    bool Marked(const engine::Transform* t) const;
     bool HandlePopups();
     void Play(PlayerController* pc);
     Aim AimAt(PlayerController* pc, engine::Vector3 target) const;
@@ -116,6 +117,7 @@ class BotPlayer : public engine::Behaviour {
     void Tap(engine::Vector2 at);
     void Tap(const engine::Button* button);
     void ReleasePointer();
+    bool IsCaster(const Enemy* e) const;
     Enemy* NearestEnemy(PlayerController* pc, float& distance) const;
     SuctionEntityBase* BestProp(PlayerController* pc, const std::vector<Enemy*>& enemies, bool strict) const;
 
@@ -146,8 +148,11 @@ class BotPlayer : public engine::Behaviour {
     std::vector<SuctionProps*> _props;
     PlayerController* _player = nullptr;
     HUDView* _hud = nullptr;
-    std::vector<Held> _held;                    // Scan: the live listed components, by object
-    std::vector<engine::SceneObject*> _marked;  // Scan: their objects and the ancestors, sorted
+    std::vector<Held> _held;   // Scan: the live listed components, by object
+    mutable engine::Ray _ray;  // AimAt: the crosshair's ray of frame _rayFrame
+    mutable int64_t _rayFrame = -1;
+    mutable const engine::Camera* _rayCamera = nullptr;
+    std::vector<const engine::Transform*> _marked;  // Scan: their objects and the ancestors, sorted
 
     // Pointer: a tap takes two frames (down, up); a drag holds the pointer down and moves it.
     int _tapStage = 0;
