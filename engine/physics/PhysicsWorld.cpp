@@ -181,7 +181,13 @@ void PhysicsWorld::Shutdown() {
 PhysicsWorld::PhysicsWorld() {
     UseBulletBlocks();
     for (uint32_t& m : layerCollides) m = 0xFFFFFFFFu;
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and collision algorithms (4.4 MB, all
+    // written when made); the heaviest level peaks below 1000 manifolds. Past a pool's end Bullet
+    // allocates singly, with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 2048;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
