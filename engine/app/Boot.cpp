@@ -53,6 +53,9 @@ bool Boot(BootOptions options) {
     EventSystem::Current().Reset();
     if (!options.dataDir.empty() && !Preferences::Open(options.dataDir) && options.storeRequired)
         return false;
+    // Baked navigation meshes are kept beside the saves: a level's mesh is baked once per install.
+    NavMeshBuilder::SetCacheFolder(options.dataDir.empty() ? std::string()
+                                                           : options.dataDir + "/navmesh-cache");
     if (options.eventPump) eng.SetEventPump(std::move(options.eventPump));
     if (!options.window) {
         Input::SetScreenSize(options.screen.x, options.screen.y);
@@ -91,6 +94,7 @@ void Shutdown() {
     AudioSystem::Shutdown();
     Preferences::Close();
     NavMesh::Clear();
+    NavMeshBuilder::SetCacheFolder({});
     InputInjector::Clear();
     UiBatch::Current().Clear();
     Time::SetTimeScale(1.0f);

@@ -6,7 +6,11 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -42,6 +46,27 @@ BakeCache& Cache() {
 }
 constexpr size_t kCachedLevels = 4;
 
+// --- Meshes kept across runs ---
+struct FolderCache {
+    std::string folder;
+    int loads = 0;
+};
+FolderCache& Folder() {
+    static FolderCache f;
+    return f;
+}
+constexpr char kCacheMagic[4] = {'S', 'S', 'N', 'V'};
+// Changes whenever the bake's steps or parameters change, so older files are not taken.
+constexpr uint32_t kCacheFormat = 1u << 16 | DT_NAVMESH_VERSION;
+struct CacheHeader {
+    char magic[4];
+    uint32_t format;
+    uint64_t key;
+    uint64_t checksum;
+    uint32_t size;
+    uint32_t reserved;
+};
+
 struct Fnv64 {
     uint64_t h = 1469598103934665603ull;
     void Add(const void* data, size_t n) {
@@ -56,6 +81,86 @@ struct Fnv64 {
         Add(&v, sizeof v);
     }
 };
+
+std::filesystem::path CacheFile(uint64_t key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.nav", static_cast<unsigned long long>(key));
+    return std::filesystem::path(Folder().folder) / name;
+}
+
+uint64_t Checksum(const unsigned char* data, size_t size) {
+    Fnv64 h;
+    h.Add(data, size);
+    return h.h;
+}
+
+// The kept mesh data for `key` in Detour's allocation, or null (size 0) when there is none usable.
+unsigned char* ReadCached(uint64_t key, int& size) {
+    size = 0;
+    if (Folder().folder.empty()) return nullptr;
+    std::ifstream in(CacheFile(key), std::ios::binary);
+    CacheHeader h{};
+    if (!in || !in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.format != kCacheFormat ||
+        h.key != key || h.size == 0 || h.size > (64u << 20))
+        return nullptr;
+    auto* data = static_cast<unsigned char*>(dtAlloc(h.size, DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    if (!in.read(reinterpret_cast<char*>(data), h.size) || in.peek() != std::char_traits<char>::eof() ||
+        Checksum(data, h.size) != h.checksum) {
+        dtFree(data);
+        return nullptr;
+    }
+    size = static_cast<int>(h.size);
+    return data;
+}
+
+// Keeps a baked mesh's data; a file that cannot be written only costs the next run a bake.
+void WriteCached(uint64_t key, const unsigned char* data, int size) {
+    if (Folder().folder.empty() || size <= 0) return;
+    std::error_code ec;
+    std::filesystem::create_directories(Folder().folder, ec);
+    const std::filesystem::path file = CacheFile(key), part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        CacheHeader h{};
+        std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
+        h.format = kCacheFormat;
+        h.key = key;
+        h.size = static_cast<uint32_t>(size);
+        h.checksum = Checksum(data, static_cast<size_t>(size));
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(data), size);
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            SS_LOG_DEBUG("NavMeshBuilder: cannot keep the baked mesh in {}", Folder().folder);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);  // whole or not at all
+    if (ec) std::filesystem::remove(part, ec);
+}
+
+// A mesh and its query over Detour data (which the mesh then owns); null (logged) when Detour
+// refuses it and `quiet` is false.
+std::unique_ptr<NavMeshData> MeshFrom(unsigned char* navData, int navDataSize, bool quiet) {
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
+        dtFree(navData);
+        dtFreeNavMesh(mesh);
+        if (!quiet) SS_LOG_ERROR("NavMeshBuilder: initialising the navigation mesh failed");
+        return nullptr;
+    }
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, 2048))) {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        SS_LOG_ERROR("NavMeshBuilder: initialising the path query failed");
+        return nullptr;
+    }
+    return std::make_unique<NavMeshData>(mesh, query);
+}
 
 // Recast's working data, freed on every way out of a bake.
 struct BakeScratch {
@@ -187,8 +292,28 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     return Build(sources, settings);
 }
 
+void NavMeshBuilder::SetCacheFolder(std::string folder) {
+    Folder().folder = std::move(folder);
+}
+
+const std::string& NavMeshBuilder::CacheFolder() {
+    return Folder().folder;
+}
+
+int NavMeshBuilder::CacheFolderLoads() {
+    return Folder().loads;
+}
+
 std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuildSource>& sources,
                                                    const NavMeshBuildSettings& s) {
+    const uint64_t key = Folder().folder.empty() ? 0 : NavMesh::HashOf(sources, s);
+    int keptSize = 0;
+    if (unsigned char* kept = ReadCached(key, keptSize)) {
+        if (auto mesh = MeshFrom(kept, keptSize, true)) {
+            ++Folder().loads;
+            return mesh;
+        }
+    }
     // Flatten the sources into world-space triangles with an area per triangle.
     std::vector<float> verts;
     std::vector<int> tris;
@@ -317,21 +442,8 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuil
         SS_LOG_ERROR("NavMeshBuilder: creating the navigation data failed (too many vertices?)");
         return nullptr;
     }
-    dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
-        dtFree(navData);
-        dtFreeNavMesh(mesh);
-        SS_LOG_ERROR("NavMeshBuilder: initialising the navigation mesh failed");
-        return nullptr;
-    }
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(mesh, 2048))) {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
-        SS_LOG_ERROR("NavMeshBuilder: initialising the path query failed");
-        return nullptr;
-    }
-    return std::make_unique<NavMeshData>(mesh, query);
+    WriteCached(key, navData, navDataSize);
+    return MeshFrom(navData, navDataSize, false);
 }
 
 // --- NavMesh -----------------------------------------------------------------------------------

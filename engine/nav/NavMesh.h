@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -104,6 +105,14 @@ class NavMeshBuilder {
     using SourceProvider = std::function<void(std::vector<NavMeshBuildSource>&)>;
     static void SetSceneSourceProvider(SourceProvider provider);
     static std::unique_ptr<NavMeshData> Build(const NavMeshBuildSettings& settings = {});
+    // A folder where baked meshes are kept across runs, one file per input hash (empty: none). A
+    // file is used only when its header, size and checksum hold and Detour takes it; anything else
+    // bakes again and rewrites it. A bake gives the same bytes for the same input, so a kept mesh is
+    // the one a bake would make.
+    static void SetCacheFolder(std::string folder);
+    static const std::string& CacheFolder();
+    // Meshes taken from the folder instead of baked, since the start.
+    static int CacheFolderLoads();
 };
 
 class NavMesh {

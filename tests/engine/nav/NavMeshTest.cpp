@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/CoreModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -199,3 +204,77 @@ TEST(NavMeshTest, AnAgentOffTheMeshSaysSoOnce) {
 }
 
 }  // namespace
+
+// Meshes kept across runs: the second build of the same input comes from the folder and plans the
+// same paths; a file cut short or with a changed byte, or another input, bakes (and the bad file is
+// written again); without a folder nothing is kept.
+TEST(NavMeshTest, AMeshKeptInTheCacheFolderPlansLikeABakeAndABrokenFileIsBakedAgain) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ss-navmesh-cache-test";
+    std::filesystem::remove_all(dir);
+    const std::vector<NavMeshBuildSource> level = {Quad({10, 0, 10}, 10, 10),
+                                                   Block({10, 0.75f, 10}, {2, 0.75f, 2})};
+    const std::vector<NavMeshBuildSource> moved = {Quad({10, 0, 10}, 10, 10),
+                                                   Block({6, 0.75f, 10}, {2, 0.75f, 2})};
+    auto plan = [](const NavMeshData& mesh) {
+        NavMeshPath path;
+        EXPECT_TRUE(mesh.CalculatePath({2, 0, 10}, {18, 0, 10}, path));
+        return path.corners;
+    };
+    auto files = [&dir] {
+        std::vector<std::filesystem::path> out;
+        if (std::filesystem::exists(dir))
+            for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+        return out;
+    };
+
+    NavMeshBuilder::SetCacheFolder("");
+    auto baked = NavMeshBuilder::Build(level);
+    ASSERT_NE(baked, nullptr);
+    const std::vector<Vector3> bakedPath = plan(*baked);
+    EXPECT_TRUE(files().empty());
+
+    NavMeshBuilder::SetCacheFolder(dir.string());
+    const int loads = NavMeshBuilder::CacheFolderLoads();
+    ASSERT_NE(NavMeshBuilder::Build(level), nullptr);
+    EXPECT_EQ(NavMeshBuilder::CacheFolderLoads(), loads) << "the first build bakes";
+    ASSERT_EQ(files().size(), 1u);
+    const std::filesystem::path file = files()[0];
+    auto kept = NavMeshBuilder::Build(level);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(NavMeshBuilder::CacheFolderLoads(), loads + 1);
+    EXPECT_EQ(kept->PolygonCount(), baked->PolygonCount());
+    EXPECT_EQ(plan(*kept), bakedPath);
+
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 64u);
+    struct Damage {
+        const char* what;
+        std::string contents;
+    };
+    std::string flipped = bytes;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x40);
+    for (const Damage& d : {Damage{"cut short", bytes.substr(0, bytes.size() - 9)},
+                            Damage{"a byte changed", flipped}, Damage{"empty", ""}}) {
+        SCOPED_TRACE(d.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << d.contents;
+        const int before = NavMeshBuilder::CacheFolderLoads();
+        auto again = NavMeshBuilder::Build(level);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(NavMeshBuilder::CacheFolderLoads(), before) << "a broken file is not taken";
+        EXPECT_EQ(plan(*again), bakedPath);
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes)
+            << "the file is written again";
+    }
+
+    const int beforeMoved = NavMeshBuilder::CacheFolderLoads();
+    ASSERT_NE(NavMeshBuilder::Build(moved), nullptr);
+    EXPECT_EQ(NavMeshBuilder::CacheFolderLoads(), beforeMoved) << "another input bakes";
+    EXPECT_EQ(files().size(), 2u);
+    NavMeshBuilder::SetCacheFolder("");
+    std::filesystem::remove_all(dir);
+}
