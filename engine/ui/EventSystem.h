@@ -159,7 +159,7 @@ template <class H, class F>
 void EventSystem::Send(SceneObject* go, F&& f) {
     if (!go) return;
     // Copy: a handler may add or remove components or destroy the object.
-    std::vector<Ref<Component>> comps(go->Components().begin(), go->Components().end());
+    ScratchList<Ref<Component>> comps(go->Components().begin(), go->Components().end());
     for (const Ref<Component>& r : comps) {
         Component* c = r.Get();
         if (!c) continue;

@@ -158,10 +158,7 @@ void SoundSystem::PlayNotRepeatSoundFx(std::string_view soundName) {
 
 void SoundSystem::PlayNotPlaying(std::string_view soundName) {
     if (!_isInit) return;
-    std::erase_if(_playingClips, [](const auto& entry) {
-        const SoundFx* fx = entry.second.fx.Get();
-        return !fx || fx->Use() != entry.second.use;
-    });
+    // An entry outlives its sound (one per name at most) and is overwritten by the next play.
     const SoundContainer* c = GetRandomContainer(soundName);
     if (!c) return;
     engine::AudioClip* clip = RandomClip(*c);

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/alloc/AllocationCounter.h"
 #include "game/audio/BackgroundMusic.h"
 #include "game/audio/SoundConfig.h"
 #include "tests/game/audio/SoundTestSupport.h"
@@ -166,6 +167,27 @@ TEST_F(SoundPlayerTest, AReusedOneShotObjectIsAFreshCopyOfTheTemplate) {
         EXPECT_EQ(snapshot(SoundObjects().back()), playing);
         Frames(30);
     }
+}
+
+// Once the idle copies cover the sounds that overlap, a steady stream of one-shots (and of
+// not-while-playing ones) makes no object and allocates nothing.
+TEST_F(SoundPlayerTest, ASteadyStreamOfOneShotsAllocatesNothingOnceWarm) {
+    MakeSystem();
+    auto play = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            if (f % 6 == 0) SoundPlayer::PlaySoundFx("Click");
+            if (f % 15 == 0) SoundPlayer::PlayNotPlaying("Click");
+            Frames(1);
+        }
+    };
+    play(120);
+    const size_t copies = system->OneShotCount() + system->IdleCount();
+    const long before = allocations::Count();
+    if (std::getenv("SS_TRACE_ALLOCATIONS")) allocations::Trace(true);
+    play(300);
+    allocations::Trace(false);
+    EXPECT_EQ(allocations::Count() - before, 0);
+    EXPECT_EQ(system->OneShotCount() + system->IdleCount(), copies);
 }
 
 TEST_F(SoundPlayerTest, LoopsAreKeptByKeyUntilStopped) {
