@@ -31,7 +31,8 @@ struct InternedKey {
 };
 InternedKey InternKeyText(std::string_view text);  // allocates only the first time a text is seen
 
-// Name and number of each enumerator of E, filled in at the first use of each value.
+// Name and number of each enumerator of E, filled in at the first use of each value. The table is
+// a plain pointer and length (no guarded local static): building a key is on every raise's path.
 template <class E>
 struct EnumKeyCache {
     struct Entry {
@@ -40,18 +41,29 @@ struct EnumKeyCache {
         uint32_t id = 0;  // 0: not yet interned
     };
     static const Entry* Lookup(E value) {
-        static std::vector<Entry> entries(engine::EnumInfoOf<E>().values.size());
-        const auto v = static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value));
-        if (v < 0 || static_cast<uint64_t>(v) >= entries.size()) return nullptr;
-        Entry& e = entries[static_cast<size_t>(v)];
-        if (e.id == 0) {
-            std::string_view name = engine::EnumNameView(value);
-            e.name = name.data();
-            e.len = static_cast<uint32_t>(name.size());
-            e.id = InternKeyText(name).id;
+        const auto v =
+            static_cast<uint64_t>(static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value)));
+        if (v < size && table[v].id != 0) return &table[v];
+        return Fill(value);
+    }
+
+  private:
+    static const Entry* Fill(E value) {
+        if (!table) {
+            size = engine::EnumInfoOf<E>().values.size();
+            table = new Entry[size]();  // lives until the process ends, like the key texts
         }
+        const auto v = static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value));
+        if (v < 0 || static_cast<uint64_t>(v) >= size) return nullptr;
+        Entry& e = table[static_cast<size_t>(v)];
+        std::string_view name = engine::EnumNameView(value);
+        e.name = name.data();
+        e.len = static_cast<uint32_t>(name.size());
+        e.id = InternKeyText(name).id;
         return &e;
     }
+    static inline Entry* table = nullptr;
+    static inline uint64_t size = 0;
 };
 }  // namespace internal
 

@@ -107,11 +107,16 @@ class KeyedEvent : public EventBase {
         return it == _lists.end() ? nullptr : &it->second;
     }
 
+    // Puts back the depth it found rather than counting down (a nested raise always leaves the
+    // depth as it found it): a raise then waits on one memory round trip through the depth, not
+    // two, which is most of a one-handler raise's cost.
     struct RaiseScope {
         KeyedEvent& e;
-        explicit RaiseScope(KeyedEvent& ev) : e(ev) { ++e._raiseDepth; }
+        const int outer;
+        explicit RaiseScope(KeyedEvent& ev) : e(ev), outer(ev._raiseDepth) { e._raiseDepth = outer + 1; }
         ~RaiseScope() {
-            if (--e._raiseDepth == 0 && !e._graveyard.empty()) e._graveyard.clear();
+            e._raiseDepth = outer;
+            if (outer == 0 && !e._graveyard.empty()) e._graveyard.clear();
         }
     };
 

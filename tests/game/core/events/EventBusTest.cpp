@@ -1,6 +1,7 @@
 // The event bus: keys, the five registries, handles and raises that change their own lists.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -344,6 +345,45 @@ TEST(EventManager, StoredCallableRemovingItselfStaysAliveForItsCall) {
     EventManager::Invoke(key);
     EXPECT_EQ(calls, 1);
     *handler = nullptr;  // break the cycle
+}
+
+// A callable removed inside a nested raise lives until the outermost raise is over and no
+// longer; a raise ended by an exception leaves the bus as it found it, so the next one frees too.
+TEST(EventManager, CallablesRemovedInANestedRaiseAreFreedWhenTheOutermostEnds) {
+    const std::string outer = UniqueKey("outer"), inner = UniqueKey("inner"), failing = UniqueKey("fail");
+    // Subscribes a callable that holds a token and unsubscribes itself through its handle; the
+    // bus then holds the only copy of it.
+    auto selfRemoving = [](const std::string& key, DisposeContainer& handle, std::weak_ptr<int>& watch) {
+        auto token = std::make_shared<int>(0);
+        watch = token;
+        handle = EventManager::Add(key, EventManager::VoidHandler::FromCallable(
+                                            [&handle, token = std::move(token)] { handle.Invoke(); }));
+    };
+    DisposeContainer innerHandle;
+    std::weak_ptr<int> watch;
+    selfRemoving(inner, innerHandle, watch);
+    bool aliveAfterNested = false;
+    DisposeContainer nest = EventManager::Add(outer, EventManager::VoidHandler::FromCallable([&] {
+                                                  EventManager::Invoke(inner);
+                                                  aliveAfterNested = !watch.expired();
+                                              }));
+    EventManager::Invoke(outer);
+    EXPECT_TRUE(aliveAfterNested);
+    EXPECT_TRUE(watch.expired());
+    nest.Invoke();
+
+    DisposeContainer thrower = EventManager::Add(
+        failing, EventManager::VoidHandler::FromCallable([] { throw std::runtime_error("handler failed"); }));
+    DisposeContainer raiseFailing = EventManager::Add(
+        outer, EventManager::VoidHandler::FromCallable([&] { EventManager::Invoke(failing); }));
+    EXPECT_THROW(EventManager::Invoke(outer), std::runtime_error);
+    raiseFailing.Invoke();
+    thrower.Invoke();
+    DisposeContainer outerHandle;
+    std::weak_ptr<int> watch2;
+    selfRemoving(outer, outerHandle, watch2);
+    EventManager::Invoke(outer);
+    EXPECT_TRUE(watch2.expired());
 }
 
 TEST(DynamicEventManager, PassesTheVeryObjectAndArray) {
