@@ -252,8 +252,9 @@ void ClipPose::Apply() {
             } else if (k <= 5) {
                 if (!p.hasRot) {
                     // Start from the base angles of this transform's rotation channels.
+                    // The same live object has the same id (cheaper than resolving each).
                     for (const Channel& o : _channels)
-                        if (o.target.GetObject() == t && static_cast<int>(o.kind) >= 3 &&
+                        if (o.target.Id() == c.target.Id() && static_cast<int>(o.kind) >= 3 &&
                             static_cast<int>(o.kind) <= 5)
                             p.rot[static_cast<int>(o.kind) - 3] = o.base;
                 }
@@ -307,8 +308,13 @@ void ClipPose::Apply() {
         }
     }
     for (Pending& p : pending) {
-        if (p.hasPos) p.t->SetLocalPosition(p.pos);
-        if (p.hasRot) p.t->SetLocalEulerAngles(p.rot);
+        // One write for position and rotation together: the same values, one move of the subtree.
+        if (p.hasPos && p.hasRot) {
+            p.t->SetLocalPositionAndRotation(p.pos, Quat::Euler(p.rot));
+        } else {
+            if (p.hasPos) p.t->SetLocalPosition(p.pos);
+            if (p.hasRot) p.t->SetLocalEulerAngles(p.rot);
+        }
         if (p.hasScale) p.t->SetLocalScale(p.scale);
     }
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -95,9 +96,9 @@ class Engine {
     template <class T>
     T* GetSubsystem() const {
         for (const Slot& slot : _subsystems)
-            if (auto* t = dynamic_cast<T*>(slot.system)) return t;
+            if (auto* t = CachedCast<T>(slot.system)) return t;
         for (const Slot& slot : _pending)
-            if (auto* t = dynamic_cast<T*>(slot.system)) return t;
+            if (auto* t = CachedCast<T>(slot.system)) return t;
         return nullptr;
     }
     // The installed subsystems in frame order (tests and tools).

@@ -12,8 +12,10 @@ const ClassInfo& Reflectable::GetClass() const {
 namespace internal {
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 means "none"
-    return slots;
+    // Slot 0 means "none". Never destroyed: objects freed during static destruction still find
+    // it (and the inline mirror in the header never dangles).
+    static auto* slots = new std::vector<Slot>(1);
+    return *slots;
 }
 std::vector<uint32_t>& ObjectTable::FreeSlots() {
     static std::vector<uint32_t> free;
@@ -30,6 +32,8 @@ ObjectId ObjectTable::Add(Object* obj) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        s_slots = slots.data();
+        s_count = slots.size();
     }
     slots[index].object = obj;
     return {index, slots[index].generation};

@@ -31,10 +31,10 @@ class ObjectTable {
   public:
     static ObjectId Add(Object* obj);
     static void Remove(ObjectId id);
+    // Inline and without the guarded table: every Ref read (many per frame) comes here.
     static Object* Resolve(ObjectId id) {
-        auto& t = Slots();
-        if (id.slot == 0 || id.slot >= t.size()) return nullptr;
-        const Slot& s = t[id.slot];
+        if (id.slot == 0 || id.slot >= s_count) return nullptr;
+        const Slot& s = s_slots[id.slot];
         return s.generation == id.generation ? s.object : nullptr;
     }
     static size_t LiveCount();
@@ -50,6 +50,9 @@ class ObjectTable {
     };
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeSlots();
+    // Slots().data() and size(), set whenever the table grows (zero before the first object).
+    static inline Slot* s_slots = nullptr;
+    static inline size_t s_count = 0;
 };
 }  // namespace internal
 

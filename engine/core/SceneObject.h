@@ -2,7 +2,8 @@
 //
 // Index
 //   Create / Find            creating objects, finding them by name or path
-//   AddComponent / Get...    components by type (dynamic_cast, so interfaces work too)
+//   AddComponent / Get...    components by type (dynamic_cast, so interfaces work too; cached per
+//                            dynamic type, see CachedCast)
 //   SetActive                own active flag; ActiveInHierarchy also needs every parent active
 //   Layer, Tag               physics layer (0..31) and tag text
 //   Instantiate              copies of templates (prefabs) or live objects, references remapped
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 #include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
@@ -57,7 +59,7 @@ class SceneObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (Component* c : _components)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyRequested()) return t;
+            if (auto* t = CachedCast<T>(c); t && !c->IsDestroyRequested()) return t;
         return nullptr;
     }
     template <class T>
@@ -68,7 +70,7 @@ class SceneObject : public Object {
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (Component* c : _components)
-            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyRequested()) out.push_back(t);
+            if (auto* t = CachedCast<T>(c); t && !c->IsDestroyRequested()) out.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -22,31 +22,50 @@ void Transform::MarkChanged() {
 }
 
 void Transform::MarkMoved() {
-    _dirty = true;
+    _dirty = kAllDirty;
     _version = ++g_transformVersion;
     for (Transform* c : _children) c->MarkMoved();
 }
 
-void Transform::UpdateWorld() const {
-    if (!_dirty) return;
+void Transform::UpdateMatrix() const {
+    if (!(_dirty & kMatrixDirty)) return;
     if (_parent) {
-        _parent->UpdateWorld();
-        _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+        _parent->UpdateMatrix();
         _world = _parent->_world * glm::translate(Matrix4x4(1), _localPosition) *
                  glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1), _localScale);
         _worldPosition = Vector3(_parent->_world * Vector4(_localPosition, 1));
+    } else {
+        _worldPosition = _localPosition;
+        _world = glm::translate(Matrix4x4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                 glm::scale(Matrix4x4(1), _localScale);
+    }
+    _dirty &= static_cast<uint8_t>(~kMatrixDirty);
+}
+
+void Transform::UpdateRotation() const {
+    if (!(_dirty & kRotationDirty)) return;
+    if (_parent) {
+        _parent->UpdateRotation();
+        _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+    } else {
+        _worldRotation = _localRotation;
+    }
+    _dirty &= static_cast<uint8_t>(~kRotationDirty);
+}
+
+void Transform::UpdateScale() const {
+    if (!(_dirty & kScaleDirty)) return;
+    if (_parent) {
+        UpdateMatrix();
+        UpdateRotation();
         // The scale along this object's own axes: a rotated child of a non-uniformly scaled
         // parent sees the parent's scale permuted (exact unless the hierarchy shears).
         glm::mat3 s = glm::transpose(glm::mat3_cast(_worldRotation)) * glm::mat3(_world);
         _lossyScale = Vector3(s[0][0], s[1][1], s[2][2]);
     } else {
-        _worldRotation = _localRotation;
         _lossyScale = _localScale;
-        _worldPosition = _localPosition;
-        _world = glm::translate(Matrix4x4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Matrix4x4(1), _localScale);
     }
-    _dirty = false;
+    _dirty &= static_cast<uint8_t>(~kScaleDirty);
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -67,19 +86,19 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
     MarkChanged();
 }
 Vector3 Transform::Position() const {
-    UpdateWorld();
+    UpdateMatrix();
     return _worldPosition;
 }
 Quaternion Transform::Rotation() const {
-    UpdateWorld();
+    UpdateRotation();
     return _worldRotation;
 }
 Vector3 Transform::LossyScale() const {
-    UpdateWorld();
+    UpdateScale();
     return _lossyScale;
 }
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
-    UpdateWorld();
+    UpdateMatrix();
     return _world;
 }
 void Transform::SetPosition(Vector3 p) {

@@ -86,7 +86,11 @@ class Transform : public Component {
     friend class Prefabs;
     void MarkChanged();
     void MarkMoved();
-    void UpdateWorld() const;
+    // Each world value is brought up to date only when asked for: a reader of the matrix alone
+    // (drawing, bounds) does not pay for the rotation and scale, and the reverse.
+    void UpdateMatrix() const;    // _world and _worldPosition (needs the parent's matrix)
+    void UpdateRotation() const;  // _worldRotation (needs the parent's rotation)
+    void UpdateScale() const;     // _lossyScale (needs this matrix and rotation)
 
     Vector3 _localPosition{0};
     Quaternion _localRotation{1, 0, 0, 0};
@@ -96,7 +100,8 @@ class Transform : public Component {
     uint64_t _version = 1;
     uint64_t _localVersion = 1;
 
-    mutable bool _dirty = true;
+    enum : uint8_t { kMatrixDirty = 1, kRotationDirty = 2, kScaleDirty = 4, kAllDirty = 7 };
+    mutable uint8_t _dirty = kAllDirty;
     mutable Matrix4x4 _world{1};
     mutable Vector3 _worldPosition{0};
     mutable Quaternion _worldRotation{1, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/CachedCast.h"
+
 namespace engine {
 
 CanvasGroup::State CanvasGroup::Resolve(const SceneObject* go) {
@@ -7,7 +9,7 @@ CanvasGroup::State CanvasGroup::Resolve(const SceneObject* go) {
     for (const SceneObject* g = go; g; g = g->Parent()) {
         bool stop = false;
         for (Component* c : g->Components()) {
-            auto* cg = dynamic_cast<CanvasGroup*>(c);
+            auto* cg = CachedCast<CanvasGroup>(c);
             if (!cg || !cg->Enabled() || cg->IsDestroyRequested()) continue;
             s.alpha *= cg->_alpha;
             s.interactable = s.interactable && cg->_interactable;

@@ -1,6 +1,7 @@
 // World/local maths through deep hierarchies with rotated, non-uniformly scaled parents, and
 // the number of fixed steps per frame under time scale changes.
 #include <cmath>
+#include <cstring>
 
 #include "CoreTestSupport.h"
 
@@ -100,6 +101,83 @@ TEST_F(TransformTimeTest, DeepHierarchyWithNonUniformScaleRoundTrips) {
     Transform* peg = SceneObject::Create("peg", plank)->GetTransform();
     peg->SetLocalRotation(Quat::Euler(0, 90, 0));
     ExpectNear(peg->LossyScale(), {1, 1, 2}, 1e-5f, "rotated child of a stretched parent");
+}
+
+// World values are brought up to date one kind at a time, when asked for. Two identical trees take
+// the same writes; one is read whole after each, the other in scattered bits (matrix, rotation,
+// scale, position, at any depth): every value read must be bit for bit the eager tree's.
+TEST_F(TransformTimeTest, WorldValuesReadPiecemealEqualThoseReadWhole) {
+    auto build = [](const char* prefix) {
+        std::vector<Transform*> nodes;
+        for (int i = 0; i < 12; ++i) {
+            Transform* parent = i == 0 ? nullptr : nodes[static_cast<size_t>((i - 1) / 2)];
+            Transform* t = SceneObject::Create(prefix + std::to_string(i), parent)->GetTransform();
+            t->SetLocalPositionAndRotation({0.3f * i, -0.2f * (i % 4), 1.0f},
+                                           Quat::Euler(9.0f * i, 4.0f - i, 17.0f));
+            t->SetLocalScale({1.0f + 0.1f * (i % 3), 1.0f, 0.9f});
+            nodes.push_back(t);
+        }
+        return nodes;
+    };
+    const std::vector<Transform*> eager = build("e"), lazy = build("l");
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    uint32_t rng = 12345;
+    auto next = [&rng](uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return (rng >> 8) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const size_t i = next(12);
+        const float a = static_cast<float>(next(1000)) * 0.01f - 5.0f;
+        for (Transform* t : {eager[i], lazy[i]}) {
+            switch (step % 5) {
+                case 0:
+                    t->SetLocalPosition({a, 1, -a});
+                    break;
+                case 1:
+                    t->SetLocalRotation(Quat::Euler(a * 30, 10, a));
+                    break;
+                case 2:
+                    t->SetLocalScale({1, 1.0f + 0.01f * a, 1});
+                    break;
+                case 3:
+                    t->SetPositionAndRotation({a, a, 2}, Quat::Euler(0, a * 20, 5));
+                    break;
+                default:
+                    t->SetPosition({-a, 3, a});
+                    break;
+            }
+        }
+        for (Transform* t : eager) {
+            (void)t->LocalToWorldMatrix();
+            (void)t->Rotation();
+            (void)t->LossyScale();
+        }
+        for (int reads = 0; reads < 3; ++reads) {
+            const size_t j = next(12);
+            const std::string what = "step " + std::to_string(step) + " node " + std::to_string(j);
+            switch (next(4)) {
+                case 0:
+                    EXPECT_TRUE(same(lazy[j]->LocalToWorldMatrix(), eager[j]->LocalToWorldMatrix())) << what;
+                    break;
+                case 1:
+                    EXPECT_TRUE(same(lazy[j]->Rotation(), eager[j]->Rotation())) << what;
+                    break;
+                case 2:
+                    EXPECT_TRUE(same(lazy[j]->LossyScale(), eager[j]->LossyScale())) << what;
+                    break;
+                default:
+                    EXPECT_TRUE(same(lazy[j]->Position(), eager[j]->Position())) << what;
+                    break;
+            }
+        }
+    }
+    for (size_t j = 0; j < 12; ++j) {
+        EXPECT_TRUE(same(lazy[j]->LossyScale(), eager[j]->LossyScale())) << j;
+        EXPECT_TRUE(same(lazy[j]->Position(), eager[j]->Position())) << j;
+        EXPECT_TRUE(same(lazy[j]->Rotation(), eager[j]->Rotation())) << j;
+        EXPECT_TRUE(same(lazy[j]->LocalToWorldMatrix(), eager[j]->LocalToWorldMatrix())) << j;
+    }
 }
 
 TEST_F(TransformTimeTest, EulerAnglesAndLookRotationRoundTrip) {
