@@ -445,6 +445,7 @@ int main(int argc, char** argv) {
         if (g_stopSignal) {
             SS_LOG_INFO("stopping on signal {}", static_cast<int>(g_stopSignal));
             engine::Application::Quit();
+            return false;  // the frame is not shown: the run ends here
         }
         if (window) {
             app::DrawOverlays();

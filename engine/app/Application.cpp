@@ -103,7 +103,7 @@ int Application::RunFrameLoop(std::function<bool()> frame, std::function<int()> 
     double next = WallClock::StopwatchSeconds();
     while (loop.Step()) {
         const int fps = s_targetFrameRate;
-        if (!paced || fps <= 0) continue;
+        if (!paced || fps <= 0 || s_quitRequested) continue;  // a quit does not wait for the next frame
         next += 1.0 / fps;
         const double now = WallClock::StopwatchSeconds();
         if (next > now)
