@@ -194,6 +194,9 @@ PhysicsWorld::PhysicsWorld() {
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _config.get());
     _world->setGravity(ToBt(_gravity));
+    // The step updates the bounds of awake objects only; resting and static ones are updated
+    // where they are placed or reshaped (UpdateAabb).
+    _world->setForceUpdateAllAabbs(false);
     _filter = std::make_unique<Filter>(this);
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     _ghostCallback = std::make_unique<btGhostPairCallback>();
@@ -626,7 +629,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     rb->ApplyMaterialProps();
     rb->ApplyDamping();
     rb->ApplyFactors();
-    rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
+    rb->_layer = rb->GetSceneObject()->Layer();
+    rb->_body->setUserIndex3(rb->_layer);
 
     _world->addRigidBody(rb->_body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->_inWorld = true;
@@ -780,8 +784,9 @@ void PhysicsWorld::SyncPoses() {
         PrefetchAhead(_bodies, bi);
         Rigidbody* rb = _bodies[bi];
         Transform* t = rb->_transform;
-        if (rb->_body->getUserIndex3() != rb->GetSceneObject()->Layer()) {
-            rb->_body->setUserIndex3(rb->GetSceneObject()->Layer());
+        if (rb->_layer != rb->GetSceneObject()->Layer()) {
+            rb->_layer = rb->GetSceneObject()->Layer();
+            rb->_body->setUserIndex3(rb->_layer);
             _world->refreshBroadphaseProxy(rb->_body.get());
         }
         const uint64_t v = t->ChangeVersion();
@@ -836,11 +841,13 @@ void PhysicsWorld::SyncPoses() {
         }
         if (rebuild || (refit && !RefitBody(rb))) RebuildBody(rb);
         const bool moves = rb->_hasMovePosition || rb->_hasMoveRotation;
+        // Moved by the last step and unplaced since (asked first: it needs no look at the body).
+        const bool drawnFromLast = rb->_drawStep == _stepCount;
         if (rb->_interpolation == RigidbodyInterpolation::Interpolate &&
-            (moves || (!rb->_isKinematic && rb->_body->isActive()))) {
+            (drawnFromLast || moves || (!rb->_isKinematic && rb->_body->isActive()))) {
             // Where the step starts from (after any teleport): the drawn pose blends from here.
             // Unplaced since the last step, that is the pose the last step wrote back.
-            if (rb->_drawStep == _stepCount) {
+            if (drawnFromLast) {
                 rb->_drawFromPos = rb->_drawToPos;
                 rb->_drawFromRot = rb->_drawToRot;
             } else {

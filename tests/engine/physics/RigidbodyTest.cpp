@@ -327,6 +327,31 @@ TEST_F(RigidbodyTest, ChildMovesAndMaterialsChangeABodyInTheWorld) {
     EXPECT_EQ(ProxyId(ball), ballProxy);
 }
 
+// The step keeps the bounds of awake objects only: a static collider or a resting body that game
+// code moves between steps is found at its new place by rays and by bodies falling on it.
+TEST_F(RigidbodyTest, StaticAndRestingObjectsMovedBetweenStepsAreMetAtTheirNewPlace) {
+    Ground();
+    BoxCollider* shelf = StaticBox("Shelf", {0, 1, 0}, {2, 0.2f, 2});
+    Rigidbody* box = Box({5, 0.5f, 0});
+    Frames(200);
+    ASSERT_TRUE(box->IsSleeping());
+    shelf->GetTransform()->SetPosition({10, 1, 0});
+    box->GetTransform()->SetPosition({-5, 0.5f, 0});
+    Rigidbody* ball = Ball({10, 3, 0}, 0.25f);
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 1.5f, 0.5f}, Vec3::Down, hit));
+    EXPECT_EQ(hit.collider, shelf);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::Down, hit));
+    EXPECT_NE(hit.collider, shelf);
+    ASSERT_TRUE(Physics::Raycast({-5, 5, 0}, Vec3::Down, hit));
+    EXPECT_EQ(hit.rigidbody, box);
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, Vec3::Down, hit));
+    EXPECT_NE(hit.rigidbody, box);
+    Frames(100);
+    EXPECT_NEAR(ball->Position().y, 1.1f + 0.25f, 0.03f);  // landed on the shelf's new place
+}
+
 }  // namespace
 
 namespace {
