@@ -368,7 +368,14 @@ bool Physics::QueriesHitTriggers() {
     return World().queriesHitTriggers;
 }
 void Physics::SetQueriesHitTriggers(bool on) {
-    World().queriesHitTriggers = on;
+    PhysicsWorld& w = World();
+    if (w.queriesHitTriggers != on) w.TouchAll();
+    w.queriesHitTriggers = on;
+}
+uint64_t Physics::ChangeStamp(int layerMask) {
+    PhysicsWorld& w = World();
+    w.SyncStructure();  // as a query would
+    return w.LayerStamp(layerMask);
 }
 void Physics::ResetWorld() {
     PhysicsWorld::Shutdown();

@@ -18,6 +18,7 @@
 //   trigger: triggers report overlaps with anything that has a body, kinematic ones included.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -73,6 +74,10 @@ class Physics {
     static ContactEnd EndCause();
     static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool on);
+    // Grows whenever a collider or body on one of the layers in `layerMask` enters, leaves, moves
+    // in or changes shape in the world queries see: a query on those layers asked again with the
+    // same arguments and an unchanged stamp returns what it returned.
+    static uint64_t ChangeStamp(int layerMask);
 
     // Layer collision matrix (loaded from Configs/PhysicsLayers, changeable at run time).
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

@@ -180,6 +180,7 @@ void PhysicsWorld::Shutdown() {
 
 PhysicsWorld::PhysicsWorld() {
     UseBulletBlocks();
+    _createdStamp = ++s_stamps;  // a new world answers nothing the way an old one did
     for (uint32_t& m : layerCollides) m = 0xFFFFFFFFu;
     // Bullet's default pools hold 4096 contact manifolds and collision algorithms (4.4 MB, all
     // written when made); the heaviest level peaks below 1000 manifolds. Past a pool's end Bullet
@@ -300,7 +301,10 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (!rb->_registered) return;
     EndDrawnPoses();
     UnbindJointsOf(rb);
-    if (rb->_inWorld) _world->removeRigidBody(rb->_body.get());
+    if (rb->_inWorld) {
+        _world->removeRigidBody(rb->_body.get());
+        Touch(rb->_layer);
+    }
     rb->_inWorld = false;
     // Its colliders fall back to whatever holds them next (another body or static).
     for (Collider* c : std::vector<Collider*>(rb->_solids)) {
@@ -397,6 +401,7 @@ void PhysicsWorld::CreateOwnObject(Collider* c) {
     PlaceOwnObject(c);
     _world->addCollisionObject(c->_object.get(), btBroadphaseProxy::DefaultFilter,
                                btBroadphaseProxy::AllFilter);
+    Touch(c->_object->getUserIndex3());
 }
 
 void PhysicsWorld::PlaceOwnObject(Collider* c) {
@@ -416,11 +421,13 @@ void PhysicsWorld::PlaceOwnObject(Collider* c) {
     c->_object->setWorldTransform(pose);
     c->_object->setInterpolationWorldTransform(pose);
     UpdateAabb(c->_object.get());
+    Touch(c->_object->getUserIndex3());
 }
 
 void PhysicsWorld::DestroyOwnObject(Collider* c) {
     if (!c->_object) return;
     _world->removeCollisionObject(c->_object.get());
+    Touch(c->_object->getUserIndex3());
     c->_object.reset();
     const size_t i = static_cast<size_t>(c->_objectIndex);
     if (i < _objectColliders.size() && _objectColliders[i] == c) {
@@ -552,6 +559,7 @@ bool PhysicsWorld::RefitBody(Rigidbody* rb) {
     if (!rb->_isKinematic) rb->_body->activate(true);
     if (rb->_inWorld) {
         UpdateAabb(rb->_body.get());
+        Touch(rb->_layer);
         ForgetContactPoints(rb->_body->getBroadphaseHandle());
     }
     return true;
@@ -568,6 +576,15 @@ void PhysicsWorld::ForgetContactPoints(btBroadphaseProxy* proxy) {
         p.m_algorithm->getAllContactManifolds(_manifolds);
         for (int k = 0; k < _manifolds.size(); ++k) _manifolds[k]->clearManifold();
     }
+}
+
+uint64_t PhysicsWorld::s_stamps = 0;
+
+uint64_t PhysicsWorld::LayerStamp(int mask) const {
+    uint64_t newest = _createdStamp;
+    for (int l = 0; l < 32; ++l)
+        if ((mask >> l) & 1) newest = std::max(newest, _layerStamps[l]);
+    return newest;
 }
 
 // Bounds of an object placed or reshaped between steps. The step updates those of awake objects
@@ -591,7 +608,10 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         rb->_body->setWorldTransform(pose);
         rb->_body->setInterpolationWorldTransform(pose);
     }
-    if (rb->_inWorld) _world->removeRigidBody(rb->_body.get());
+    if (rb->_inWorld) {
+        _world->removeRigidBody(rb->_body.get());
+        Touch(rb->_layer);
+    }
     rb->_inWorld = false;
     const btVector3 lin = rb->_body->getLinearVelocity(), ang = rb->_body->getAngularVelocity();
 
@@ -634,6 +654,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
 
     _world->addRigidBody(rb->_body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->_inWorld = true;
+    Touch(rb->_layer);
     rb->_body->setGravity(rb->_useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
     if (rb->_isKinematic) {
         rb->_body->setLinearVelocity(btVector3(0, 0, 0));
@@ -657,7 +678,10 @@ void PhysicsWorld::PlaceBody(Rigidbody* rb, Vector3 p, Quaternion q, bool telepo
     rb->_body->setWorldTransform(pose);
     if (teleport) rb->_body->setInterpolationWorldTransform(pose);
     if (!rb->_isKinematic) rb->_body->activate(true);
-    if (rb->_inWorld) UpdateAabb(rb->_body.get());
+    if (rb->_inWorld) {
+        UpdateAabb(rb->_body.get());
+        Touch(rb->_layer);
+    }
     UpdateAttachedTriggers(rb);
 }
 
@@ -785,7 +809,9 @@ void PhysicsWorld::SyncPoses() {
         Rigidbody* rb = _bodies[bi];
         Transform* t = rb->_transform;
         if (rb->_layer != rb->GetSceneObject()->Layer()) {
+            Touch(rb->_layer);
             rb->_layer = rb->GetSceneObject()->Layer();
+            Touch(rb->_layer);
             rb->_body->setUserIndex3(rb->_layer);
             _world->refreshBroadphaseProxy(rb->_body.get());
         }
@@ -869,7 +895,9 @@ void PhysicsWorld::SyncPoses() {
     for (size_t i = 0; i < _objectColliders.size(); ++i) {
         Collider* c = _objectColliders[i];
         if (c->_object->getUserIndex3() != c->GetSceneObject()->Layer()) {
+            Touch(c->_object->getUserIndex3());
             c->_object->setUserIndex3(c->GetSceneObject()->Layer());
+            Touch(c->_object->getUserIndex3());
             _world->refreshBroadphaseProxy(c->_object.get());
         }
         if (c->_body) continue;  // follows its body
@@ -894,7 +922,11 @@ void PhysicsWorld::WriteBack() {
         if (!rb->_inWorld) continue;
         Transform* t = rb->_transform;
         const bool moved = rb->_hasMovePosition || rb->_hasMoveRotation;
-        if (moved || (!rb->_isKinematic && rb->_body->isActive())) {
+        const bool awake = !rb->_isKinematic && rb->_body->isActive();
+        // Moved by the step: awake now, or awake before it and asleep since (its last move).
+        if (moved || awake || rb->_awakeAfterStep) Touch(rb->_layer);
+        rb->_awakeAfterStep = awake;
+        if (moved || awake) {
             const btTransform& w = rb->_body->getWorldTransform();
             const Vector3 p = FromBt(w.getOrigin());
             const Quaternion q = FromBt(w.getRotation());

@@ -109,6 +109,11 @@ class PhysicsWorld {
     const std::vector<Rigidbody*>& Bodies() const { return _bodies; }
     const std::vector<Collider*>& Colliders() const { return _colliders; }
     int StepCount() const { return _stepCount; }
+    // Grows whenever a collision object on one of the layers in `mask` is added, removed, moved or
+    // reshaped (see Physics::ChangeStamp).
+    uint64_t LayerStamp(int mask) const;
+    void Touch(int layer) { _layerStamps[layer & 31] = ++s_stamps; }
+    void TouchAll() { _createdStamp = ++s_stamps; }
 
     // Contact pairs currently touching (for the debug view and tests).
     struct ContactRecord {
@@ -169,6 +174,9 @@ class PhysicsWorld {
     bool _drawOpen = false;
     bool _deferAabbs = false;
     int _stepCount = 0;
+    static uint64_t s_stamps;  // shared by the worlds of a run, so a stamp is never met twice
+    uint64_t _createdStamp = 0;
+    uint64_t _layerStamps[32] = {};
 
     // Contact pairs keyed by the two colliders' instance ids (smaller first).
     struct Pair {

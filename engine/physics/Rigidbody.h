@@ -147,6 +147,7 @@ class Rigidbody : public Component {
     Vector3 _stepStartVelocity{0};  // velocity before the last step (impact speed of contacts)
     int _depth = 0;                 // hierarchy depth (parents write back first)
     int _layer = 0;                 // the object's layer as the world has it
+    bool _awakeAfterStep = false;   // simulated and awake after the last step
     // The rotation last placed by game code, returned exactly until the next step (Bullet keeps
     // a matrix, whose quaternion may differ in the last bit).
     Quaternion _placedRotation{1, 0, 0, 0};

@@ -50,6 +50,13 @@ void FakeShadow::Follow() {
     engine::Transform* parent = _transform ? _transform->Parent() : nullptr;
     if (!parent) return;
     const FakeShadowConfig* cfg = Config();
+    // Nothing the placement is made from has changed (the followed object, the shadow itself, the
+    // floor's colliders, the settings): it would come out the same, ray included.
+    const uint64_t floorStamp = _groundLayers != 0 ? engine::Physics::ChangeStamp(_groundLayers) : 0;
+    if (_placed.valid && _placed.parent == parent->ChangeVersion() &&
+        _placed.own == _transform->ChangeVersion() && _placed.floor == floorStamp && _placed.cfg == cfg &&
+        _placed.axis == RotationAxis && _placed.scale == _initialScale && _placed.layers == _groundLayers)
+        return;
     const float yOffset = cfg ? cfg->YOffset() : 0.1f;
     const Vector3 p = parent->Position();
     float floor = 0;
@@ -80,6 +87,14 @@ void FakeShadow::Follow() {
         _transform->SetLocalEulerAngles(e);
     }
     _transform->SetLocalScale(_initialScale * (cfg ? cfg->ScaleAt(height) : 1.0f));
+    _placed = {true,
+               parent->ChangeVersion(),
+               _transform->ChangeVersion(),
+               floorStamp,
+               cfg,
+               RotationAxis,
+               _initialScale,
+               _groundLayers};
 }
 
 }  // namespace game

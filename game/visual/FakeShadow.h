@@ -54,6 +54,15 @@ class FakeShadow : public engine::Behaviour {
 
   private:
     engine::Transform* _transform = nullptr;
+    // What the last placement was made from.
+    struct Placed {
+        bool valid = false;
+        uint64_t parent = 0, own = 0, floor = 0;  // change versions and the floor layers' stamp
+        const FakeShadowConfig* cfg = nullptr;
+        RotationMode axis = RotationMode::None;
+        engine::Vector3 scale{1};
+        int layers = 0;
+    } _placed;
 };
 
 }  // namespace game

@@ -175,6 +175,48 @@ TEST_F(VisualAidsTest, AShadowLiesOnTheFloorBelowItsObjectAndShrinksByTheCurveOf
     EXPECT_LT(cfg.ScaleAt(2.0f), cfg.ScaleAt(0.5f)) << "higher is smaller";
 }
 
+// A shadow is placed again only when something it stands on changes: the object it follows, or
+// a collider of its floor layers entering, moving or going (a resting prop casts no ray a frame).
+TEST_F(VisualAidsTest, AShadowFollowsItsFloorWhenTheFloorChangesUnderAnObjectAtRest) {
+    const float off = FakeShadow::Config() ? FakeShadow::Config()->YOffset() : 0.1f;
+    auto* floor = SceneObject::Create("Floor");
+    floor->SetLayer(3);
+    floor->GetTransform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    auto* body = SceneObject::Create("Body");
+    body->GetTransform()->SetPosition({1, 2, 2});
+    auto* shadowGo = SceneObject::Create("Shadow");
+    shadowGo->GetTransform()->SetParent(body->GetTransform(), false);
+    shadowGo->AddComponent<FakeShadow>()->_groundLayers = 1 << 3;
+    const Transform* t = shadowGo->GetTransform();
+    Frames(2);
+    EXPECT_NEAR(t->Position().y, off, 1e-4f);
+    const uint64_t version = t->ChangeVersion();
+    Frames(3);
+    EXPECT_EQ(t->ChangeVersion(), version);  // nothing changed: not placed again
+
+    floor->GetTransform()->SetPosition({0, 0.25f, 0});  // the floor rises
+    Frames(2);
+    EXPECT_NEAR(t->Position().y, 0.75f + off, 1e-4f);
+    auto* step = SceneObject::Create("Step");  // a block put under the object
+    step->SetLayer(3);
+    step->GetTransform()->SetPosition({1, 1, 2});
+    step->AddComponent<BoxCollider>();
+    Frames(2);
+    EXPECT_NEAR(t->Position().y, 1.5f + off, 1e-4f);
+    Object::DestroyImmediate(step);
+    Frames(2);
+    EXPECT_NEAR(t->Position().y, 0.75f + off, 1e-4f);
+    auto* other = SceneObject::Create("Other");  // on a layer the shadow does not lie on
+    other->SetLayer(4);
+    other->GetTransform()->SetPosition({1, 1, 2});
+    other->AddComponent<BoxCollider>();
+    body->GetTransform()->SetPosition({1, 3, 2.5f});  // the object moves
+    Frames(2);
+    EXPECT_NEAR(t->Position().y, 0.75f + off, 1e-4f);
+    EXPECT_NEAR(t->Position().z, 2.5f, 1e-4f);
+}
+
 TEST_F(VisualAidsTest, RotationFlagsLoadByNameAndKeepOnlyTheirAxes) {
     const Json j = Json::parse(R"({"RotationAxis": "Y"})");
     auto* go = SceneObject::Create("Parent");
