@@ -20,6 +20,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/UiBatch.h"
 #include "engine/ui/EventSystem.h"
 #include "game/GameBoot.h"
 #include "game/GameTypes.h"
@@ -156,6 +157,8 @@ bool StartModules(const AppOptions& options, const engine::EngineOptions& engine
     bo.audioDevice = !options.headless;
     bo.drawLists = !options.headless;  // no frame of a headless run is ever drawn
     g_booted = true;
+    // The asset check refuses a broken image where it is loaded, as it does any other broken file.
+    if (options.validateLevels) engine::Texture::SetDecodeAtLoad(true);
     if (!game::Boot(std::move(bo))) return false;
 
     // A configuration that cannot load is a start-up error, not a failure in the middle of play.

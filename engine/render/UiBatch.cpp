@@ -12,8 +12,16 @@
 
 namespace engine {
 
+namespace {
+bool g_decodeAtLoad = false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texture
+
+void Texture::SetDecodeAtLoad(bool on) {
+    g_decodeAtLoad = on;
+}
 
 Texture::Texture() = default;
 
@@ -54,10 +62,13 @@ std::unique_ptr<Texture> Texture::Decode(const void* data, size_t size, const st
     t->_encoded.assign(bytes, bytes + size);
     t->_source = name;
     t->SetName(name);
+    if (g_decodeAtLoad)
+        if (const char* why = t->DecodeFile())
+            throw std::runtime_error(name + ": not a readable image (" + why + ")");
     return t;
 }
 
-void Texture::DecodePixels() const {
+const char* Texture::DecodeFile() const {
     std::vector<uint8_t> encoded;
     encoded.swap(_encoded);
     const size_t row = static_cast<size_t>(_width) * 4;
@@ -66,15 +77,18 @@ void Texture::DecodePixels() const {
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4),
         &stbi_image_free);
-    if (!pixels || w != _width || h != _height) {
-        SS_LOG_ERROR("{}: not a readable image ({}); it is drawn transparent", _source,
-                     pixels ? "its size changed" : stbi_failure_reason());
-        return;
-    }
+    if (!pixels) return stbi_failure_reason();
+    if (w != _width || h != _height) return "its size changed";
     // Image files store the top row first; textures keep the bottom row first.
     for (int y = 0; y < h; ++y)
         std::memcpy(_pixels.data() + static_cast<size_t>(h - 1 - y) * row,
                     pixels.get() + static_cast<size_t>(y) * row, row);
+    return nullptr;
+}
+
+void Texture::DecodePixels() const {
+    if (const char* why = DecodeFile())
+        SS_LOG_ERROR("{}: not a readable image ({}); it is drawn transparent", _source, why);
 }
 
 const Texture* Texture::White() {

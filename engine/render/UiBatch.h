@@ -57,6 +57,9 @@ class Texture : public Object {
     // std::runtime_error naming `name` when the data is not an image or claims a size beyond the
     // limits above. Image data that breaks off later is logged when decoded, and reads transparent.
     static std::unique_ptr<Texture> Decode(const void* data, size_t size, const std::string& name);
+    // When on, Decode decodes the pixels at once and refuses data that breaks off after a good
+    // header like any other unreadable image: the asset check reports every broken file up front.
+    static void SetDecodeAtLoad(bool on);
     // The shared 1x1 white texture used when a draw has no texture.
     static const Texture* White();
 
@@ -104,6 +107,9 @@ class Texture : public Object {
     GpuHandle& Gpu() const { return _gpu; }
 
   private:
+    // Decodes the file's pixels; null when it did, otherwise why not (the pixels then read
+    // transparent).
+    const char* DecodeFile() const;
     void DecodePixels() const;
 
     int _width = 0;

@@ -90,6 +90,22 @@ TEST(TextureDecode, OversizedImagesAreRefusedFromTheirHeader) {
     EXPECT_NE(log.Messages()[0].find("broken.png"), std::string::npos) << log.Messages()[0];
     EXPECT_EQ(broken->Pixels(), std::vector<uint8_t>(8, 0)) << "decoded once";
     EXPECT_EQ(log.Messages().size(), 1u);
+
+    // The asset check decodes at load: the broken file is refused there, naming it; a good one
+    // comes with its pixels.
+    Texture::SetDecodeAtLoad(true);
+    try {
+        Texture::Decode(small.data(), 45, "broken.png");
+        ADD_FAILURE() << "a broken image loaded while decoding at load";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.png: not a readable image"), std::string::npos)
+            << e.what();
+    }
+    auto eager = Texture::Decode(small.data(), small.size(), "small.png");
+    Texture::SetDecodeAtLoad(false);
+    EXPECT_TRUE(eager->PixelsDecoded());
+    EXPECT_EQ(eager->Pixels(), decoded);
+    EXPECT_EQ(log.Messages().size(), 1u) << "refused, not logged";
 }
 
 TEST_F(RenderFixture, AMeshNamingNoShapeIsAnAssetError) {
