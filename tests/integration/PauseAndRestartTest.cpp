@@ -30,19 +30,6 @@ class PauseAndRestartTest : public IntegrationFixture {
         IntegrationFixture::SetUp();
         SceneLoader::SetScenesRoot(std::string(SS_ASSETS_DIR) + "/Scenes");
     }
-    template <class T>
-    T* Live() {
-        std::vector<T*> all;
-        FindAll(all);
-        for (T* t : all)
-            if (!t->GetSceneObject()->IsDestroyRequested() && !t->IsClosed()) return t;
-        return nullptr;
-    }
-    template <class T>
-    T* WaitFor(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !Live<T>(); ++i) Frames(1);
-        return Live<T>();
-    }
     // The game scene with the terms accepted, the first main level (no tutorial prompt) started.
     void StartPlaying() {
         Preferences::SetInt(AppSetup::LicenseAcceptKey, 1);

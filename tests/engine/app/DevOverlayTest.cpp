@@ -12,52 +12,31 @@
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleOverlay.h"
 #include "engine/core/Resources.h"
+#include "tests/support/GlOverlayFixture.h"
 
 namespace {
 
 using engine::ConsoleOverlay;
 using engine::DevOverlay;
 
-constexpr int kW = 540, kH = 960;
-
-class DevOverlayScreenshot : public ::testing::TestWithParam<bool> {
+class DevOverlayScreenshot : public sstest::GlOverlayFixture {
   protected:
     void SetUp() override {
-        engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        const bool gles = GetParam();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        window = SDL_CreateWindow("overlay", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-        ConsoleOverlay::SetWindow(window, gles);
+        OpenWindow("overlay");
+        if (HasFatalFailure()) return;
+        ConsoleOverlay::SetWindow(window, GetParam());
     }
     void TearDown() override {
         DevOverlay::Uninstall();
         ConsoleOverlay::Shutdown();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        CloseWindow();
     }
     // One frame: the game's picture (a plain green), then the overlays over it.
     void Frame() {
-        glViewport(0, 0, kW, kH);
-        glClearColor(0.1f, 0.6f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        ClearGreen();
         DevOverlay::Sample();
         ConsoleOverlay::Draw();
     }
-    std::array<uint8_t, 4> Pixel(int x, int yFromTop) {
-        std::array<uint8_t, 4> p{};
-        glReadPixels(x, kH - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-        return p;
-    }
-    static bool IsGreen(std::array<uint8_t, 4> p) { return p[0] < 40 && p[1] > 140 && p[2] < 70; }
     static SDL_Event F3(uint32_t type) {
         SDL_Event e{};
         e.type = type;
@@ -68,9 +47,6 @@ class DevOverlayScreenshot : public ::testing::TestWithParam<bool> {
     }
     // Where the figures' window sits: the top left, under the coin counter.
     std::array<uint8_t, 4> Figures() { return Pixel(60, kH / 10 + 30); }
-
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
 };
 
 TEST_P(DevOverlayScreenshot, F3ShowsAndHidesTheFiguresOverTheFrame) {

@@ -11,29 +11,18 @@
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleOverlay.h"
 #include "engine/core/Resources.h"
+#include "tests/support/GlOverlayFixture.h"
 
 namespace {
 
 using engine::Console;
 using engine::ConsoleOverlay;
 
-constexpr int kW = 540, kH = 960;
-
-class ConsoleOverlayScreenshot : public ::testing::TestWithParam<bool> {
+class ConsoleOverlayScreenshot : public sstest::GlOverlayFixture {
   protected:
     void SetUp() override {
-        engine::Resources::SetRoots({std::string(SS_ASSETS_DIR) + "/Resources"});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        const bool gles = GetParam();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        window = SDL_CreateWindow("console", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
+        OpenWindow("console");
+        if (HasFatalFailure()) return;
         Console::Disable();
         Console::ClearScrollback();
         Console::Enable();
@@ -45,28 +34,18 @@ class ConsoleOverlayScreenshot : public ::testing::TestWithParam<bool> {
                                out.Print("echoed");
                            },
                            {}});
-        ConsoleOverlay::SetWindow(window, gles);
+        ConsoleOverlay::SetWindow(window, GetParam());
     }
     void TearDown() override {
         ConsoleOverlay::Shutdown();
         Console::Disable();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        CloseWindow();
     }
     // One frame: the game's picture (a plain green), then the console over it.
     void Frame() {
-        glViewport(0, 0, kW, kH);
-        glClearColor(0.1f, 0.6f, 0.2f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        ClearGreen();
         ConsoleOverlay::Draw();
     }
-    std::array<uint8_t, 4> Pixel(int x, int yFromTop) {
-        std::array<uint8_t, 4> p{};
-        glReadPixels(x, kH - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-        return p;
-    }
-    static bool IsGreen(std::array<uint8_t, 4> p) { return p[0] < 40 && p[1] > 140 && p[2] < 70; }
     bool Send(SDL_Event e) { return ConsoleOverlay::HandleEvent(e); }
     static SDL_Event Key(uint32_t type, SDL_Scancode sc, SDL_Keycode sym) {
         SDL_Event e{};
@@ -115,8 +94,6 @@ class ConsoleOverlayScreenshot : public ::testing::TestWithParam<bool> {
         for (int i = 0; i < fingers; ++i) Send(Finger(SDL_FINGERUP, i + 1, 1000 + ms));
     }
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
     engine::ConsoleArgs echoed;
 };
 
